@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# Idempotent: when everything is present it only runs dpkg-query and exits.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  # Qt and the libraries the modules use
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqscintilla2-qt6-dev
+  libqt6sql6-ibase libqt6sql6-sqlite
+  libcurl4-openssl-dev libcpp-httplib-dev libldap-dev libtelnet-dev
+  # test peers and tools
+  dbus dbus-x11 socat xvfb xauth slapd ldap-utils python3-pyftpdlib vsftpd
+  firebird3.0-server firebird3.0-utils lua5.4 expect python3-pexpect hyperfine
+  chromium
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Firebird asks for the SYSDBA password at install time. Nothing of ours uses
+# that account (the tests run servers of their own), so it gets a random one.
+echo "firebird3.0-server shared/firebird/sysdba_password/first_install password $(head -c 18 /dev/urandom | base64)" | $sudo debconf-set-selections
+echo "firebird3.0-server shared/firebird/enabled boolean false" | $sudo debconf-set-selections
+# slapd would otherwise build a default database of its own at install time.
+echo "slapd slapd/no_configuration boolean true" | $sudo debconf-set-selections
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace mirabo::test {
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Reads a whole file as bytes; an empty string when it cannot be read.
+std::string readFile(const std::string& name);
+// Writes bytes to a file, replacing it; false when it cannot be written.
+bool writeFile(const std::string& name, const std::string& bytes);
+// Turns "43 48 4e 00 ..." (white space between bytes optional) into bytes.
+std::string fromHex(const std::string& hex);
+
+}  // namespace mirabo::test
