@@ -91,7 +91,7 @@ std::vector<std::string> listFiles(const std::string& directory, const std::stri
     while (const dirent* entry = readdir(dir)) {
         if (fnmatch(mask.c_str(), entry->d_name, FNM_CASEFOLD) != 0)
             continue;
-        struct stat st {};
+        struct stat st { };
         const std::string full = directory + '/' + entry->d_name;
         if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             names.emplace_back(entry->d_name);

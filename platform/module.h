@@ -26,8 +26,7 @@ public:
     bool isLoaded() const { return handle_ != nullptr; }
     // The entry point, or nullptr (and errorString() says why).
     void* symbol(const char* name);
-    template <typename Function>
-    Function function(const char* name)
+    template <typename Function> Function function(const char* name)
     {
         return reinterpret_cast<Function>(symbol(name));
     }

@@ -19,11 +19,20 @@ QString encode(const QString& name)
     out.reserve(name.size());
     for (QChar c : name) {
         switch (c.unicode()) {
-        case '%': out += QLatin1String("%25"); break;
-        case '/': out += QLatin1String("%2F"); break;
-        case '\\': out += QLatin1String("%5C"); break;
-        case '@': out += QLatin1String("%40"); break;
-        default: out += c;
+        case '%':
+            out += QLatin1String("%25");
+            break;
+        case '/':
+            out += QLatin1String("%2F");
+            break;
+        case '\\':
+            out += QLatin1String("%5C");
+            break;
+        case '@':
+            out += QLatin1String("%40");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -96,7 +105,8 @@ QString Settings::configDirectory()
 
 QString Settings::fileName(Scope scope)
 {
-    return configDirectory() + (scope == Scope::Machine ? QLatin1String("/machine.ini") : QLatin1String("/user.ini"));
+    return configDirectory()
+        + (scope == Scope::Machine ? QLatin1String("/machine.ini") : QLatin1String("/user.ini"));
 }
 
 std::optional<QString> Settings::value(Scope scope, const QString& key, const QString& name)

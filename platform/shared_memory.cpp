@@ -108,7 +108,7 @@ bool SharedMemory::open(const std::string& name, std::size_t size)
     }
     // Growing only: an opener that comes before the creator's ftruncate and
     // the creator both set the same size, and nobody cuts off written data.
-    struct stat st {};
+    struct stat st { };
     if (fstat(fd, &st) != 0 || (static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, size) != 0)) {
         error_ = errnoText(systemName.c_str());
         ::close(fd);

@@ -52,7 +52,8 @@ private:
 // Like the original platform's mutexes it is recursive for its owning thread
 // and survives its owner: when the owner dies while holding it, the next
 // locker gets it (and abandoned() tells so) instead of waiting forever.
-// It lives in a small shared segment of its own, "<name>.mutex".
+// It lives in a small shared segment of its own, "<name>.mutex". Unlock
+// before the object goes: destroying it does not release a held lock.
 class MIRABO_PLATFORM_API NamedMutex {
 public:
     NamedMutex() = default;

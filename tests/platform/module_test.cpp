@@ -66,7 +66,7 @@ TEST(Module, DirectoryOfLibraryAndProgram)
 {
     // The platform library itself and the test program.
     EXPECT_EQ(mirabo::moduleDirectory(reinterpret_cast<const void*>(&mirabo::listFiles)),
-              std::string(MIRABO_BINARY_DIR) + "/lib");
+        std::string(MIRABO_BINARY_DIR) + "/lib");
     static int inProgram = 0;
     EXPECT_EQ(mirabo::moduleDirectory(&inProgram), std::string(MIRABO_BINARY_DIR) + "/tests");
     EXPECT_EQ(mirabo::moduleDirectory(nullptr), "");
@@ -83,7 +83,7 @@ TEST(Module, ListsMatchingRegularFilesSorted)
 
     using Names = std::vector<std::string>;
     EXPECT_EQ(mirabo::listFiles(dir.path().string(), "*.trg"),
-              (Names{".hidden.trg", "UPPER.TRG", "a b.trg", "a.trg", "b.trg", "link.trg"}));
+        (Names{".hidden.trg", "UPPER.TRG", "a b.trg", "a.trg", "b.trg", "link.trg"}));
     EXPECT_EQ(mirabo::listFiles(dir.path().string(), "?.prt"), Names{"d.prt"});
     EXPECT_EQ(mirabo::listFiles(dir.path().string(), "login.so"), Names{});
     EXPECT_EQ(mirabo::listFiles(dir.file("no-such-folder"), "*"), Names{});

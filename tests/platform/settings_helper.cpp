@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     if (argc < 5)
         return 2;
     const auto scope = std::strcmp(argv[2], "machine") == 0 ? mirabo::Settings::Scope::Machine
-                                                             : mirabo::Settings::Scope::User;
+                                                            : mirabo::Settings::Scope::User;
     const QString key = QString::fromUtf8(argv[3]);
     const QString name = QString::fromUtf8(argv[4]);
     if (std::strcmp(argv[1], "set") == 0 && argc == 6)

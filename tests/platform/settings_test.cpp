@@ -95,7 +95,7 @@ TEST_F(SettingsTest, NamesAndPathsKeepEveryCharacter)
         EXPECT_TRUE(Settings::valueNames(Scope::Machine, c.key).contains(c.name)) << c.name.toStdString();
     }
     EXPECT_EQ(Settings::subkeys(Scope::Machine, QStringLiteral("Software")),
-              (QStringList{QStringLiteral("A/B key"), QStringLiteral("Arkenor"), QStringLiteral("Mirabo")}));
+        (QStringList{QStringLiteral("A/B key"), QStringLiteral("Arkenor"), QStringLiteral("Mirabo")}));
     EXPECT_EQ(Settings::subkeys(Scope::Machine, QStringLiteral("Software\\A/B key")), QStringList{"C"});
 }
 
@@ -174,7 +174,8 @@ TEST_F(SettingsTest, RemoveValueAndKey)
     ASSERT_TRUE(Settings::removeKey(Scope::User, base + "\\Channels"));
     EXPECT_EQ(Settings::subkeys(Scope::User, base), QStringList{"Channels2"});
     EXPECT_FALSE(Settings::value(Scope::User, base + "\\Channels\\A\\Deep", "y").has_value());
-    EXPECT_EQ(Settings::value(Scope::User, base, "Channels"), QStringLiteral("parent value named like the key"));
+    EXPECT_EQ(
+        Settings::value(Scope::User, base, "Channels"), QStringLiteral("parent value named like the key"));
     EXPECT_EQ(Settings::value(Scope::User, base + "\\Channels2", "z"), QStringLiteral("3"));
     EXPECT_EQ(Settings::valueNames(Scope::User, base), (QStringList{"Channels", "Keep"}));
     EXPECT_TRUE(Settings::removeKey(Scope::User, "Software\\Nothing"));

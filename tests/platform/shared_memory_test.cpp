@@ -15,8 +15,7 @@ using mirabo::SharedMemory;
 namespace {
 
 // Runs `body` in a forked child that exits with its result; returns the pid.
-template <typename Body>
-pid_t spawn(Body body)
+template <typename Body> pid_t spawn(Body body)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -64,7 +63,8 @@ struct Names {
 TEST(SharedMemory, NameCarriesPrefixAndUid)
 {
     const std::string prefix = std::getenv("MIRABO_SHM_PREFIX");
-    EXPECT_EQ(mirabo::sharedMemorySystemName("NCTable"), "/" + prefix + "NCTable-" + std::to_string(getuid()));
+    EXPECT_EQ(
+        mirabo::sharedMemorySystemName("NCTable"), "/" + prefix + "NCTable-" + std::to_string(getuid()));
     unsetenv("MIRABO_SHM_PREFIX");
     EXPECT_EQ(mirabo::sharedMemorySystemName("NCTable"), "/mirabo-NCTable-" + std::to_string(getuid()));
     setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
