@@ -52,7 +52,7 @@ Walk walk(const uint8_t* area, uint32_t size, uint16_t key)
 TDeskTop::TDeskTop(const char* tag, const char* name, uint16_t version)
 {
     if (tag)
-        std::strncpy(header_.tag, tag, sizeof header_.tag);
+        std::memcpy(header_.tag, tag, strnlen(tag, sizeof header_.tag));
     if (name) {
         header_.nameLength = static_cast<uint8_t>(strnlen(name, sizeof header_.name));
         std::memcpy(header_.name, name, header_.nameLength);

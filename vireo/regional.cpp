@@ -65,21 +65,18 @@ void applyTimeFormat(vireo::Regional& r, std::string_view fmt)
         if (fmt[i] != '%')
             continue;
         const char c = fmt[i + 1];
-        if (c == 'T' || c == 'R') {
-            r.hours24 = true;
-            r.hourLeadingZero = true;
-            r.timeSeparator = ":";
-            return;
-        }
-        if (c != 'H' && c != 'I' && c != 'k' && c != 'l')
+        std::string_view separator = ":";
+        if (c == 'H' || c == 'I' || c == 'k' || c == 'l') {
+            const size_t stop = fmt.find('%', i + 2);
+            separator = fmt.substr(i + 2, stop == std::string_view::npos ? 0 : stop - (i + 2));
+        } else if (c != 'T' && c != 'R') {
             continue;
-        r.hours24 = c == 'H' || c == 'k';
-        r.hourLeadingZero = c == 'H' || c == 'I';
-        const size_t start = i + 2;
-        const size_t stop = fmt.find('%', start);
-        const std::string_view sep = fmt.substr(start, stop == std::string_view::npos ? 0 : stop - start);
-        if (!sep.empty())
-            r.timeSeparator = std::string(sep);
+        }
+        // %T and %R are %H:%M(:%S).
+        r.hours24 = c != 'I' && c != 'l';
+        r.hourLeadingZero = c != 'k' && c != 'l';
+        if (!separator.empty())
+            r.timeSeparator = std::string(separator);
         return;
     }
 }
