@@ -27,12 +27,12 @@ typedef struct VIREO_GUID {
 /* Property-list file: this header, then one record head plus value per
  * non-empty property. */
 typedef struct __attribute__((packed)) VIREO_PROPLIST_HEADER {
-    char tag[4];          /* NUL-terminated, e.g. "CHN" */
-    uint16_t headerSize;  /* always VIREO_PROPLIST_HEADER_SIZE */
-    uint16_t writerWord;  /* chosen by the writer, ignored on reading */
+    char tag[4];         /* NUL-terminated, e.g. "CHN" */
+    uint16_t headerSize; /* always VIREO_PROPLIST_HEADER_SIZE */
+    uint16_t writerWord; /* chosen by the writer, ignored on reading */
     uint16_t version;
-    uint32_t count;     /* properties in the list, empty ones included */
-    uint32_t checksum;  /* CalcCRC over the values in list order from 0xFFFFFFFF */
+    uint32_t count;    /* properties in the list, empty ones included */
+    uint32_t checksum; /* CalcCRC over the values in list order from 0xFFFFFFFF */
     uint8_t reserved[16];
 } VIREO_PROPLIST_HEADER;
 
@@ -106,8 +106,8 @@ static_assert(sizeof(VIREO_DESKTOP_HEADER) == 16);
 
 inline bool operator==(const VIREO_GUID& a, const VIREO_GUID& b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
+        && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
 /* One property: a value of any length under an identifier and an index. */

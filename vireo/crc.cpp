@@ -8,7 +8,7 @@ namespace {
 // classic byte-at-a-time table and gives the same results.
 constexpr std::array<std::array<uint32_t, 256>, 8> makeTables()
 {
-    std::array<std::array<uint32_t, 256>, 8> t {};
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int bit = 0; bit < 8; ++bit)
@@ -39,9 +39,9 @@ extern "C" VIREO_API uint32_t CalcCRC(const void* data, uint32_t length, uint32_
     while (length >= 8) {
         const uint32_t lo = loadLittle32(p) ^ crc;
         const uint32_t hi = loadLittle32(p + 4);
-        crc = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF] ^
-              kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF] ^
-              kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
+        crc = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF]
+            ^ kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF]
+            ^ kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
         p += 8;
         length -= 8;
     }

@@ -133,10 +133,10 @@ int TDeskTop::Read(const char* fileName, uint16_t lowestVersion)
         return VIREO_DT_SHORT_FILE;
     const uint16_t version = le16toh(stored.version);
     const uint16_t lowest = lowestVersion ? lowestVersion : header_.version;
-    if (std::memcmp(stored.tag, header_.tag, sizeof stored.tag) != 0 ||
-        stored.nameLength != header_.nameLength ||
-        std::memcmp(stored.name, header_.name, header_.nameLength) != 0 || version < lowest ||
-        version > header_.version)
+    if (std::memcmp(stored.tag, header_.tag, sizeof stored.tag) != 0
+        || stored.nameLength != header_.nameLength
+        || std::memcmp(stored.name, header_.name, header_.nameLength) != 0 || version < lowest
+        || version > header_.version)
         return VIREO_DT_HEADER_MISMATCH;
 
     FreeData();

@@ -52,7 +52,7 @@ ReplacingWriter::ReplacingWriter(const char* fileName)
     if (!fileName || !*fileName)
         return;
     target_ = fileName;
-    static std::atomic<unsigned> counter {0};
+    static std::atomic<unsigned> counter{0};
     // O_EXCL with a name of our own: never write through someone else's file
     // or link, and let the umask decide the mode as for any new file.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

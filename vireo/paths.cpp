@@ -3,7 +3,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-extern "C" VIREO_API char* DirPlusFile(char* buffer, uint32_t bufferSize, const char* directory, const char* file)
+extern "C" VIREO_API char* DirPlusFile(
+    char* buffer, uint32_t bufferSize, const char* directory, const char* file)
 {
     if (!buffer)
         return nullptr;

@@ -37,7 +37,8 @@ void freeProperty(TProperty* p)
 
 }  // namespace
 
-TPropList::TPropList(const char* tag, uint16_t version) : version_(version)
+TPropList::TPropList(const char* tag, uint16_t version)
+    : version_(version)
 {
     if (tag)
         std::strncpy(tag_, tag, 3);
@@ -87,7 +88,7 @@ int TPropList::Set(const VIREO_GUID& identifier, uint32_t index, const void* dat
     while (p && (p->index != index || !(p->identifier == identifier)))
         p = p->next;
     if (!p) {
-        p = new (std::nothrow) TProperty {identifier, index, 0, nullptr, head_};
+        p = new (std::nothrow) TProperty{identifier, index, 0, nullptr, head_};
         if (!p) {
             std::free(copy);
             return 0;
@@ -109,7 +110,7 @@ int TPropList::Write(const char* fileName, uint16_t writerWord) const
         crc = CalcCRC(p->data, p->size, crc);
     }
 
-    VIREO_PROPLIST_HEADER header {};
+    VIREO_PROPLIST_HEADER header{};
     std::memcpy(header.tag, tag_, sizeof header.tag);
     header.headerSize = htole16(VIREO_PROPLIST_HEADER_SIZE);
     header.writerWord = htole16(writerWord);
@@ -141,8 +142,8 @@ int TPropList::Read(const char* fileName, uint16_t lowestVersion)
     if (!in.isOpen() || in.read(&header, sizeof header) != sizeof header)
         return 0;
     const uint16_t version = le16toh(header.version);
-    if (std::memcmp(header.tag, tag_, 3) != 0 || le16toh(header.headerSize) != VIREO_PROPLIST_HEADER_SIZE ||
-        version < lowestVersion || version > version_)
+    if (std::memcmp(header.tag, tag_, 3) != 0 || le16toh(header.headerSize) != VIREO_PROPLIST_HEADER_SIZE
+        || version < lowestVersion || version > version_)
         return 0;
 
     uint32_t crc = kCrcStart;
@@ -154,8 +155,8 @@ int TPropList::Read(const char* fileName, uint16_t lowestVersion)
         // A size beyond the end of the file is a damaged file, not a request
         // to allocate gigabytes.
         auto* data = size <= in.remaining() ? static_cast<uint8_t*>(std::malloc(size)) : nullptr;
-        auto* p = data ? new (std::nothrow) TProperty {guidFromDisk(record.identifier), le32toh(record.index),
-                                                      size, data, head_}
+        auto* p = data ? new (std::nothrow)
+                      TProperty{guidFromDisk(record.identifier), le32toh(record.index), size, data, head_}
                        : nullptr;
         if (!p || in.read(data, size) != size) {
             delete p;

@@ -40,20 +40,37 @@ std::string datePattern(std::string_view fmt)
         }
         char c = fmt[++i];
         // Flags and widths (%-d, %0e, %Ey) change no more than padding here.
-        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') &&
-               i + 1 < fmt.size())
+        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O')
+            && i + 1 < fmt.size())
             c = fmt[++i];
         switch (c) {
-        case 'd': out += "dd"; break;
-        case 'e': out += "d"; break;
-        case 'm': out += "MM"; break;
-        case 'y': out += "yy"; break;
+        case 'd':
+            out += "dd";
+            break;
+        case 'e':
+            out += "d";
+            break;
+        case 'm':
+            out += "MM";
+            break;
+        case 'y':
+            out += "yy";
+            break;
         case 'Y':
-        case 'G': out += "yyyy"; break;
-        case 'D': out += "MM/dd/yy"; break;
-        case 'F': out += "yyyy-MM-dd"; break;
-        case '%': out += '%'; break;
-        default: break;
+        case 'G':
+            out += "yyyy";
+            break;
+        case 'D':
+            out += "MM/dd/yy";
+            break;
+        case 'F':
+            out += "yyyy-MM-dd";
+            break;
+        case '%':
+            out += '%';
+            break;
+        default:
+            break;
         }
     }
     return out;

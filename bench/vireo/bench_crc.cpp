@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename F>
-double bestSeconds(int repetitions, F f)
+template <typename F> double bestSeconds(int repetitions, F f)
 {
     double best = 1e9;
     for (int i = 0; i < repetitions; ++i) {
@@ -40,12 +39,10 @@ int main(int argc, char** argv)
 
     uint32_t ours = 0;
     uLong theirs = 0;
-    const double tOurs = bestSeconds(repetitions, [&] {
-        ours = ~CalcCRC(buffer.data(), static_cast<uint32_t>(size), 0xFFFFFFFFu);
-    });
-    const double tZlib = bestSeconds(repetitions, [&] {
-        theirs = crc32(crc32(0L, Z_NULL, 0), buffer.data(), static_cast<uInt>(size));
-    });
+    const double tOurs = bestSeconds(
+        repetitions, [&] { ours = ~CalcCRC(buffer.data(), static_cast<uint32_t>(size), 0xFFFFFFFFu); });
+    const double tZlib = bestSeconds(
+        repetitions, [&] { theirs = crc32(crc32(0L, Z_NULL, 0), buffer.data(), static_cast<uInt>(size)); });
     const double mb = static_cast<double>(size) / (1 << 20);
     std::printf("buffer %zu MB, best of %d runs\n", megabytes, repetitions);
     std::printf("CalcCRC     %8.1f MB/s  crc %08x\n", mb / tOurs, ours);

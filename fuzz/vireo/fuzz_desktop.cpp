@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (desk.Write(out.c_str()) != VIREO_DT_OK)
         std::abort();
     TDeskTop again("CNF", "---", 256);
-    if (again.Read(out.c_str(), 1) != VIREO_DT_OK || again.Get(100, buffer, sizeof buffer) != 8 ||
-        again.Get(3, nullptr, 0) != 0)
+    if (again.Read(out.c_str(), 1) != VIREO_DT_OK || again.Get(100, buffer, sizeof buffer) != 8
+        || again.Get(3, nullptr, 0) != 0)
         std::abort();
     std::remove(out.c_str());
     return 0;

@@ -1,8 +1,8 @@
 // Reads the input as a channel file; whatever is accepted must write back
 // and read again to the same properties.
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/vireo/input_file.h"

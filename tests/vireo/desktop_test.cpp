@@ -58,17 +58,17 @@ TEST(DeskTop, PutReplaceAndRemoveKeepTheOrder)
     ASSERT_EQ(desk.Put(1, "one", 3), 1);
     ASSERT_EQ(desk.Put(2, "two", 3), 1);
     ASSERT_EQ(desk.Put(3, "three", 5), 1);
-    EXPECT_EQ(keys(desk), (std::vector<uint16_t> {1, 2, 3}));
+    EXPECT_EQ(keys(desk), (std::vector<uint16_t>{1, 2, 3}));
     ASSERT_EQ(desk.Put(2, "two, but longer", 15), 1);
-    EXPECT_EQ(keys(desk), (std::vector<uint16_t> {1, 2, 3}));
+    EXPECT_EQ(keys(desk), (std::vector<uint16_t>{1, 2, 3}));
     EXPECT_EQ(item(desk, 2), "two, but longer");
     ASSERT_EQ(desk.Put(2, "2", 1), 1);
     EXPECT_EQ(item(desk, 2), "2");
     EXPECT_EQ(desk.Header().size, (4 + 3) + (4 + 1) + (4 + 5) + 2);
     ASSERT_EQ(desk.Put(2, "ignored", 0), 1);
-    EXPECT_EQ(keys(desk), (std::vector<uint16_t> {1, 3}));
+    EXPECT_EQ(keys(desk), (std::vector<uint16_t>{1, 3}));
     ASSERT_EQ(desk.Put(1, nullptr, 5), 1);
-    EXPECT_EQ(keys(desk), (std::vector<uint16_t> {3}));
+    EXPECT_EQ(keys(desk), (std::vector<uint16_t>{3}));
     EXPECT_EQ(desk.Put(7, nullptr, 0), 1) << "removing a missing item";
     EXPECT_EQ(item(desk, 3), "three");
 }
@@ -85,7 +85,12 @@ TEST(DeskTop, GetCases)
         uint32_t expected;
     };
     const Case cases[] = {
-        {5, false, 0, 6}, {5, true, 0, 6}, {5, true, 4, 4}, {5, true, 16, 6}, {6, true, 16, 0}, {6, false, 0, 0},
+        {5, false, 0, 6},
+        {5, true, 0, 6},
+        {5, true, 4, 4},
+        {5, true, 16, 6},
+        {6, true, 16, 0},
+        {6, false, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(desk.Get(c.key, c.withBuffer ? buf : nullptr, c.size), c.expected)
@@ -115,7 +120,7 @@ TEST(DeskTop, ReadsAndWritesTheFixture)
     ASSERT_TRUE(writeFile(dir.file("in.cnf"), kFixture));
     TDeskTop desk("CNF", "---", 256);
     ASSERT_EQ(desk.Read(dir.file("in.cnf").c_str(), 0), VIREO_DT_OK);
-    EXPECT_EQ(keys(desk), (std::vector<uint16_t> {1, 2}));
+    EXPECT_EQ(keys(desk), (std::vector<uint16_t>{1, 2}));
     EXPECT_EQ(item(desk, 1), "ab");
     EXPECT_EQ(item(desk, 2), "xyz");
 
@@ -202,7 +207,7 @@ TEST(DeskTop, DamagedAreaIsNeverWalkedPastItsEnd)
         EXPECT_EQ(item(desk, 1), "ab") << c.what;
         EXPECT_EQ(desk.Get(2, nullptr, 0), 0u) << c.what;
         ASSERT_EQ(desk.Put(3, "new", 3), 1) << c.what;
-        EXPECT_EQ(keys(desk), (std::vector<uint16_t> {1, 3})) << c.what;
+        EXPECT_EQ(keys(desk), (std::vector<uint16_t>{1, 3})) << c.what;
         EXPECT_EQ(desk.Header().size, 6 + 7 + 2) << c.what;
     }
 }

@@ -68,11 +68,15 @@ TEST_F(Format, TimeSettings)
         const char* expected;
     };
     const Case cases[] = {
-        {false, false, ":", 12, 5, -1, "12:05 AM"},  {false, false, ":", 13, 5, -1, "1:05 PM"},
-        {false, true, ":", 13, 5, 9, "01:05:09 PM"}, {false, false, ":", 0, 5, -1, "0:05 AM"},
+        {false, false, ":", 12, 5, -1, "12:05 AM"},
+        {false, false, ":", 13, 5, -1, "1:05 PM"},
+        {false, true, ":", 13, 5, 9, "01:05:09 PM"},
+        {false, false, ":", 0, 5, -1, "0:05 AM"},
         {false, false, ":", 23, 59, 59, "11:59:59 PM"},
-        {true, false, ":", 13, 5, -1, "13:05"},      {true, false, ":", 7, 5, 0, "7:05:00"},
-        {true, true, ".", 7, 5, 30, "07.05.30"},     {true, true, ":", 0, 0, -1, "00:00"},
+        {true, false, ":", 13, 5, -1, "13:05"},
+        {true, false, ":", 7, 5, 0, "7:05:00"},
+        {true, true, ".", 7, 5, 30, "07.05.30"},
+        {true, true, ":", 0, 0, -1, "00:00"},
     };
     for (const auto& c : cases) {
         vireo::Regional r;
@@ -139,8 +143,8 @@ TEST_F(Format, SettingsFromTheLocale)
     setenv("LOCPATH", dir.path().c_str(), 1);
     for (const auto& c : cases) {
         const std::string name = std::string(c.locale) + ".UTF-8";
-        const std::string command =
-            "localedef -i " + std::string(c.locale) + " -f UTF-8 " + dir.file(name) + " >/dev/null 2>&1";
+        const std::string command
+            = "localedef -i " + std::string(c.locale) + " -f UTF-8 " + dir.file(name) + " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             GTEST_SKIP() << "localedef cannot build " << name;
         setenv("LC_ALL", name.c_str(), 1);

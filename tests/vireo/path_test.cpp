@@ -30,8 +30,8 @@ TEST(DirPlusFile, Joins)
         {"", "x", 64, "x"},
         {"abc", "", 64, "abc\\"},
         {"abc", nullptr, 64, "abc\\"},
-        {"abc", "x", 6, "abc\\x"},   // 5 characters and the NUL
-        {"abc", "x", 5, nullptr},    // no room for the NUL
+        {"abc", "x", 6, "abc\\x"},  // 5 characters and the NUL
+        {"abc", "x", 5, nullptr},   // no room for the NUL
         {"C:", "x", 3, nullptr},
         {"", "", 1, ""},
         {"", "", 0, nullptr},
@@ -55,7 +55,11 @@ TEST(GetFilePart, AfterTheLastBackslash)
         const char* expected;
     };
     const Case cases[] = {
-        {"C:\\chn\\x.chn", "x.chn"}, {"x\\", ""}, {"\\x", "x"}, {"/unix/path/x.chn", nullptr}, {"", nullptr},
+        {"C:\\chn\\x.chn", "x.chn"},
+        {"x\\", ""},
+        {"\\x", "x"},
+        {"/unix/path/x.chn", nullptr},
+        {"", nullptr},
         {nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -81,9 +85,14 @@ TEST(FileAndDirExists, OnThisFileSystem)
         int directory;
     };
     const Case cases[] = {
-        {dir.file("f"), 1, 0},         {dir.file("d"), 0, 1},        {dir.file("link-to-f"), 1, 0},
-        {dir.file("link-to-d"), 0, 1}, {dir.file("dangling"), 0, 0}, {dir.file("missing"), 0, 0},
-        {"", 0, 0},                    {"/dev/null", 1, 0},
+        {dir.file("f"), 1, 0},
+        {dir.file("d"), 0, 1},
+        {dir.file("link-to-f"), 1, 0},
+        {dir.file("link-to-d"), 0, 1},
+        {dir.file("dangling"), 0, 0},
+        {dir.file("missing"), 0, 0},
+        {"", 0, 0},
+        {"/dev/null", 1, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileExists(c.name.c_str()), c.file) << c.name;

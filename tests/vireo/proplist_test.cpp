@@ -21,11 +21,11 @@ const VIREO_GUID kC = {1, 2, 3, {0, 0, 0, 0, 0, 0, 0, 9}};
 
 // A channel file written out by hand from the layout: list order A "hi",
 // B empty, C 01 02 03; writer word 7; checksum = ~crc32("hi" 01 02 03).
-const std::string kFixture = fromHex(
-    "43 48 4e 00  22 00  07 00  00 01  03 00 00 00  e8 d5 4c 7c"
-    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "78 56 34 12 bc 9a f0 de 01 02 03 04 05 06 07 08  01 00 00 00  02 00 00 00  68 69"
-    "01 00 00 00 02 00 03 00 00 00 00 00 00 00 00 09  02 00 00 00  03 00 00 00  01 02 03");
+const std::string kFixture
+    = fromHex("43 48 4e 00  22 00  07 00  00 01  03 00 00 00  e8 d5 4c 7c"
+              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+              "78 56 34 12 bc 9a f0 de 01 02 03 04 05 06 07 08  01 00 00 00  02 00 00 00  68 69"
+              "01 00 00 00 02 00 03 00 00 00 00 00 00 00 00 09  02 00 00 00  03 00 00 00  01 02 03");
 
 std::string value(const TPropList& list, const VIREO_GUID& id, uint32_t index)
 {
@@ -67,7 +67,7 @@ TEST(PropList, ReadsTheFixtureInReverseOrderAndWritesAMatchingChecksum)
     ASSERT_TRUE(writeFile(dir.file("a.chn"), kFixture));
     TPropList list("CHN", 256);
     ASSERT_EQ(list.Read(dir.file("a.chn").c_str(), 256), 1);
-    EXPECT_EQ(indexes(list), (std::vector<uint32_t> {2, 1}));
+    EXPECT_EQ(indexes(list), (std::vector<uint32_t>{2, 1}));
     EXPECT_EQ(value(list, kA, 1), "hi");
     EXPECT_EQ(value(list, kC, 2), "\x01\x02\x03");
     EXPECT_EQ(list.Get(kB, 0, nullptr, 0), 0u);
@@ -82,7 +82,7 @@ TEST(PropList, ReadsTheFixtureInReverseOrderAndWritesAMatchingChecksum)
     EXPECT_EQ(again.substr(14, 4), std::string(reinterpret_cast<const char*>(&crc), 4));
     TPropList back("CHN", 256);
     ASSERT_EQ(back.Read(dir.file("b.chn").c_str(), 256), 1);
-    EXPECT_EQ(indexes(back), (std::vector<uint32_t> {1, 2}));
+    EXPECT_EQ(indexes(back), (std::vector<uint32_t>{1, 2}));
 }
 
 TEST(PropList, GetAndSet)
@@ -112,10 +112,10 @@ TEST(PropList, GetAndSet)
 
     ASSERT_EQ(list.Set(kC, 2, "longer value", 12), 1);
     EXPECT_EQ(value(list, kC, 2), "longer value");
-    EXPECT_EQ(indexes(list), (std::vector<uint32_t> {1, 0, 2})) << "a replaced value keeps its place";
+    EXPECT_EQ(indexes(list), (std::vector<uint32_t>{1, 0, 2})) << "a replaced value keeps its place";
     ASSERT_EQ(list.Set(kA, 1, "x", 0), 1);
     EXPECT_EQ(list.Get(kA, 1, nullptr, 0), 0u);
-    EXPECT_EQ(indexes(list), (std::vector<uint32_t> {1, 0, 2})) << "an emptied property stays";
+    EXPECT_EQ(indexes(list), (std::vector<uint32_t>{1, 0, 2})) << "an emptied property stays";
     list.Clear();
     EXPECT_EQ(list.First(), nullptr);
 }
@@ -142,9 +142,14 @@ TEST(PropList, HeaderAcceptance)
         int expected;
     };
     const Case cases[] = {
-        {"CHN", 256, "CHN", 256, 256, 1}, {"chn", 256, "CHN", 256, 256, 0}, {"CHN", 256, "chn", 256, 256, 0},
-        {"CHN", 257, "CHN", 256, 0, 0},   {"CHN", 255, "CHN", 256, 256, 0}, {"CHN", 255, "CHN", 256, 255, 1},
-        {"CHN", 100, "CHN", 256, 0, 1},   {"CNF", 256, "CHN", 256, 0, 0},
+        {"CHN", 256, "CHN", 256, 256, 1},
+        {"chn", 256, "CHN", 256, 256, 0},
+        {"CHN", 256, "chn", 256, 256, 0},
+        {"CHN", 257, "CHN", 256, 0, 0},
+        {"CHN", 255, "CHN", 256, 256, 0},
+        {"CHN", 255, "CHN", 256, 255, 1},
+        {"CHN", 100, "CHN", 256, 0, 1},
+        {"CNF", 256, "CHN", 256, 0, 0},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -208,7 +213,7 @@ TEST(PropList, ZeroSizeRecordEndsTheRecords)
     ASSERT_TRUE(writeFile(dir.file("z.chn"), bytes));
     TPropList list("CHN", 256);
     ASSERT_EQ(list.Read(dir.file("z.chn").c_str(), 256), 1);
-    EXPECT_EQ(indexes(list), (std::vector<uint32_t> {1}));
+    EXPECT_EQ(indexes(list), (std::vector<uint32_t>{1}));
 }
 
 TEST(PropList, FailedWriteKeepsThePreviousFile)

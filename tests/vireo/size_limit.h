@@ -9,13 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-template <typename Body>
-int withFileSizeLimit(rlim_t limit, Body body)
+template <typename Body> int withFileSizeLimit(rlim_t limit, Body body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);  // let write() fail with EFBIG instead
-        const rlimit rl {limit, limit};
+        const rlimit rl{limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
             _exit(255);
         _exit(body() & 0xFF);
