@@ -21,10 +21,11 @@ function(mirabo_library)
   target_include_directories(${ARG_NAME} PUBLIC
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} PUBLIC ${ARG_PUBLIC_LINK})
-  # Catch unresolved symbols when the library is linked, not when a client loads it.
-  target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
-  if(MIRABO_FUZZ)
-    target_link_options(${ARG_NAME} PRIVATE LINKER:--allow-shlib-undefined)
+  # Catch unresolved symbols when the library is linked, not when a client
+  # loads it. Under the fuzz preset the sanitizer runtimes link into the fuzz
+  # programs only, so libraries must leave those symbols open.
+  if(NOT MIRABO_FUZZ)
+    target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
   endif()
   mirabo_warnings(${ARG_NAME})
 endfunction()
