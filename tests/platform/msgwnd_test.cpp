@@ -91,12 +91,13 @@ struct Deadline {
 
 TEST(MsgWnd, SendOnOwnerThreadReturnsTheProcedureResult)
 {
-    Probe probe([](const Call& c) { return static_cast<intptr_t>(c.wParam) * 3 + c.lParam; });
+    // Unsigned arithmetic: full pointer-width values pass through both ways.
+    Probe probe([](const Call& c) { return static_cast<intptr_t>(c.wParam * 3 + static_cast<uintptr_t>(c.lParam)); });
     const struct {
         uintptr_t wParam;
         intptr_t lParam;
         intptr_t result;
-    } cases[] = {{0, 0, 0}, {1, 2, 5}, {10, -40, -10}, {UINTPTR_MAX / 4, 1, static_cast<intptr_t>(UINTPTR_MAX / 4 * 3 + 1)}};
+    } cases[] = {{0, 0, 0}, {1, 2, 5}, {10, -40, -10}, {UINTPTR_MAX / 2, 1, static_cast<intptr_t>(UINTPTR_MAX / 2 * 3 + 1)}, {0, INTPTR_MIN, INTPTR_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(msgwnd_send(probe.wnd, kMsg, c.wParam, c.lParam), c.result);
     ASSERT_EQ(probe.calls().size(), std::size(cases));
