@@ -24,7 +24,10 @@ auto withWindow(MsgWnd* wnd, Action action) -> decltype(action(static_cast<Windo
     return action(it == registry.live.end() ? nullptr : it->second);
 }
 
-bool ownedHere(const Window* w) { return w->owner() == std::this_thread::get_id(); }
+bool ownedHere(const Window* w)
+{
+    return w->owner() == std::this_thread::get_id();
+}
 
 // On the owning thread a window cannot be deleted between the look-up and
 // the use: deletion happens only on that very thread.
@@ -106,7 +109,8 @@ intptr_t msgwnd_send(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPara
     const bool queued = withWindow(wnd, [&](Window* w) {
         if (!w)
             return false;
-        QCoreApplication::postEvent(w, new MessageEvent(MessageEvent::Kind::Send, msg, wParam, lParam, state));
+        QCoreApplication::postEvent(
+            w, new MessageEvent(MessageEvent::Kind::Send, msg, wParam, lParam, state));
         return true;
     });
     return queued ? state->wait() : 0;

@@ -32,7 +32,7 @@ thread_local std::vector<Wait*> threadWaits;
 
 // Bumped when the application is about to quit or goes away, so that waits
 // on threads other than the application's end too.
-std::atomic<unsigned> quitGeneration {0};
+std::atomic<unsigned> quitGeneration{0};
 
 void watchApplicationQuit()
 {
@@ -81,7 +81,7 @@ int msgwnd_wait_while(const volatile int* flag)
         return 0;
 
     QEventLoop loop;
-    Wait wait {flag, &loop};
+    Wait wait{flag, &loop};
     const unsigned generation = quitGeneration;
     threadWaits.push_back(&wait);
 
@@ -110,7 +110,6 @@ void msgwnd_process_pending(void)
     prepareThread();
     reap();
     QEventLoop loop;
-    for (int pass = 0; pass < kMaxPendingPasses && loop.processEvents(QEventLoop::AllEvents); ++pass) {
-    }
+    for (int pass = 0; pass < kMaxPendingPasses && loop.processEvents(QEventLoop::AllEvents); ++pass) { }
     reap();
 }

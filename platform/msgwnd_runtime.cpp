@@ -46,8 +46,8 @@ std::vector<Window*> takeThreadWindows()
         }
     }
     auto& graves = registry.graveyard;
-    const auto mine = std::stable_partition(graves.begin(), graves.end(),
-                                            [&](Window* w) { return w->owner() != self; });
+    const auto mine
+        = std::stable_partition(graves.begin(), graves.end(), [&](Window* w) { return w->owner() != self; });
     windows.insert(windows.end(), mine, graves.end());
     graves.erase(mine, graves.end());
     registry.graves = graves.size();
@@ -94,9 +94,8 @@ void reap()
     {
         std::lock_guard lock(registry.mutex);
         auto& graves = registry.graveyard;
-        const auto ready = std::stable_partition(graves.begin(), graves.end(), [&](Window* w) {
-            return w->owner() != self || w->busy();
-        });
+        const auto ready = std::stable_partition(
+            graves.begin(), graves.end(), [&](Window* w) { return w->owner() != self || w->busy(); });
         doomed.assign(ready, graves.end());
         graves.erase(ready, graves.end());
         registry.graves = graves.size();

@@ -19,7 +19,7 @@ struct Registry {
     std::unordered_map<MsgWnd*, Window*> live;
     // Destroyed windows whose QObject must still be deleted on its own thread.
     std::vector<Window*> graveyard;
-    std::atomic<std::size_t> graves {0};
+    std::atomic<std::size_t> graves{0};
     uintptr_t next = 1;
 
     static Registry& get();

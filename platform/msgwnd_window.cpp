@@ -41,9 +41,14 @@ QEvent::Type MessageEvent::eventType()
     return type;
 }
 
-MessageEvent::MessageEvent(Kind kind, uint32_t msg, uintptr_t wParam, intptr_t lParam,
-                           std::shared_ptr<SendState> send)
-    : QEvent(eventType()), kind(kind), msg(msg), wParam(wParam), lParam(lParam), send(std::move(send))
+MessageEvent::MessageEvent(
+    Kind kind, uint32_t msg, uintptr_t wParam, intptr_t lParam, std::shared_ptr<SendState> send)
+    : QEvent(eventType())
+    , kind(kind)
+    , msg(msg)
+    , wParam(wParam)
+    , lParam(lParam)
+    , send(std::move(send))
 {
 }
 
@@ -54,7 +59,10 @@ MessageEvent::~MessageEvent()
 }
 
 Window::Window(MsgWnd* handle, MsgWndProc proc, void* user)
-    : handle_(handle), proc_(proc), user_(user), owner_(std::this_thread::get_id())
+    : handle_(handle)
+    , proc_(proc)
+    , user_(user)
+    , owner_(std::this_thread::get_id())
 {
 }
 
@@ -75,7 +83,7 @@ bool Window::setTimer(uintptr_t id, uint32_t ms, bool once)
     const int qtId = startTimer(static_cast<int>(std::clamp<uint32_t>(ms, 1, INT32_MAX)));
     if (qtId == 0)
         return false;
-    timers_[id] = Timer {qtId, once};
+    timers_[id] = Timer{qtId, once};
     idByQtId_[qtId] = id;
     return true;
 }

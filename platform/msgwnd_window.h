@@ -40,7 +40,7 @@ public:
     static QEvent::Type eventType();
 
     MessageEvent(Kind kind, uint32_t msg, uintptr_t wParam, intptr_t lParam,
-                 std::shared_ptr<SendState> send = nullptr);
+        std::shared_ptr<SendState> send = nullptr);
     // A send whose event is dropped unrun (window destroyed, thread ended)
     // must still release its sender.
     ~MessageEvent() override;
@@ -85,7 +85,7 @@ private:
     const MsgWndProc proc_;
     void* const user_;
     const std::thread::id owner_;
-    std::atomic<bool> dead_ {false};
+    std::atomic<bool> dead_{false};
     int depth_ = 0;
     std::map<uintptr_t, Timer> timers_;
     std::map<int, uintptr_t> idByQtId_;

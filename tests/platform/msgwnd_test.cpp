@@ -30,7 +30,8 @@ class Probe {
 public:
     std::function<intptr_t(const Call&)> onCall;
 
-    explicit Probe(std::function<intptr_t(const Call&)> handler = nullptr) : onCall(std::move(handler))
+    explicit Probe(std::function<intptr_t(const Call&)> handler = nullptr)
+        : onCall(std::move(handler))
     {
         wnd = msgwnd_create(&Probe::proc, this);
     }
@@ -63,7 +64,7 @@ private:
     static intptr_t proc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t lParam, void* user)
     {
         auto* self = static_cast<Probe*>(user);
-        const Call call {msg, wParam, lParam, std::this_thread::get_id()};
+        const Call call{msg, wParam, lParam, std::this_thread::get_id()};
         {
             std::lock_guard lock(self->mutex);
             self->calls_.push_back(call);
@@ -78,10 +79,11 @@ private:
 // Clears `flag` from a one-shot timer after `ms`: a back-stop so that a
 // broken wait fails the test instead of hanging it.
 struct Deadline {
-    Deadline(volatile int& flag, uint32_t ms) : probe([&flag](const Call&) {
-        flag = 0;
-        return 0;
-    })
+    Deadline(volatile int& flag, uint32_t ms)
+        : probe([&flag](const Call&) {
+            flag = 0;
+            return 0;
+        })
     {
         msgwnd_set_timer_once(probe.wnd, 1, ms);
     }
@@ -92,12 +94,14 @@ struct Deadline {
 TEST(MsgWnd, SendOnOwnerThreadReturnsTheProcedureResult)
 {
     // Unsigned arithmetic: full pointer-width values pass through both ways.
-    Probe probe([](const Call& c) { return static_cast<intptr_t>(c.wParam * 3 + static_cast<uintptr_t>(c.lParam)); });
+    Probe probe(
+        [](const Call& c) { return static_cast<intptr_t>(c.wParam * 3 + static_cast<uintptr_t>(c.lParam)); });
     const struct {
         uintptr_t wParam;
         intptr_t lParam;
         intptr_t result;
-    } cases[] = {{0, 0, 0}, {1, 2, 5}, {10, -40, -10}, {UINTPTR_MAX / 2, 1, static_cast<intptr_t>(UINTPTR_MAX / 2 * 3 + 1)}, {0, INTPTR_MIN, INTPTR_MIN}};
+    } cases[] = {{0, 0, 0}, {1, 2, 5}, {10, -40, -10},
+        {UINTPTR_MAX / 2, 1, static_cast<intptr_t>(UINTPTR_MAX / 2 * 3 + 1)}, {0, INTPTR_MIN, INTPTR_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(msgwnd_send(probe.wnd, kMsg, c.wParam, c.lParam), c.result);
     ASSERT_EQ(probe.calls().size(), std::size(cases));
@@ -239,7 +243,7 @@ TEST(MsgWnd, DestroyFromInsideTheOwnProcedure)
     Deadline deadline(waiting, 20000);
     EXPECT_EQ(msgwnd_wait_while(&waiting), 1);
     msgwnd_process_pending();
-    EXPECT_EQ(probe.wParams(kMsg), std::vector<uintptr_t> {1});
+    EXPECT_EQ(probe.wParams(kMsg), std::vector<uintptr_t>{1});
     EXPECT_EQ(msgwnd_post(probe.wnd, kMsg, 3, 0), 0);
 }
 
@@ -391,7 +395,7 @@ TEST(MsgWnd, NestedWaitsInsideAProcedure)
     EXPECT_EQ(msgwnd_wait_while(&outer), 1);
     EXPECT_FALSE(deadline.fired());
     EXPECT_EQ(innerResult, 1);
-    EXPECT_EQ(order, (std::vector<std::string> {"inner wait", "timer", "post inside inner", "inner done"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"inner wait", "timer", "post inside inner", "inner done"}));
 }
 
 TEST(MsgWnd, WaitReturnsZeroWhenTheApplicationQuits)
@@ -491,7 +495,7 @@ TEST(MsgWnd, ProcessPendingDispatchesWithoutBlocking)
     for (uintptr_t i = 0; i < 3; ++i)
         msgwnd_post(probe.wnd, kMsg, i, 0);
     msgwnd_process_pending();
-    EXPECT_EQ(probe.wParams(kMsg), (std::vector<uintptr_t> {0, 1, 2}));
+    EXPECT_EQ(probe.wParams(kMsg), (std::vector<uintptr_t>{0, 1, 2}));
 
     // A plain thread that never waits can still drive its window by polling.
     std::thread poller([] {
