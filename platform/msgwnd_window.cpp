@@ -140,16 +140,20 @@ void Window::handleMessage(const MessageEvent& m)
 
 bool Window::event(QEvent* e)
 {
+    // Qt may still use the receiver after event() returns, so a window that
+    // destroys itself here is deleted later, never under its own event.
+    ++depth_;
+    bool handled = true;
     if (e->type() == QEvent::Timer) {
         if (!dead_)
             deliverTimer(static_cast<QTimerEvent*>(e)->timerId());
-        return true;
-    }
-    if (e->type() == MessageEvent::eventType()) {
+    } else if (e->type() == MessageEvent::eventType()) {
         handleMessage(*static_cast<MessageEvent*>(e));
-        return true;
+    } else {
+        handled = QObject::event(e);
     }
-    return QObject::event(e);
+    --depth_;
+    return handled;
 }
 
 }  // namespace mirabo::msgwnd

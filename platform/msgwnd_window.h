@@ -58,7 +58,8 @@ public:
 
     MsgWnd* handle() const { return handle_; }
     std::thread::id owner() const { return owner_; }
-    // Inside its own procedure somewhere up the owner's stack: not deletable yet.
+    // Handling an event or inside its procedure somewhere up the owner's
+    // stack: not deletable yet.
     bool busy() const { return depth_ > 0; }
     // Set under the registry lock; read by the owner before every call.
     void markDead() { dead_ = true; }
