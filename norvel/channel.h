@@ -18,7 +18,7 @@ constexpr uint16_t kChannelVersion = 256;
 constexpr uint16_t kWriterWord = 0;
 
 struct Channel {
-    std::vector<uintptr_t> slots;  // one per local-data index handed out, plus slot 0
+    std::vector<uintptr_t> localData;  // one per local-data index handed out, plus slot 0
     TPropList properties{kChannelTag, kChannelVersion};
     uint32_t lastError = 0;
     bool selected = false;

@@ -33,7 +33,7 @@ NCCHANNEL createChannel()
     auto channel = std::make_unique<Channel>();
     Table& t = table();
     std::lock_guard guard(t.lock);
-    channel->slots.assign(t.nextIndex, 0);
+    channel->localData.assign(t.nextIndex, 0);
     const NCCHANNEL handle = t.nextHandle++;
     t.live.emplace(handle, std::move(channel));
     return handle;
@@ -68,7 +68,7 @@ uint32_t allocateIndex()
     Table& t = table();
     std::lock_guard guard(t.lock);
     for (auto& [handle, channel] : t.live)
-        channel->slots.push_back(0);
+        channel->localData.push_back(0);
     return t.nextIndex++;
 }
 
@@ -84,9 +84,9 @@ std::optional<uintptr_t> readSlot(NCCHANNEL handle, uint32_t index)
     Table& t = table();
     std::lock_guard guard(t.lock);
     const auto it = t.live.find(handle);
-    if (it == t.live.end() || index == 0 || index >= it->second->slots.size())
+    if (it == t.live.end() || index == 0 || index >= it->second->localData.size())
         return std::nullopt;
-    return it->second->slots[index];
+    return it->second->localData[index];
 }
 
 std::optional<uintptr_t> exchangeSlot(NCCHANNEL handle, uint32_t index, uintptr_t value)
@@ -94,9 +94,9 @@ std::optional<uintptr_t> exchangeSlot(NCCHANNEL handle, uint32_t index, uintptr_
     Table& t = table();
     std::lock_guard guard(t.lock);
     const auto it = t.live.find(handle);
-    if (it == t.live.end() || index == 0 || index >= it->second->slots.size())
+    if (it == t.live.end() || index == 0 || index >= it->second->localData.size())
         return std::nullopt;
-    return std::exchange(it->second->slots[index], value);
+    return std::exchange(it->second->localData[index], value);
 }
 
 }  // namespace norvel
