@@ -1,0 +1,30 @@
+#pragma once
+
+// The channel directory: the one directory that holds the channel files,
+// "default.chn" and the users' desktop files. Its path is kept in the
+// machine-wide settings, key "Software\Arkenor\Corvane Tools\ChnFiles"
+// (unnamed value); without it the first lookup chooses one and stores it:
+//   1. "ChnFiles" in the module's own directory, if it exists and is writable;
+//   2. "ChnFiles" in $TMPDIR, else in /tmp, if it is (or can be made) a
+//      directory of this user that others cannot write to;
+//   3. $XDG_DATA_HOME/mirabo/ChnFiles (~/.local/share/mirabo/ChnFiles).
+
+#include <optional>
+#include <string>
+
+namespace norvel {
+
+constexpr const char* kChnFilesKey = "Software\\Arkenor\\Corvane Tools\\ChnFiles";
+constexpr const char* kUserTagKey = "SOFTWARE\\Arkenor\\Corvane Tools\\UserTag";
+
+// The path, or nothing when no directory can be found or made.
+std::optional<std::string> channelDirectory(const std::string& moduleDirectory);
+
+// The path of a user's desktop file for a base name ("TreeD", "ListD") in
+// the channel directory: base name, user tag, ".cnf". The per-user key
+// "SOFTWARE\Arkenor\Corvane Tools\UserTag" holds the tag; without it the
+// smallest number N whose file does not exist yet becomes the tag and is
+// stored.
+std::string desktopFileName(const std::string& channelDirectory, const std::string& baseName);
+
+}  // namespace norvel

@@ -1,0 +1,30 @@
+#include "norvel/module_state.h"
+
+#include <atomic>
+
+#include "platform/module.h"
+
+namespace norvel {
+
+namespace {
+
+std::atomic<uint32_t> lastError{0};
+
+}  // namespace
+
+void setModuleError(uint32_t code)
+{
+    lastError = code;
+}
+
+uint32_t moduleError()
+{
+    return lastError;
+}
+
+std::string ownDirectory()
+{
+    return mirabo::moduleDirectory(reinterpret_cast<const void*>(&ownDirectory));
+}
+
+}  // namespace norvel

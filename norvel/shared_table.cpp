@@ -1,0 +1,177 @@
+#include "norvel/shared_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+#include "norvel/attribute_list.h"
+#include "norvel/channel_id.h"
+#include "platform/process.h"
+#include "platform/shared_memory.h"
+
+namespace norvel {
+
+namespace {
+
+constexpr const char* kRegionName = "sharedchanneldataV_1";
+constexpr const char* kMutexName = "NCMainMutex";
+constexpr int kMutexWaitMs = 30000;
+
+struct __attribute__((packed)) TableEntry {
+    uint32_t processId;
+    char idString[256];
+    uint8_t reserved[294];
+};
+static_assert(sizeof(TableEntry) == 554);
+
+struct __attribute__((packed)) SharedTable {
+    uint32_t count;
+    TableEntry entries[kMaxTableEntries];
+};
+
+// The region is opened on first use, not when the library loads, so that a
+// program can choose its MIRABO_SHM_PREFIX first; a change of the prefix
+// later moves the process to the other table.
+class Region {
+public:
+    // Runs `body` on the table with the mutex held (or after waiting for it
+    // in vain); nothing happens when the region cannot be opened.
+    template <typename Body> void withTable(Body body)
+    {
+        std::lock_guard guard(lock_);
+        if (!open())
+            return;
+        const bool locked = mutex_.lock(kMutexWaitMs);
+        body(*static_cast<SharedTable*>(memory_.data()));
+        if (locked)
+            mutex_.unlock();
+    }
+
+private:
+    bool open()
+    {
+        const std::string name = mirabo::sharedMemorySystemName(kRegionName);
+        if (memory_.isOpen() && name == systemName_)
+            return true;
+        memory_.close();
+        mutex_ = mirabo::NamedMutex();
+        systemName_.clear();
+        if (!memory_.open(kRegionName, sizeof(SharedTable)) || !mutex_.open(kMutexName)) {
+            memory_.close();
+            return false;
+        }
+        systemName_ = name;
+        dropEntriesOfEndedProcesses();
+        return true;
+    }
+
+    // Shared memory here outlives the processes that use it, where the
+    // original platform dropped the table with its last user: entries that
+    // crashed processes left behind would otherwise block their channels
+    // until the machine restarts, and their process ids may be reused.
+    void dropEntriesOfEndedProcesses()
+    {
+        const bool locked = mutex_.lock(kMutexWaitMs);
+        auto& table = *static_cast<SharedTable*>(memory_.data());
+        uint32_t kept = 0;
+        const uint32_t count = std::min<uint32_t>(table.count, kMaxTableEntries);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (mirabo::processExists(static_cast<pid_t>(table.entries[i].processId)))
+                std::memmove(&table.entries[kept++], &table.entries[i], sizeof(TableEntry));
+        }
+        std::memset(&table.entries[kept], 0, sizeof(TableEntry) * (kMaxTableEntries - kept));
+        table.count = kept;
+        if (locked)
+            mutex_.unlock();
+    }
+
+    std::mutex lock_;
+    std::string systemName_;
+    mirabo::SharedMemory memory_;
+    mirabo::NamedMutex mutex_;
+};
+
+Region& region()
+{
+    static Region r;
+    return r;
+}
+
+uint32_t entriesInUse(const SharedTable& table)
+{
+    return std::min<uint32_t>(table.count, kMaxTableEntries);
+}
+
+std::string entryString(const TableEntry& entry)
+{
+    return std::string(entry.idString, strnlen(entry.idString, sizeof entry.idString));
+}
+
+std::string withoutBlanks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+}  // namespace
+
+void registerChannel(Channel& channel)
+{
+    const auto id = getText(channel.properties, NCPROP_CHANNEL_ID, 0);
+    if (!id)
+        return;
+    region().withTable([&](SharedTable& table) {
+        const uint32_t count = entriesInUse(table);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (channelIdsMatch(entryString(table.entries[i]).c_str(), id->c_str()))
+                return;
+        }
+        channel.registered = true;
+        if (count >= kMaxTableEntries)
+            return;
+        TableEntry& entry = table.entries[count];
+        std::memset(&entry, 0, sizeof entry);
+        entry.processId = static_cast<uint32_t>(getpid());
+        std::strncpy(entry.idString, id->c_str(), sizeof entry.idString - 1);
+        table.count = count + 1;
+    });
+}
+
+void deregisterChannel(Channel& channel)
+{
+    const auto id = getText(channel.properties, NCPROP_CHANNEL_ID, 0);
+    if (id) {
+        const auto self = static_cast<uint32_t>(getpid());
+        region().withTable([&](SharedTable& table) {
+            const uint32_t count = entriesInUse(table);
+            for (uint32_t i = 0; i < count; ++i) {
+                const TableEntry& entry = table.entries[i];
+                if (entry.processId != self || !channelIdsMatch(entryString(entry).c_str(), id->c_str()))
+                    continue;
+                std::memmove(&table.entries[i], &table.entries[i + 1], sizeof(TableEntry) * (count - i - 1));
+                std::memset(&table.entries[count - 1], 0, sizeof(TableEntry));
+                table.count = count - 1;
+                return;
+            }
+        });
+    }
+    channel.registered = false;
+}
+
+bool heldByLiveProcess(const std::string& idString)
+{
+    const std::string candidate = parseAttributeList(idString) ? withoutBlanks(idString) : idString;
+    bool held = false;
+    region().withTable([&](SharedTable& table) {
+        const uint32_t count = entriesInUse(table);
+        for (uint32_t i = 0; i < count && !held; ++i) {
+            const TableEntry& entry = table.entries[i];
+            held = equalsIgnoringCase(withoutBlanks(entryString(entry)), candidate)
+                && mirabo::processExists(static_cast<pid_t>(entry.processId));
+        }
+    });
+    return held;
+}
+
+}  // namespace norvel

@@ -1,0 +1,26 @@
+#pragma once
+
+// The table of selected channels shared by every process of the user: a
+// POSIX shared memory region "sharedchanneldataV_1" guarded by the named
+// mutex "NCMainMutex". Each wait for the mutex lasts at most 30 seconds; the
+// table is used after that whether or not the mutex was obtained.
+
+#include <string>
+
+#include "norvel/channel.h"
+
+namespace norvel {
+
+constexpr int kMaxTableEntries = 100;
+
+// Enters the channel under its channel ID string unless an entry already
+// matches it (the channel then stays unregistered). A full table leaves the
+// channel registered but without an entry.
+void registerChannel(Channel& channel);
+// Removes this process's first entry that matches the channel.
+void deregisterChannel(Channel& channel);
+// True when an entry whose string equals `idString` (blanks removed, letter
+// case ignored) belongs to a process that still exists.
+bool heldByLiveProcess(const std::string& idString);
+
+}  // namespace norvel
