@@ -1,0 +1,8 @@
+var
+  x, d: integer;
+begin
+  d := 0;
+  writeln('before');
+  x := 10 div d;
+  writeln(x);
+end.
