@@ -1,0 +1,8 @@
+procedure Show(n);
+begin
+  writeln(n);
+end;
+
+begin
+  Show(LstNum: Integer);
+end.

@@ -1,0 +1,7 @@
+var
+  i: integer;
+begin
+  i := 0;
+  repeat
+    i := i + 1;
+end.

@@ -1,0 +1,3 @@
+begin
+  Var := 1;
+end.

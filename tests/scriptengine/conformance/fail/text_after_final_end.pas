@@ -1,0 +1,4 @@
+begin
+  writeln('a');
+end
+writeln('b');

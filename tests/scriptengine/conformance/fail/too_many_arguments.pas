@@ -1,0 +1,4 @@
+uses SysUtils;
+begin
+  writeln(IntToStr(1, 2));
+end.

@@ -1,0 +1,4 @@
+begin
+  writeln('start');
+  Foo(1);
+end.

@@ -1,0 +1,5 @@
+begin
+  writeln('ok');
+  { this comment never ends
+  writeln('lost');
+end.

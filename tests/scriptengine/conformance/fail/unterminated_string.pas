@@ -1,0 +1,4 @@
+begin
+  writeln('ok');
+  writeln('abc);
+end.
