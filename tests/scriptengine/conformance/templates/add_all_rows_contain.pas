@@ -1,0 +1,5 @@
+
+begin
+AddAllRowsContain(Result,LstNum,'','','','','');
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+AddAllRowsNotContain(Result,LstNum,'','','','','');
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+ChDir(directory);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+ClearList(lstnum);
+
+end;

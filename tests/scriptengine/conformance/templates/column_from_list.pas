@@ -1,0 +1,5 @@
+
+begin
+ColumnFromList(colstart,colstop,sourcelist,targetlist,mode);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+Columnize(LstNum:Integer);
+
+end;

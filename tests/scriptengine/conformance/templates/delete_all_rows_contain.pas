@@ -1,0 +1,5 @@
+
+begin
+DeleteAllRowsContain(LstNum,'','','','','');
+
+end;

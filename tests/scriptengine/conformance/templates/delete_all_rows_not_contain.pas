@@ -1,0 +1,5 @@
+
+begin
+DeleteAllRowsNotContain(LstNum,'','','','','');
+
+end;

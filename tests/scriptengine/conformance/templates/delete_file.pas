@@ -1,0 +1,5 @@
+
+begin
+DeleteFile(DirectoryAndFilename);
+
+end;

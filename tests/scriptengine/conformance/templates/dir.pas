@@ -1,0 +1,5 @@
+
+begin
+Dir(lstnumber:Integer,directory:String);
+
+end;

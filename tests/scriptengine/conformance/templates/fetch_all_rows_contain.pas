@@ -1,0 +1,5 @@
+
+begin
+FRows1 := FetchAllRowsContain(Result,'','','','','');
+
+end;

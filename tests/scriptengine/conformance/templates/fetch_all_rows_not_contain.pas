@@ -1,0 +1,5 @@
+
+begin
+FRows1 := FetchAllRowsNotContain(Result,'','','','','');
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+Par1 := FetchPar(Var,Keyword:String,down,up,left,right:Integer);
+
+end;

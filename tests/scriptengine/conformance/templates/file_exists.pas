@@ -1,0 +1,5 @@
+
+begin
+fileexists(filename);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+ListCount1 := GetListCount(lstnumber:Integer);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+MRLeft :=GetMainWindowLeft;
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+MRTop :=GetMainWindowTop;
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+MiraboPath :=GetMiraboPath;
+
+end;

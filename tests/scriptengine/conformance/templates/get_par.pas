@@ -1,0 +1,5 @@
+
+begin
+Var:=GetPar(parnum);
+
+end;

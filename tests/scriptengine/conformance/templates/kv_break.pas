@@ -1,0 +1,5 @@
+
+begin
+KVBreak;
+
+end;

@@ -1,0 +1,9 @@
+
+begin
+Book:='-'
+keyword:='-'
+faultcode:='-'
+category:='-'
+KVFindDoc(book,keyword,faultcode,category);
+
+end;

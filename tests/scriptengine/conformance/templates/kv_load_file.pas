@@ -1,0 +1,5 @@
+
+begin
+KVLoadFile(filename);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+KVLogAppend(filename);
+
+end;

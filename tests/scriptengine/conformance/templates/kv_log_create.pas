@@ -1,0 +1,5 @@
+
+begin
+KVLogCreate(filename);
+
+end;

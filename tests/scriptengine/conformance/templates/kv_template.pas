@@ -1,0 +1,5 @@
+
+begin
+Template(filename);
+
+end;

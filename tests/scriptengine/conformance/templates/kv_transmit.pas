@@ -1,0 +1,5 @@
+
+begin
+KVTansmit(filename);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+ListToList(TargetList,SourceList,Mode);
+
+end;

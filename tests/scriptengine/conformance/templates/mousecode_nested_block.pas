@@ -1,0 +1,23 @@
+
+begin
+     Result:=SendCommand('ZZAB;');
+     if pos('NOT ACCEPTED',Result)=0 then
+     begin
+           //Insert Ok Code Nr 0
+     end
+     else
+     begin
+          Result:=SendCommand('ZZCD;');
+          if pos('NOT ACCEPTED',Result)=0 then
+          begin
+                //Insert Ok Code Nr 1
+          end
+          else
+          begin
+                //Insert NotOk Code Nr 1
+          end;
+     
+     end;
+
+
+end;

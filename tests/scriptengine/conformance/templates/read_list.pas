@@ -1,0 +1,5 @@
+
+begin
+List1 := ReadList(lstnum);
+
+end;

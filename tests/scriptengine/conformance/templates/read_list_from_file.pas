@@ -1,0 +1,5 @@
+
+begin
+ReadListFromFile(lstnr,filename);
+
+end;

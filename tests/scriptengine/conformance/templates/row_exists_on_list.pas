@@ -1,0 +1,5 @@
+
+begin
+RowExistsOnList(LstNum:Integer;Row:String);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+RowExistsOnSelRowOnList(LstNum,RowNum,WholeWord:Integer;Row:String);
+
+end;

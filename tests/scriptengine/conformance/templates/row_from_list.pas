@@ -1,0 +1,5 @@
+
+begin
+Row:=RowFromList(lstnum,rownum);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+RowToList(lstnum,var);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+SaveToFile(Data,Filename:String,Mode:Integer);
+
+end;

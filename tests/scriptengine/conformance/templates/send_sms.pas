@@ -1,0 +1,5 @@
+
+begin
+SendSms(msg,number,smsaddr);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+SetNo;
+
+end;

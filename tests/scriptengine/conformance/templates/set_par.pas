@@ -1,0 +1,5 @@
+
+begin
+SetPar(parnum,var_);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+ShowMessage(msgstring);
+
+end;

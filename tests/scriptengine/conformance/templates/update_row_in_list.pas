@@ -1,0 +1,5 @@
+
+begin
+UpdateRowInList(lstnr,row,var);
+
+end;

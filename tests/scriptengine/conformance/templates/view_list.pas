@@ -1,0 +1,5 @@
+
+begin
+ViewList(lstnum);
+
+end;

@@ -1,0 +1,5 @@
+
+begin
+WriteListToFile(lstnr,filename);
+
+end;

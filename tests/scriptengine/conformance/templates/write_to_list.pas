@@ -1,0 +1,5 @@
+
+begin
+WriteToList(lstnr,var);
+
+end;
