@@ -1,0 +1,5 @@
+begin
+  writeln('before');
+  HostPauseThenReset;
+  writeln('never');
+end.
