@@ -4,6 +4,7 @@
 # output with the .out file. A trailing "Runtime Error:" line is the engine's
 # own report and is left out of the comparison; the compiled program's stdout
 # is cut where its own unhandled-exception report begins.
+# A program reads x.in as its standard input when that file exists.
 # Programs that open with a "{ Script-only:" comment are skipped.
 # Usage: check_with_fpc.sh [file.pas ...]   (default: every area)
 set -u
@@ -25,7 +26,9 @@ for src in "$@"; do
     echo "FAIL (does not compile): $src"; sed -n '/Error\|Fatal/p' "$work/build.log"
     fail=$((fail + 1)); continue
   fi
-  (cd "$work" && timeout 20 ./prog </dev/null >"$work/got" 2>/dev/null)
+  in="$(cd "$(dirname "$src")" && pwd)/$(basename "${src%.pas}").in"
+  [ -f "$in" ] || in=/dev/null
+  (cd "$work" && timeout 20 ./prog <"$in" >"$work/got" 2>/dev/null)
   sed -e '/^An unhandled exception occurred/,$d' -e '/^Runtime error [0-9]/,$d' "$work/got" >"$work/got.cut"
   grep -v '^Runtime Error: ' "$out" >"$work/want"
   if cmp -s "$work/got.cut" "$work/want"; then
