@@ -13,7 +13,7 @@ begin
 end;
 
 begin
-  writeln(MakeLabel('name', 40));
-  writeln(MakeLabel('other', 60));
+  writeln(MakeLabel('name', '40'));
+  writeln(MakeLabel('other', '60'));
   writeln(Counted(5), ' ', Counted(7));
 end.
