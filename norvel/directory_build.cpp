@@ -80,12 +80,13 @@ void storeOtherAttributes(TPropList& list, const Pairs& attributes)
 {
     static const char* const known[] = {"protocol", "browser", "status", "icon", "target", "dangerous"};
     Pairs others;
-    for (const auto& [name, value] : attributes) {
+    for (const auto& attribute : attributes) {
+        const std::string& name = attribute.first;
         const bool isKnown = std::any_of(std::begin(known), std::end(known),
             [&name](const char* k) { return equalsIgnoringCase(name, k); });
         if (isKnown || startsWithIgnoringCase(name, "protocol.") || startsWithIgnoringCase(name, "browser."))
             continue;
-        others.emplace_back(name, value);
+        others.push_back(attribute);
     }
     if (!others.empty())
         setText(list, NCPROP_ATTRIBUTES, 0, parameterList(others));
