@@ -1,6 +1,7 @@
 // Channel cycles per second: select a channel from its channel file, set 20
 // properties, deselect it (which rewrites the file). Measured without and
-// with the shared channel table. Usage: bench_channel_cycle [seconds=3]
+// with the shared channel table, for files on disk ($TMPDIR or /tmp) and in
+// /dev/shm. Usage: bench_channel_cycle [seconds=3]
 //
 // The run uses a private folder and a private shared-table name. Every
 // deselection writes the file durably (flushed, renamed, directory flushed),
@@ -68,33 +69,49 @@ double cyclesPerSecond(const std::string& path, uint32_t flags, double seconds)
     return n / elapsed.count();
 }
 
+// Both figures for channel files in `root`.
+bool measure(const std::string& root, const char* what, double seconds)
+{
+    std::string pattern = root + "/mirabo-bench-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return false;
+    const std::string dir = pattern;
+    const std::string path = dir + "/Bench.chn";
+    if (!makeChannelFile(path))
+        return false;
+    const double untracked = cyclesPerSecond(path, NCSEL_NO_TABLE, seconds);
+    const double tracked = cyclesPerSecond(path, 0, seconds);
+    std::printf("%-28s without the shared table %9.0f cycles/s, with it %9.0f cycles/s  (%s)\n", what,
+        untracked, tracked, root.c_str());
+    std::filesystem::remove_all(dir);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    char pattern[] = "/tmp/mirabo-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string disk = tmp && *tmp ? tmp : "/tmp";
+    char config[] = "/tmp/mirabo-bench-config-XXXXXX";
+    if (!mkdtemp(config))
         return 1;
-    const std::string dir = pattern;
-    setenv("MIRABO_CONFIG_DIR", (dir + "/config").c_str(), 1);
+    setenv("MIRABO_CONFIG_DIR", config, 1);
     const std::string prefix = "mirabo-bench-" + std::to_string(getpid()) + "-";
     setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
-
-    const std::string path = dir + "/Bench.chn";
-    if (!makeChannelFile(path) || !NCStartup(NC_API_VERSION, nullptr))
+    if (!NCStartup(NC_API_VERSION, nullptr))
         return 1;
-    const double untracked = cyclesPerSecond(path, NCSEL_NO_TABLE, seconds);
-    const double tracked = cyclesPerSecond(path, 0, seconds);
-    NCShutDown();
-    const auto size = std::filesystem::file_size(path);
-    std::printf("select from file, set 20 properties, deselect (file of %ju bytes rewritten), %.1f s each\n",
-        static_cast<uintmax_t>(size), seconds);
-    std::printf("without the shared table  %9.0f cycles/s\n", untracked);
-    std::printf("with the shared table     %9.0f cycles/s\n", tracked);
 
+    std::printf("select from file, set 20 properties, deselect (file rewritten), %.1f s each\n", seconds);
+    bool ok = measure(disk, "files on disk (flushed)", seconds);
+    // On a memory file system the flushes cost nothing: the module's own cost.
+    if (std::filesystem::is_directory("/dev/shm"))
+        ok = measure("/dev/shm", "files in memory", seconds) && ok;
+
+    NCShutDown();
     mirabo::SharedMemory::remove("sharedchanneldataV_1");
     mirabo::NamedMutex::remove("NCMainMutex");
-    std::filesystem::remove_all(dir);
-    return 0;
+    std::filesystem::remove_all(config);
+    return ok ? 0 : 1;
 }
