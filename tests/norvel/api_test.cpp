@@ -306,6 +306,29 @@ TEST_F(Api, WritePropertiesToFile)
     NCDeselectChannel(channel);
 }
 
+TEST_F(Api, NoChannelDirectoryIsTheChannelsError)
+{
+    const NCCHANNEL channel = select("Lost");
+    ASSERT_NE(channel, 0u);
+    Settings::removeKey(Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles");
+    const std::string blocked = dir.file("Lost.chn");
+    const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    const std::string savedData = std::getenv("XDG_DATA_HOME");
+    // Paths below a regular file can never become directories.
+    setenv("TMPDIR", blocked.c_str(), 1);
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    EXPECT_EQ(NCWritePropertiesToFile(channel, nullptr, NCWP_DEFAULT | NCWP_OVERWRITE), 0);
+    EXPECT_EQ(NCGetLastError(channel), static_cast<uint32_t>(NCERR_NO_CHANNEL_DIRECTORY));
+    if (savedTmp.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    // The channel itself is still fine and still writes its own file.
+    EXPECT_EQ(NCDeselectChannel(channel), 1);
+    EXPECT_EQ(NCGetLastError(0), 0u);
+}
+
 TEST_F(Api, InteractiveSelectionIsNotAvailable)
 {
     EXPECT_EQ(NCSelectChannel(nullptr, 0, "Select"), 0u);
