@@ -23,7 +23,9 @@ struct DirectoryEntry {
 };
 
 // 0 on success (entry filled, or `found` false when no configured server has
-// that host/port), else a norvel module error code with its text.
+// that host/port), else a norvel module error code with its text. host and
+// port are empty when the channel ID string has none; the object is the
+// token as written.
 int directoryLookupDirect(const std::string& object, const std::string& host, const std::string& port,
     DirectoryEntry& entry, bool& found, std::string& errorText);
 

@@ -3,9 +3,9 @@
 // with the shared channel table, for files on disk ($TMPDIR or /tmp) and in
 // /dev/shm. Usage: bench_channel_cycle [seconds=3]
 //
-// The run uses a private folder and a private shared-table name. Every
+// The run uses private folders and a private shared-table name. Every
 // deselection writes the file durably (flushed, renamed, directory flushed),
-// so the figure mostly measures the disk's flush latency.
+// so the figure on disk mostly measures the disk's flush latency.
 
 #include <chrono>
 #include <cstdio>
