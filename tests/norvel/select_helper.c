@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     if (strcmp(argv[2], "leave") == 0)
         _exit(0);
     char buffer[64];
-    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
     NCDeselectChannel(channel);
     NCShutDown();
     return 0;
