@@ -122,26 +122,36 @@ int boxWidth(const QString& kindCode)
     return 35;
 }
 
-int toNumber(const QString& text, int position, const char* field)
+std::optional<int> parseNumber(const QString& text)
 {
     qsizetype i = 0;
     const bool negative = !text.isEmpty() && text[0] == u'-';
     if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
         ++i;
+    if (i == text.size())
+        return std::nullopt;
     long long value = 0;
-    bool valid = i < text.size();
-    for (; valid && i < text.size(); ++i) {
+    for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        valid = c >= u'0' && c <= u'9' && value <= std::numeric_limits<int>::max();
+        if (c < u'0' || c > u'9' || value > std::numeric_limits<int>::max())
+            return std::nullopt;
         value = value * 10 + (c - u'0');
     }
     if (negative)
         value = -value;
-    if (!valid || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int toNumber(const QString& text, int position, const char* field)
+{
+    const std::optional<int> value = parseNumber(text);
+    if (!value)
         throw SequenceError(QStringLiteral("object %1: %2 \"%3\" is not a valid integer")
                                 .arg(position)
                                 .arg(QLatin1String(field), text));
-    return static_cast<int>(value);
+    return *value;
 }
 
 }  // namespace mirabo::studio

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace mirabo::studio {
 
@@ -94,7 +95,10 @@ public:
 int boxWidth(const QString& kindCode);
 
 // Strict decimal conversion of a numeric field: an optional sign and digits,
-// nothing else. Throws SequenceError naming the object and the field.
+// nothing else, within the range of int.
+std::optional<int> parseNumber(const QString& text);
+// The same for an operation that needs the number: throws SequenceError
+// naming the object and the field.
 int toNumber(const QString& text, int position, const char* field);
 
 }  // namespace mirabo::studio

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "studio/sequence/file_lines.h"
-#include "studio/sequence/sequence_error.h"
 #include "studio/sequence/sequence_file.h"
 
 namespace mirabo::studio {
@@ -48,13 +47,8 @@ public:
 
     void number(int i, const QString& value, int offset, const char* field)
     {
-        if (value.isEmpty())
-            return;
-        try {
-            toNumber(value, i, field);
-        } catch (const SequenceError& e) {
-            problem(lineOf(i, offset) + 1, i, e.message());
-        }
+        if (!value.isEmpty() && !parseNumber(value))
+            notANumber(lineOf(i, offset) + 1, i, field, value);
     }
 
     void object(const ObjectList& objects, int i)
@@ -81,6 +75,11 @@ public:
     }
 
 private:
+    void notANumber(int line, int i, const char* field, const QString& value)
+    {
+        problem(line, i, QStringLiteral("%1 \"%2\" is not a valid integer").arg(QLatin1String(field), value));
+    }
+
     void connection(const ObjectList& objects, int i, int slot, bool outgoing)
     {
         const TESTIPANELI& o = objects.at(i);
@@ -90,13 +89,12 @@ private:
         const int field = (outgoing ? 0 : connectionSlots) + slot;
         const int line = lineOf(i, block::firstConnection + 2 * slot + (outgoing ? 0 : 1)) + 1;
         const char* name = TESTIPANELI::connectionFieldName(field);
-        int other = 0;
-        try {
-            other = toNumber(value, i, name);
-        } catch (const SequenceError& e) {
-            problem(line, i, e.message());
+        const std::optional<int> number = parseNumber(value);
+        if (!number) {
+            notANumber(line, i, name, value);
             return;
         }
+        const int other = *number;
         if (other < 0 || other >= objects.count()) {
             problem(line, i,
                     QStringLiteral("%1 names object %2, which does not exist").arg(QLatin1String(name)).arg(other));
