@@ -10,6 +10,11 @@ constexpr int stopObjectDrop = 40;
 
 }  // namespace
 
+TESTIPANELI& ObjectList::append()
+{
+    return objects_.emplace_back();
+}
+
 TESTIPANELI& ObjectList::append(TESTIPANELI object)
 {
     objects_.push_back(std::move(object));

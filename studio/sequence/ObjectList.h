@@ -19,7 +19,9 @@ public:
     bool isEmpty() const { return objects_.empty(); }
     TESTIPANELI& at(int position) { return objects_.at(static_cast<size_t>(position)); }
     const TESTIPANELI& at(int position) const { return objects_.at(static_cast<size_t>(position)); }
-    TESTIPANELI& append(TESTIPANELI object = {});
+    TESTIPANELI& append();
+    TESTIPANELI& append(TESTIPANELI object);
+    void reserve(int objects) { objects_.reserve(static_cast<size_t>(objects)); }
     void clear() { objects_.clear(); }
 
     // A new sequence: the start object alone.

@@ -57,17 +57,21 @@ QStringList fromCommaText(const QString& text)
         QString item;
         if (text[p] == u'"') {
             ++p;
-            while (p < n) {
-                if (text[p] == u'"') {
-                    if (p + 1 < n && text[p + 1] == u'"') {
-                        item += u'"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
+            for (;;) {
+                const qsizetype quote = text.indexOf(u'"', p);
+                if (quote < 0) {
+                    item += QStringView(text).mid(p);
+                    p = n;
                     break;
                 }
-                item += text[p++];
+                item += QStringView(text).mid(p, quote - p);
+                p = quote + 1;
+                if (p < n && text[p] == u'"') {
+                    item += u'"';
+                    ++p;
+                    continue;
+                }
+                break;
             }
         } else {
             const qsizetype start = p;

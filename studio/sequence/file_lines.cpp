@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -61,6 +62,7 @@ bool writeAll(int fd, std::string_view bytes)
 QStringList linesFromBytes(std::string_view bytes)
 {
     QStringList lines;
+    lines.reserve(static_cast<qsizetype>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     size_t i = 0;
     while (i < bytes.size()) {
@@ -69,7 +71,8 @@ QStringList linesFromBytes(std::string_view bytes)
             ++i;
             continue;
         }
-        lines.append(codepage::fromAnsi(bytes.substr(start, i - start)));
+        // Most lines of a sequence are empty; they need no allocation.
+        lines.append(i == start ? QString() : codepage::fromAnsi(bytes.substr(start, i - start)));
         i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
         start = i;
     }

@@ -136,6 +136,7 @@ void parseSequence(const QStringList& lines, const QString& fileName, ObjectList
                                 .arg(total + 1)
                                 .arg(headerLines));
     ObjectList parsed;
+    parsed.reserve((total - headerLines) / blockLines);
     for (int i = 0; lineOf(i, 0) != total; ++i) {
         if (lineOf(i + 1, 0) > total)
             throw SequenceError(
