@@ -53,7 +53,8 @@ std::string sequence(std::mt19937& rng, int objects)
         o.CONNFROM_ = QString::number(i - 1);
         list.at(i - 1).CONNTO_ = o.FOBJECT_NUMBER_;
         o.GIVEN_COMMAND_ = {QStringLiteral("ZCEC:LIST=%1, MODE=LONG;").arg(rng() % 1000)};
-        o.SCRIPT_EXEC_ = {"begin", QStringLiteral("  x := 'value, %1';").arg(i), "  if x <> '' then setyes;", "end;"};
+        o.SCRIPT_EXEC_
+            = {"begin", QStringLiteral("  x := 'value, %1';").arg(i), "  if x <> '' then setyes;", "end;"};
         if (o.SHAPE_ == kind::analyze)
             o.PARAM_[0] = {"FIND", "\"STATE:\"", "SKIP", "1", "GET"};
         if (o.SHAPE_ == kind::sequence)
@@ -113,11 +114,12 @@ int main(int argc, char** argv)
     const double cat = bestSeconds(repetitions, runCat);
 
     std::printf("%d files, %lld objects, %.1f MB, best of %d runs\n", files, objects,
-                static_cast<double>(bytes) / (1 << 20), repetitions);
+        static_cast<double>(bytes) / (1 << 20), repetitions);
     std::printf("LoadAll + parse  %9.0f files/s  %7.1f MB/s  (%.3f s)%s\n", files / load,
-                static_cast<double>(bytes) / (1 << 20) / load, load, parsed == objects ? "" : "  (OBJECT COUNT MISMATCH)");
+        static_cast<double>(bytes) / (1 << 20) / load, load,
+        parsed == objects ? "" : "  (OBJECT COUNT MISMATCH)");
     std::printf("cat > /dev/null  %9.0f files/s  %7.1f MB/s  (%.3f s)\n", files / cat,
-                static_cast<double>(bytes) / (1 << 20) / cat, cat);
+        static_cast<double>(bytes) / (1 << 20) / cat, cat);
     std::printf("ratio LoadAll+parse / cat time %.1f\n", load / cat);
     std::filesystem::remove_all(dir);
     return parsed == objects ? 0 : 1;

@@ -121,7 +121,8 @@ void ObjectList::eraseAndRenumber(int position)
     objects_.erase(objects_.begin() + position);
     for (int i = 0; i < count(); ++i) {
         TESTIPANELI& object = at(i);
-        if (!object.FOBJECT_NUMBER_.isEmpty() && toNumber(object.FOBJECT_NUMBER_, i, "FOBJECT_NUMBER_") > position)
+        if (!object.FOBJECT_NUMBER_.isEmpty()
+            && toNumber(object.FOBJECT_NUMBER_, i, "FOBJECT_NUMBER_") > position)
             object.FOBJECT_NUMBER_ = QString::number(i);
         for (auto field : TESTIPANELI::connectionFields()) {
             QString& value = object.*field;

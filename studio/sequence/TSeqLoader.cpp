@@ -11,16 +11,16 @@ namespace mirabo::studio {
 void TSeqLoader::ScanFiles(const QString& directory, const QString& mask, bool recursive, QStringList& files)
 {
     const QDir dir(directory);
-    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(
+        QRegularExpression::wildcardToRegularExpression(mask), QRegularExpression::CaseInsensitiveOption);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QFileInfo& entry : entries)
         if (pattern.match(entry.fileName()).hasMatch())
             files.append(entry.filePath());
     if (!recursive)
         return;
-    const QFileInfoList subdirectories
-        = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    const QFileInfoList subdirectories = dir.entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& sub : subdirectories)
         ScanFiles(sub.filePath(), mask, recursive, files);
 }

@@ -20,8 +20,8 @@ namespace {
 
 [[noreturn]] void fail(const QString& path, const char* action, int error)
 {
-    throw SequenceError(
-        QStringLiteral("%1: cannot %2: %3").arg(path, QLatin1String(action), QString::fromLocal8Bit(std::strerror(error))));
+    throw SequenceError(QStringLiteral("%1: cannot %2: %3")
+                            .arg(path, QLatin1String(action), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 class Descriptor {

@@ -38,9 +38,11 @@ public:
             ++line;
         }
         if (bareLf)
-            problem(firstLf, -1, QStringLiteral("%1 line(s) end in LF alone instead of CR LF, the first here").arg(bareLf));
+            problem(firstLf, -1,
+                QStringLiteral("%1 line(s) end in LF alone instead of CR LF, the first here").arg(bareLf));
         if (bareCr)
-            problem(firstCr, -1, QStringLiteral("%1 line(s) end in CR alone instead of CR LF, the first here").arg(bareCr));
+            problem(firstCr, -1,
+                QStringLiteral("%1 line(s) end in CR alone instead of CR LF, the first here").arg(bareCr));
         if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
             problem(line, -1, QStringLiteral("the last line has no CR LF"));
     }
@@ -57,7 +59,9 @@ public:
         const int numberLine = lineOf(i, block::number) + 1;
         if (o.FOBJECT_NUMBER_ != QString::number(i))
             problem(numberLine, i,
-                    QStringLiteral("object at position %1 carries the number \"%2\"").arg(i).arg(o.FOBJECT_NUMBER_));
+                QStringLiteral("object at position %1 carries the number \"%2\"")
+                    .arg(i)
+                    .arg(o.FOBJECT_NUMBER_));
         const QString kind = kindName(o.SHAPE_, i);
         if (kind.startsWith(u'"'))
             problem(lineOf(i, block::shape) + 1, i, QStringLiteral("unknown kind %1").arg(kind));
@@ -97,18 +101,20 @@ private:
         const int other = *number;
         if (other < 0 || other >= objects.count()) {
             problem(line, i,
-                    QStringLiteral("%1 names object %2, which does not exist").arg(QLatin1String(name)).arg(other));
+                QStringLiteral("%1 names object %2, which does not exist")
+                    .arg(QLatin1String(name))
+                    .arg(other));
             return;
         }
         const QString& back = outgoing ? objects.at(other).connFrom(slot) : objects.at(other).connTo(slot);
         const char* backName = TESTIPANELI::connectionFieldName((outgoing ? connectionSlots : 0) + slot);
         if (back != QString::number(i))
             problem(line, i,
-                    QStringLiteral("%1 names object %2, but its %3 is \"%4\": the connection is stored on one "
-                                   "side only")
-                        .arg(QLatin1String(name))
-                        .arg(other)
-                        .arg(QLatin1String(backName), back));
+                QStringLiteral("%1 names object %2, but its %3 is \"%4\": the connection is stored on one "
+                               "side only")
+                    .arg(QLatin1String(name))
+                    .arg(other)
+                    .arg(QLatin1String(backName), back));
         if (outgoing)
             result_.connections.push_back({i, other, slot});
     }
@@ -133,9 +139,9 @@ SequenceCheck checkSequence(std::string_view bytes)
     const int stray = (total - headerLines) % blockLines;
     if (stray)
         check.problem(lineOf(whole, 0) + 1, -1,
-                      QStringLiteral("%1 stray line(s) after the last whole object: a sequence of n objects has "
-                                     "4 + 61 * n lines")
-                          .arg(stray));
+            QStringLiteral("%1 stray line(s) after the last whole object: a sequence of n objects has "
+                           "4 + 61 * n lines")
+                .arg(stray));
     lines.resize(lineOf(whole, 0));
     ObjectList objects;
     SequenceHeader header;
@@ -144,7 +150,7 @@ SequenceCheck checkSequence(std::string_view bytes)
     for (int i = 0; i < objects.count(); ++i)
         check.object(objects, i);
     std::stable_sort(result.problems.begin(), result.problems.end(),
-                     [](const SequenceProblem& a, const SequenceProblem& b) { return a.line < b.line; });
+        [](const SequenceProblem& a, const SequenceProblem& b) { return a.line < b.line; });
     return result;
 }
 

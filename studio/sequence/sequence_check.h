@@ -24,10 +24,10 @@ struct SequenceConnection {
 };
 
 struct SequenceCheck {
-    int objectCount = 0;  // whole blocks found
-    std::map<QString, int> kinds;  // readable kind name -> count
+    int objectCount = 0;                          // whole blocks found
+    std::map<QString, int> kinds;                 // readable kind name -> count
     std::vector<SequenceConnection> connections;  // outgoing fields that name an object
-    std::vector<SequenceProblem> problems;  // in the order of the file
+    std::vector<SequenceProblem> problems;        // in the order of the file
 
     bool sound() const { return problems.empty(); }
 };

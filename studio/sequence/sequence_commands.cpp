@@ -16,12 +16,14 @@ void readSequence(const TSeqLoader& cache, const QString& name, ObjectList& obje
 {
     if (!cache.find(name)) {
         objects.clear();
-        throw SequenceError(QStringLiteral("%1: there is no such sequence in the sequence directory").arg(name));
+        throw SequenceError(
+            QStringLiteral("%1: there is no such sequence in the sequence directory").arg(name));
     }
     parseSequence(cache.GetText(name), name, objects, header);
 }
 
-void writeSequence(const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache)
+void writeSequence(
+    const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache)
 {
     const QStringList lines = sequenceLines(objects, header);
     saveBytes(path, bytesFromLines(lines));
@@ -33,14 +35,14 @@ QStringList updateSequenceList(TSeqLoader& cache, const QString& directory)
     cache.FreeAll();
     if (directory.isEmpty())
         return {};
-    const auto scan = Settings::value(Settings::Scope::Machine, QLatin1String(sequenceSettingsKey),
-                                      QLatin1String(scanSubDirValue));
+    const auto scan = Settings::value(
+        Settings::Scope::Machine, QLatin1String(sequenceSettingsKey), QLatin1String(scanSubDirValue));
     cache.LoadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"));
     return cache.names();
 }
 
-void appendSequenceObject(ObjectList& objects, const QString& name, SequenceHeader& header, int x, int y,
-                          int penColor)
+void appendSequenceObject(
+    ObjectList& objects, const QString& name, SequenceHeader& header, int x, int y, int penColor)
 {
     ObjectList work = objects;
     work.removeAllStopObjects();
@@ -119,7 +121,8 @@ void insertSequence(ObjectList& objects, const TSeqLoader& cache, const QString&
 void deleteSequenceFile(const QString& directory, const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
-        throw SequenceError(QStringLiteral("\"%1\" is not the name of a file in the sequence directory").arg(name));
+        throw SequenceError(
+            QStringLiteral("\"%1\" is not the name of a file in the sequence directory").arg(name));
     const QString path = QDir(directory).filePath(name);
     QFile file(path);
     if (!file.remove() && QFileInfo::exists(path))

@@ -26,7 +26,8 @@ void readSequence(const TSeqLoader& cache, const QString& name, ObjectList& obje
 // Writes the file at the path, then stores the same lines in the cache under
 // the bare file name. On failure the file on disk and the cache stay as they
 // were.
-void writeSequence(const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache);
+void writeSequence(
+    const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache);
 
 // Reloads the cache from the directory (from its subdirectories too when
 // ScanSubDir is "TRUE") and returns the names of the sequence list's rows.
@@ -35,15 +36,16 @@ QStringList updateSequenceList(TSeqLoader& cache, const QString& directory);
 // Appends an object that calls the named sequence at the given place, below
 // the last object and connected from it, after removing the stop objects.
 // The header's description becomes the object's note and is then cleared.
-void appendSequenceObject(ObjectList& objects, const QString& name, SequenceHeader& header, int x, int y,
-                          int penColor);
+void appendSequenceObject(
+    ObjectList& objects, const QString& name, SequenceHeader& header, int x, int y, int penColor);
 
 // Expands the named sequence at the end of the open one, without its start
 // and stop objects and with its connections renumbered; the inserted objects
 // are left unconnected to the rest. Replaces the header by the inserted
 // sequence's. Throws SequenceError, changing nothing, when the list is empty,
 // the sequence cannot be read or a number is corrupt.
-void insertSequence(ObjectList& objects, const TSeqLoader& cache, const QString& name, SequenceHeader& header);
+void insertSequence(
+    ObjectList& objects, const TSeqLoader& cache, const QString& name, SequenceHeader& header);
 
 // Deletes a file of the sequence directory; one already gone is no error. A
 // name with a directory part is refused, so the file deleted is always one of

@@ -37,7 +37,8 @@ public:
 private:
     [[noreturn]] void broken(const char* field) const
     {
-        const QString who = position_ < 0 ? QStringLiteral("header") : QStringLiteral("object %1").arg(position_);
+        const QString who
+            = position_ < 0 ? QStringLiteral("header") : QStringLiteral("object %1").arg(position_);
         throw SequenceError(
             QStringLiteral("%1: %2 holds a line break and cannot be stored").arg(who, QLatin1String(field)));
     }
@@ -126,15 +127,17 @@ QStringList sequenceLines(const ObjectList& objects, const SequenceHeader& heade
 // The text must hold the header and whole blocks; the count of lines decides
 // where reading stops. An incomplete block is a text cut short or with stray
 // lines at its end.
-void parseSequence(const QStringList& lines, const QString& fileName, ObjectList& objects, SequenceHeader& header)
+void parseSequence(
+    const QStringList& lines, const QString& fileName, ObjectList& objects, SequenceHeader& header)
 {
     objects.clear();
     const int total = static_cast<int>(lines.size());
     if (total < headerLines)
-        throw SequenceError(QStringLiteral("%1: line %2: the text ends inside the header, which needs %3 lines")
-                                .arg(fileName)
-                                .arg(total + 1)
-                                .arg(headerLines));
+        throw SequenceError(
+            QStringLiteral("%1: line %2: the text ends inside the header, which needs %3 lines")
+                .arg(fileName)
+                .arg(total + 1)
+                .arg(headerLines));
     ObjectList parsed;
     parsed.reserve((total - headerLines) / blockLines);
     for (int i = 0; lineOf(i, 0) != total; ++i) {

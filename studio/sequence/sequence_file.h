@@ -53,7 +53,8 @@ QStringList sequenceLines(const ObjectList& objects, const SequenceHeader& heade
 
 // Replaces the list and the header. On failure the list is left empty and
 // the error names the file and the line (counted from 1) where the text ended.
-void parseSequence(const QStringList& lines, const QString& fileName, ObjectList& objects, SequenceHeader& header);
+void parseSequence(
+    const QStringList& lines, const QString& fileName, ObjectList& objects, SequenceHeader& header);
 
 // The header alone, as a click in the sequence list reads it: line 1 becomes
 // one list item holding the raw line. Missing lines read as empty.

@@ -16,7 +16,7 @@ void PrintTo(const Folded& c, std::ostream* os)
     *os << c.text.toStdString();
 }
 
-class CommaTextForm : public testing::TestWithParam<Folded> {};
+class CommaTextForm : public testing::TestWithParam<Folded> { };
 
 TEST_P(CommaTextForm, WritesTheStoredFormAndReadsItBack)
 {
@@ -25,17 +25,16 @@ TEST_P(CommaTextForm, WritesTheStoredFormAndReadsItBack)
     EXPECT_EQ(fromCommaText(c.text), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, CommaTextForm,
+INSTANTIATE_TEST_SUITE_P(Lists, CommaTextForm,
     testing::Values(Folded{{}, ""}, Folded{{""}, "\"\""}, Folded{{"", ""}, ","}, Folded{{"a", ""}, "a,"},
-                    Folded{{"", "a"}, ",a"}, Folded{{"a", "", "b"}, "a,,b"}, Folded{{"ZZZ;"}, "ZZZ;"},
-                    Folded{{"x := 'a, b';"}, "\"x := 'a, b';\""}, Folded{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
-                    Folded{{"\""}, "\"\"\"\""}, Folded{{"a,b", "c"}, "\"a,b\",c"}, Folded{{" lead"}, "\" lead\""},
-                    Folded{{"tab\there"}, "\"tab\there\""}, Folded{{"'a'#13#10'b'"}, "'a'#13#10'b'"},
-                    Folded{{"begin", "  x := 1;", "end."}, "begin,\"  x := 1;\",end."},
-                    Folded{{QString::fromUtf8("Größe €")}, QString::fromUtf8("\"Größe €\"")},
-                    Folded{{QStringLiteral("nul") + QChar(0) + QStringLiteral("in")},
-                           QStringLiteral("\"nul") + QChar(0) + QStringLiteral("in\"")}));
+        Folded{{"", "a"}, ",a"}, Folded{{"a", "", "b"}, "a,,b"}, Folded{{"ZZZ;"}, "ZZZ;"},
+        Folded{{"x := 'a, b';"}, "\"x := 'a, b';\""}, Folded{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        Folded{{"\""}, "\"\"\"\""}, Folded{{"a,b", "c"}, "\"a,b\",c"}, Folded{{" lead"}, "\" lead\""},
+        Folded{{"tab\there"}, "\"tab\there\""}, Folded{{"'a'#13#10'b'"}, "'a'#13#10'b'"},
+        Folded{{"begin", "  x := 1;", "end."}, "begin,\"  x := 1;\",end."},
+        Folded{{QString::fromUtf8("Größe €")}, QString::fromUtf8("\"Größe €\"")},
+        Folded{{QStringLiteral("nul") + QChar(0) + QStringLiteral("in")},
+            QStringLiteral("\"nul") + QChar(0) + QStringLiteral("in\"")}));
 
 struct Read {
     QString text;
@@ -47,7 +46,7 @@ void PrintTo(const Read& c, std::ostream* os)
     *os << c.text.toStdString();
 }
 
-class CommaTextReading : public testing::TestWithParam<Read> {};
+class CommaTextReading : public testing::TestWithParam<Read> { };
 
 // Forms the studio never writes but may find in a file edited by hand.
 TEST_P(CommaTextReading, ReadsLooseForms)
@@ -56,10 +55,8 @@ TEST_P(CommaTextReading, ReadsLooseForms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loose, CommaTextReading,
-                         testing::Values(Read{"   ", {}}, Read{"  a", {"a"}}, Read{"a b", {"a", "b"}},
-                                         Read{"a , b", {"a", "b"}}, Read{"a, ", {"a"}},
-                                         Read{"\"a\"b", {"a", "b"}}, Read{"\"open", {"open"}},
-                                         Read{"\"\",\"\"", {"", ""}},
-                                         Read{QStringLiteral("a") + QChar(0) + QStringLiteral(",b"), {"a"}}));
+    testing::Values(Read{"   ", {}}, Read{"  a", {"a"}}, Read{"a b", {"a", "b"}}, Read{"a , b", {"a", "b"}},
+        Read{"a, ", {"a"}}, Read{"\"a\"b", {"a", "b"}}, Read{"\"open", {"open"}}, Read{"\"\",\"\"", {"", ""}},
+        Read{QStringLiteral("a") + QChar(0) + QStringLiteral(",b"), {"a"}}));
 
 }  // namespace

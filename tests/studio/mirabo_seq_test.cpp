@@ -58,10 +58,12 @@ TEST(MiraboSeqCheck, SoundFilesListTheirObjectsAndConnections)
     const Outcome r = seq({"check", q(fixture("LOOPS.SEQ")), q(fixture("START.SEQ"))});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("LOOPS.SEQ: 6 object(s) (1 analyze-printout, 1 command, 1 sequence, 1 start, 1 stop, "
-                               "1 transmit-file)"))
+    EXPECT_TRUE(
+        r.out.contains("LOOPS.SEQ: 6 object(s) (1 analyze-printout, 1 command, 1 sequence, 1 start, 1 stop, "
+                       "1 transmit-file)"))
         << r.out.toStdString();
-    for (const char* c : {"0->1 basic", "1->3 loop 1", "2->1 loop 2", "3->2 loop 3", "4->3 loop 4", "4->3 slot 5"})
+    for (const char* c :
+        {"0->1 basic", "1->3 loop 1", "2->1 loop 2", "3->2 loop 3", "4->3 loop 4", "4->3 slot 5"})
         EXPECT_TRUE(r.out.contains(c)) << c;
     EXPECT_TRUE(r.out.contains("START.SEQ: 1 object(s) (1 start)\n  connections: none\n  sound"))
         << r.out.toStdString();
@@ -79,7 +81,7 @@ void PrintTo(const Breakage& b, std::ostream* os)
     *os << b.what;
 }
 
-class MiraboSeqBroken : public testing::TestWithParam<Breakage> {};
+class MiraboSeqBroken : public testing::TestWithParam<Breakage> { };
 
 // CHAIN.SEQ with one line changed: object i's field at offset f is line
 // 4 + 61 * i + f; the report counts lines from 1.
@@ -103,14 +105,14 @@ TEST_P(MiraboSeqBroken, ReportsTheRuleWithFileObjectAndLineAndFails)
     EXPECT_TRUE(r.out.contains("  1 problem(s)"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, MiraboSeqBroken,
+INSTANTIATE_TEST_SUITE_P(Rules, MiraboSeqBroken,
     testing::Values(
         Breakage{"missing object", 75, "9", ":76: object 1: CONNTO_1_ names object 9, which does not exist"},
-        Breakage{"number out of order", 126, "5", ":127: object 2: object at position 2 carries the number \"5\""},
+        Breakage{
+            "number out of order", 126, "5", ":127: object 2: object at position 2 carries the number \"5\""},
         Breakage{"one side only", 196, "",
-                 ":135: object 2: CONNTO_ names object 3, but its CONNFROM_ is \"\": the connection is stored on "
-                 "one side only"},
+            ":135: object 2: CONNTO_ names object 3, but its CONNFROM_ is \"\": the connection is stored on "
+            "one side only"},
         Breakage{"stray line", -1, "x", ":249: 1 stray line(s) after the last whole object"},
         Breakage{"corrupt number", 66, "8o", ":67: object 1: TOPLEFTX_ \"8o\" is not a valid integer"},
         Breakage{"unknown kind", 71, "9", ":72: object 1: unknown kind \"9\""}));
@@ -128,12 +130,15 @@ TEST(MiraboSeqCheck, ReportsLineEndsAndFilesItCannotRead)
     lines.last() = "end.";
     const std::string last = bytesFromLines(lines);
     ASSERT_TRUE(writeFile(dir.file("END.SEQ"), last.substr(0, last.size() - 2)));
-    const Outcome r = seq({"check", q(dir.file("LF.SEQ")), q(dir.file("MISSING.SEQ")), q(dir.file("END.SEQ"))});
+    const Outcome r
+        = seq({"check", q(dir.file("LF.SEQ")), q(dir.file("MISSING.SEQ")), q(dir.file("END.SEQ"))});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_TRUE(r.err.contains(q(dir.file("LF.SEQ")) + ":1: 248 line(s) end in LF alone")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(q(dir.file("LF.SEQ")) + ":1: 248 line(s) end in LF alone"))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(q(dir.file("MISSING.SEQ")) + ": cannot open: No such file or directory"))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(q(dir.file("END.SEQ")) + ":248: the last line has no CR LF")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(q(dir.file("END.SEQ")) + ":248: the last line has no CR LF"))
+        << r.err.toStdString();
 }
 
 TEST(MiraboSeqDump, ListsObjectsCommandsScriptsAndConnections)
@@ -143,14 +148,16 @@ TEST(MiraboSeqDump, ListsObjectsCommandsScriptsAndConnections)
     for (const char* part : {
              "description: Display the subscriber\n  header list:\n    | CHAIN\n    | two words\n",
              "Object 1: command at (30,80)-(65,60)\n",
-             "  basic: to 2, from 0\n  note:\n    | Shows one subscriber\n  command:\n    | DISSUB:DIR=<param01>;\n",
+             "  basic: to 2, from 0\n  note:\n    | Shows one subscriber\n  command:\n    | "
+             "DISSUB:DIR=<param01>;\n",
              "  script:\n    | begin\n    |   writeln('a, b');\n    | end;\n",
              "Object 3: stop at (30,160)-(65,140)\n  colour: 0\n  basic: from 2\n",
          })
         EXPECT_TRUE(r.out.contains(part)) << part << "\n---\n" << r.out.toStdString();
 
     const Outcome analyze = seq({"dump", q(fixture("ANALYZE.SEQ"))});
-    EXPECT_TRUE(analyze.out.contains(QString::fromUtf8("  analyze result:\n    | Ergebnis: <param01>\n    | Größe\n")))
+    EXPECT_TRUE(analyze.out.contains(
+        QString::fromUtf8("  analyze result:\n    | Ergebnis: <param01>\n    | Größe\n")))
         << analyze.out.toStdString();
     EXPECT_TRUE(analyze.out.contains("  parameter 2:\n    | FIND \"STATE\"\n"));
 }
@@ -207,10 +214,12 @@ TEST(MiraboSeqCopy, AFailedWriteLeavesTheOutputFileAlone)
     const std::string old = readFile(fixture("CHAIN.SEQ"));
     ASSERT_TRUE(writeFile(dir.file("OUT.SEQ"), old));
 
-    const Outcome r = run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" copy \"$1\" \"$2\"", tool,
-                                  q(dir.file("BIG.SEQ")), q(dir.file("OUT.SEQ"))});
+    const Outcome r = run("/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" copy \"$1\" \"$2\"", tool, q(dir.file("BIG.SEQ")),
+            q(dir.file("OUT.SEQ"))});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_TRUE(r.err.contains(q(dir.file("OUT.SEQ")) + ": cannot write: File too large")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(q(dir.file("OUT.SEQ")) + ": cannot write: File too large"))
+        << r.err.toStdString();
     EXPECT_EQ(readFile(dir.file("OUT.SEQ")), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "temporary file left";
 

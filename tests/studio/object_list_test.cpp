@@ -93,7 +93,7 @@ TEST(ObjectList, AddStopObjectsSkipsTheStartStopObjectsAndConnectedOnes)
     EXPECT_EQ(list.count(), 1) << "the start object alone gets no stop object";
 
     list = chain({"2"});
-    add(list, "4", 90, 80);  // a second dangling object, not connected at all
+    add(list, "4", 90, 80);   // a second dangling object, not connected at all
     add(list, "3", 90, 160);  // a stop object of its own is never ended
     list.addStopObjects();
     ASSERT_EQ(list.count(), 6);
@@ -217,7 +217,7 @@ void PrintTo(const Corruption& c, std::ostream* os)
     *os << c.what;
 }
 
-class CorruptField : public testing::TestWithParam<Corruption> {};
+class CorruptField : public testing::TestWithParam<Corruption> { };
 
 TEST_P(CorruptField, FailsWithAClearErrorAndLeavesTheListAsItWas)
 {
@@ -236,12 +236,12 @@ TEST_P(CorruptField, FailsWithAClearErrorAndLeavesTheListAsItWas)
     EXPECT_EQ(list, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, CorruptField,
+INSTANTIATE_TEST_SUITE_P(Operations, CorruptField,
     testing::Values(
         Corruption{"add stops", 4, &TESTIPANELI::TOPLEFTY_, [](ObjectList& l) { l.addStopObjects(); }},
         Corruption{"remove stop", 1, &TESTIPANELI::CONNFROM_1_, [](ObjectList& l) { l.removeStopObject(); }},
-        Corruption{"remove all", 2, &TESTIPANELI::FOBJECT_NUMBER_, [](ObjectList& l) { l.removeAllStopObjects(); }},
+        Corruption{
+            "remove all", 2, &TESTIPANELI::FOBJECT_NUMBER_, [](ObjectList& l) { l.removeAllStopObjects(); }},
         Corruption{"remove object", 0, &TESTIPANELI::CONNTO_5_, [](ObjectList& l) { l.removeObject(4); }},
         Corruption{"hit test", 1, &TESTIPANELI::BOTTOMRIGHTX_, [](ObjectList& l) { l.objectAt(31, 60); }}),
     [](const testing::TestParamInfo<Corruption>& info) {
@@ -257,7 +257,8 @@ TEST(ObjectList, ConversionIsStrict)
     EXPECT_EQ(toNumber("+5", 0, "F"), 5);
     EXPECT_EQ(toNumber("2147483647", 0, "F"), 2147483647);
     EXPECT_EQ(toNumber("-2147483648", 0, "F"), -2147483647 - 1);
-    for (const char* bad : {"", " 1", "1 ", "0x10", "$10", "1.0", "-", "2147483648", "99999999999999999999", "１"})
+    for (const char* bad :
+        {"", " 1", "1 ", "0x10", "$10", "1.0", "-", "2147483648", "99999999999999999999", "１"})
         EXPECT_THROW(toNumber(QString::fromUtf8(bad), 0, "F"), SequenceError) << bad;
 }
 
@@ -280,8 +281,8 @@ TEST(ObjectList, HitTestIsStrictOnEveryEdge)
     struct Point {
         int x, y, hit;
     };
-    const Point points[] = {{101, 299, 0}, {134, 281, 0}, {117, 290, 0}, {100, 290, -1},
-                            {135, 290, -1}, {117, 280, -1}, {117, 300, -1}, {99, 290, -1}};
+    const Point points[] = {{101, 299, 0}, {134, 281, 0}, {117, 290, 0}, {100, 290, -1}, {135, 290, -1},
+        {117, 280, -1}, {117, 300, -1}, {99, 290, -1}};
     for (const Point& p : points)
         EXPECT_EQ(list.objectAt(p.x, p.y), p.hit) << p.x << "," << p.y;
 }

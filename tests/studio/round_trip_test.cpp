@@ -20,7 +20,7 @@ std::string throughTheModel(const QStringList& lines, ObjectList& objects, Seque
     return bytesFromLines(sequenceLines(objects, header));
 }
 
-class Fixture : public testing::TestWithParam<const char*> {};
+class Fixture : public testing::TestWithParam<const char*> { };
 
 TEST_P(Fixture, ReadThenWrittenGivesTheSameBytes)
 {
@@ -32,10 +32,10 @@ TEST_P(Fixture, ReadThenWrittenGivesTheSameBytes)
     EXPECT_EQ(throughTheModel(linesFromBytes(bytes), objects, header), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(HandWritten, Fixture,
-                         testing::Values("START.SEQ", "CHAIN.SEQ", "ANALYZE.SEQ", "LOOPS.SEQ"));
+INSTANTIATE_TEST_SUITE_P(
+    HandWritten, Fixture, testing::Values("START.SEQ", "CHAIN.SEQ", "ANALYZE.SEQ", "LOOPS.SEQ"));
 
-class Generated : public testing::TestWithParam<uint32_t> {};
+class Generated : public testing::TestWithParam<uint32_t> { };
 
 // Through a real file: written by the studio's save, read back, written again.
 TEST_P(Generated, SavedReadAndSavedAgainGivesTheSameObjectsAndBytes)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
-#include <csignal>
 
 #include "platform/settings.h"
 #include "studio/sequence/TSeqLoader.h"
@@ -51,7 +51,8 @@ TEST(SeqLoader, ScanListsADirectorysFilesBeforeDescendingDepthFirst)
     TempDir dir;
     fs::create_directories(dir.path() / "sub" / "deeper");
     fs::create_directories(dir.path() / "other");
-    for (const char* name : {"A.SEQ", "b.seq", "notes.txt", "SEQ", "sub/S.SEQ", "sub/deeper/D.SEQ", "other/O.SEQ"})
+    for (const char* name :
+        {"A.SEQ", "b.seq", "notes.txt", "SEQ", "sub/S.SEQ", "sub/deeper/D.SEQ", "other/O.SEQ"})
         ASSERT_TRUE(writeFile(dir.file(name), "x\r\n"));
     fs::create_directory(dir.path() / "dir.SEQ");
     fs::create_directory_symlink(dir.path(), dir.path() / "sub" / "loop");
@@ -81,7 +82,7 @@ TEST(SeqLoader, TwoFilesOfOneNameWithAndWithoutSubdirectoryScanning)
         QStringList rows;
     };
     for (const Case& c : {Case{nullptr, {"A.SEQ"}}, Case{"FALSE", {"A.SEQ"}}, Case{"true", {"A.SEQ"}},
-                          Case{"TRUE", {"A.SEQ", "A.SEQ"}}}) {
+             Case{"TRUE", {"A.SEQ", "A.SEQ"}}}) {
         SCOPED_TRACE(c.setting ? c.setting : "unset");
         if (c.setting)
             setScanSubDir(c.setting);
@@ -211,10 +212,11 @@ TEST(SeqLoader, ReplacingAFileKeepsItsPermissions)
 {
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("P.SEQ"), sequenceBytes("p")));
-    fs::permissions(dir.path() / "P.SEQ", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(
+        dir.path() / "P.SEQ", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     saveBytes(q(dir.file("P.SEQ")), sequenceBytes("q"));
     EXPECT_EQ(fs::status(dir.path() / "P.SEQ").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 }  // namespace

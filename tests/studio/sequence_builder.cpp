@@ -127,8 +127,8 @@ Generated generate(uint32_t seed)
     g.header.fileName = QStringLiteral("GEN%1.SEQ").arg(seed);
     g.header.extra = r.text(QString());
 
-    static const QString kinds[] = {kind::command, kind::sequence, kind::analyze, kind::transmitFile,
-                                    kind::startStop};
+    static const QString kinds[]
+        = {kind::command, kind::sequence, kind::analyze, kind::transmitFile, kind::startStop};
     ObjectList& list = g.objects;
     list = ObjectList::newSequence();
     const int count = r.below(8) + 2;
@@ -145,7 +145,8 @@ Generated generate(uint32_t seed)
         TESTIPANELI& o = list.at(i);
         o.FMAX_ = r.text(QString());
         o.COLOR___ = r.chance(20) ? QStringLiteral("GROUP") : r.text(QString::number(r.below(0x1000000)));
-        o.TABLE_NAME_OFF_OBJECT_ = o.SHAPE_ == kind::sequence ? QStringLiteral("CALLED%1.SEQ").arg(i) : QString();
+        o.TABLE_NAME_OFF_OBJECT_
+            = o.SHAPE_ == kind::sequence ? QStringLiteral("CALLED%1.SEQ").arg(i) : QString();
         o.TABLE_NAME_TO_NEXT_TABLE_ = r.text(QString());
         o.TABLE_NAME_TO_PRED_TABLE_ = r.text(QString());
         for (QStringList& param : o.PARAM_)

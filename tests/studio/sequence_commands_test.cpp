@@ -77,10 +77,10 @@ TEST(InsertSequence, AppendsTheInnerObjectsRenumberedAndUnconnected)
 TEST(InsertSequence, KeepsLoopsAndDropsConnectionsToEveryStopObject)
 {
     ObjectList source = chain({"2", "5"});  // 0 start, 1 command, 2 analyze
-    add(source, "2", 100, 120);  // 3
-    add(source, "3", 100, 160);  // 4 stop
-    add(source, "2", 30, 120);   // 5
-    add(source, "3", 30, 160);   // 6 stop
+    add(source, "2", 100, 120);             // 3
+    add(source, "3", 100, 160);             // 4 stop
+    add(source, "2", 30, 120);              // 5
+    add(source, "3", 30, 160);              // 6 stop
     connect(source, 2, 3, 1);
     connect(source, 3, 4, 0);
     connect(source, 2, 5, 0);
@@ -97,10 +97,17 @@ TEST(InsertSequence, KeepsLoopsAndDropsConnectionsToEveryStopObject)
         QString TESTIPANELI::*field;
         const char* value;
     } expected[] = {
-        {2, &TESTIPANELI::CONNTO_, "3"},   {2, &TESTIPANELI::CONNFROM_, ""},   {2, &TESTIPANELI::CONNFROM_2_, "5"},
-        {3, &TESTIPANELI::CONNFROM_, "2"}, {3, &TESTIPANELI::CONNTO_1_, "4"},  {3, &TESTIPANELI::CONNTO_, "5"},
-        {4, &TESTIPANELI::CONNFROM_1_, "3"}, {4, &TESTIPANELI::CONNTO_, ""}, {5, &TESTIPANELI::CONNFROM_, "3"},
-        {5, &TESTIPANELI::CONNTO_, ""},    {5, &TESTIPANELI::CONNTO_2_, "2"},
+        {2, &TESTIPANELI::CONNTO_, "3"},
+        {2, &TESTIPANELI::CONNFROM_, ""},
+        {2, &TESTIPANELI::CONNFROM_2_, "5"},
+        {3, &TESTIPANELI::CONNFROM_, "2"},
+        {3, &TESTIPANELI::CONNTO_1_, "4"},
+        {3, &TESTIPANELI::CONNTO_, "5"},
+        {4, &TESTIPANELI::CONNFROM_1_, "3"},
+        {4, &TESTIPANELI::CONNTO_, ""},
+        {5, &TESTIPANELI::CONNFROM_, "3"},
+        {5, &TESTIPANELI::CONNTO_, ""},
+        {5, &TESTIPANELI::CONNTO_2_, "2"},
     };
     for (const auto& e : expected)
         EXPECT_EQ(objects.at(e.position).*e.field, e.value) << "object " << e.position;
@@ -125,7 +132,8 @@ TEST(InsertSequence, FailsWithoutChangingAnything)
     const Case cases[] = {
         {"empty list", ObjectList(), "BAD.SEQ", "only be inserted into one that has objects"},
         {"not cached", chain({"2", "3"}), "NONE.SEQ", "NONE.SEQ: there is no such sequence"},
-        {"corrupt number", chain({"2", "3"}), "BAD.SEQ", "object 1: TOPLEFTY_ \"low\" is not a valid integer"},
+        {"corrupt number", chain({"2", "3"}), "BAD.SEQ",
+            "object 1: TOPLEFTY_ \"low\" is not a valid integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

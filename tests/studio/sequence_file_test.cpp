@@ -66,7 +66,8 @@ TEST(SequenceFile, ReadsTheHandWrittenFixtures)
     EXPECT_EQ(analyze.ANALYZE_RESULT_, (QStringList{"Ergebnis: <param01>", QString::fromUtf8("Größe")}));
     EXPECT_EQ(analyze.MACRO_EXEC_, (QStringList{"M1", "M2"}));
     EXPECT_EQ(read.at(1).SCRIPT_EXEC_,
-              (QStringList{"s := 'line one'#13#10'line two';", QString::fromUtf8("if Pos('€', s) > 0 then setyes;")}));
+        (QStringList{
+            "s := 'line one'#13#10'line two';", QString::fromUtf8("if Pos('€', s) > 0 then setyes;")}));
     EXPECT_EQ(read.at(1).GIVEN_COMMAND_, QStringList{"ZCEC:LIST=ALL, MODE=\"LONG\";"});
 
     read = parsed(loadLines(fixture("LOOPS.SEQ")), &header);
@@ -86,7 +87,7 @@ struct Script {
     QString stored;
 };
 
-class ScriptLine : public testing::TestWithParam<Script> {};
+class ScriptLine : public testing::TestWithParam<Script> { };
 
 TEST_P(ScriptLine, IsStoredAsCommaTextOnTheLastLineOfTheBlock)
 {
@@ -99,8 +100,7 @@ TEST_P(ScriptLine, IsStoredAsCommaTextOnTheLastLineOfTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptLine,
-                         testing::Values(Script{{"x := 'a, b';"}, "\"x := 'a, b';\""}, Script{{""}, "\"\""},
-                                         Script{{}, ""}));
+    testing::Values(Script{{"x := 'a, b';"}, "\"x := 'a, b';\""}, Script{{""}, "\"\""}, Script{{}, ""}));
 
 // A text of 4 + 61 * n + k lines, k from 1 to 60, ends inside block n.
 TEST(SequenceFile, ATextEndingInsideABlockFailsThereAndLeavesTheListEmpty)
@@ -112,7 +112,7 @@ TEST(SequenceFile, ATextEndingInsideABlockFailsThereAndLeavesTheListEmpty)
         int block;
     };
     for (const Cut& c : {Cut{4 + 0 * 61 + 1, 0}, Cut{4 + 1 * 61 + 1, 1}, Cut{4 + 3 * 61 + 1, 3},
-                         Cut{4 + 2 * 61 + 60, 2}, Cut{4 + 4 * 61 + 1, 4}}) {
+             Cut{4 + 2 * 61 + 60, 2}, Cut{4 + 4 * 61 + 1, 4}}) {
         SCOPED_TRACE(c.lines);
         QStringList lines = whole.mid(0, c.lines);
         while (lines.size() < c.lines)
@@ -124,7 +124,8 @@ TEST(SequenceFile, ATextEndingInsideABlockFailsThereAndLeavesTheListEmpty)
             parseSequence(lines, "CUT.SEQ", objects, header);
             FAIL() << "no error";
         } catch (const SequenceError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("CUT.SEQ: line %1: ").arg(c.lines + 1))) << e.what();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("CUT.SEQ: line %1: ").arg(c.lines + 1)))
+                << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("inside object %1").arg(c.block))) << e.what();
         }
         EXPECT_TRUE(objects.isEmpty());
@@ -191,7 +192,10 @@ TEST(SequenceFile, ALineBreakInAFieldIsRefusedBeforeAnythingIsWritten)
     const std::pair<const char*, void (*)(TESTIPANELI&)> cases[] = {
         {"TOPLEFTX_", [](TESTIPANELI& o) { o.TOPLEFTX_ = "1\r\n2"; }},
         {"CONNTO_5_", [](TESTIPANELI& o) { o.CONNTO_5_ = "\n"; }},
-        {"SCRIPT_EXEC_", [](TESTIPANELI& o) { o.SCRIPT_EXEC_ = {"a", "b\rc"}; }},
+        {"SCRIPT_EXEC_",
+            [](TESTIPANELI& o) {
+                o.SCRIPT_EXEC_ = {"a", "b\rc"};
+            }},
         {"PARAM_", [](TESTIPANELI& o) { o.PARAM_[7] = {"x\ny"}; }},
     };
     for (const auto& [field, corrupt] : cases) {
@@ -201,7 +205,8 @@ TEST(SequenceFile, ALineBreakInAFieldIsRefusedBeforeAnythingIsWritten)
             sequenceLines(objects, {});
             ADD_FAILURE() << field << ": no error";
         } catch (const SequenceError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("object 1: %1").arg(QLatin1String(field)))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("object 1: %1").arg(QLatin1String(field))))
+                << e.what();
         }
     }
     SequenceHeader header;
@@ -236,7 +241,7 @@ TEST(FileLines, SplitsAtEveryKindOfLineEnd)
         {"a\r\n\r\n", {"a", ""}},
         {"a\n\r\nb", {"a", "", "b"}},
         {std::string("\x80\x96\xff\x00\x81", 5) + "\r\n",
-         {QString::fromUtf8("€–ÿ") + QChar(0) + QChar(0x81)}},
+            {QString::fromUtf8("€–ÿ") + QChar(0) + QChar(0x81)}},
     };
     for (const Split& c : cases)
         EXPECT_EQ(linesFromBytes(c.bytes), c.lines) << c.bytes;

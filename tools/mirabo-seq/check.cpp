@@ -28,11 +28,13 @@ bool checkOne(const QString& file)
     out(QStringLiteral("%1: %2 object(s)%3")
             .arg(file)
             .arg(result.objectCount)
-            .arg(kinds.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kinds.join(QStringLiteral(", ")))));
+            .arg(
+                kinds.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kinds.join(QStringLiteral(", ")))));
     QStringList connections;
     for (const SequenceConnection& c : result.connections)
         connections.append(QStringLiteral("%1->%2 %3").arg(c.from).arg(c.to).arg(slotName(c.slot)));
-    out(QStringLiteral("  connections: %1").arg(connections.isEmpty() ? QStringLiteral("none") : connections.join(QStringLiteral(", "))));
+    out(QStringLiteral("  connections: %1")
+            .arg(connections.isEmpty() ? QStringLiteral("none") : connections.join(QStringLiteral(", "))));
     for (const SequenceProblem& p : result.problems) {
         QString where = file;
         if (p.line > 0)
@@ -41,7 +43,8 @@ bool checkOne(const QString& file)
             where += QStringLiteral(": object %1").arg(p.object);
         err(QStringLiteral("%1: %2").arg(where, p.message));
     }
-    out(result.sound() ? QStringLiteral("  sound") : QStringLiteral("  %1 problem(s)").arg(result.problems.size()));
+    out(result.sound() ? QStringLiteral("  sound")
+                       : QStringLiteral("  %1 problem(s)").arg(result.problems.size()));
     return result.sound();
 }
 

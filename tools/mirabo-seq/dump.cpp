@@ -48,7 +48,8 @@ void object(const TESTIPANELI& o, int i)
 {
     out(QString());
     out(QStringLiteral("Object %1: %2 at (%3,%4)-(%5,%6)")
-            .arg(o.FOBJECT_NUMBER_, kindName(o.SHAPE_, i), o.TOPLEFTX_, o.TOPLEFTY_, o.BOTTOMRIGHTX_, o.BOTTOMRIGHTY_));
+            .arg(o.FOBJECT_NUMBER_, kindName(o.SHAPE_, i), o.TOPLEFTX_, o.TOPLEFTY_, o.BOTTOMRIGHTX_,
+                o.BOTTOMRIGHTY_));
     text("colour", o.COLOR___);
     text("max", o.FMAX_);
     text("calls", o.TABLE_NAME_OFF_OBJECT_);
