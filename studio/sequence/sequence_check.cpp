@@ -23,26 +23,29 @@ public:
 
     void lineEnds(std::string_view bytes)
     {
+        struct Tally {
+            int count = 0;
+            int first = 0;
+            void add(int line) { first = count++ ? first : line; }
+        } lf, cr;
         int line = 1;
-        int bareLf = 0, bareCr = 0, firstLf = 0, firstCr = 0;
         for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
-            } else if (bytes[i] == '\r') {
-                firstCr = bareCr++ ? firstCr : line;
-            } else if (bytes[i] == '\n') {
-                firstLf = bareLf++ ? firstLf : line;
-            } else {
+            else if (bytes[i] == '\r')
+                cr.add(line);
+            else if (bytes[i] == '\n')
+                lf.add(line);
+            else
                 continue;
-            }
             ++line;
         }
-        if (bareLf)
-            problem(firstLf, -1,
-                QStringLiteral("%1 line(s) end in LF alone instead of CR LF, the first here").arg(bareLf));
-        if (bareCr)
-            problem(firstCr, -1,
-                QStringLiteral("%1 line(s) end in CR alone instead of CR LF, the first here").arg(bareCr));
+        if (lf.count)
+            problem(lf.first, -1,
+                QStringLiteral("%1 line(s) end in LF alone instead of CR LF, the first here").arg(lf.count));
+        if (cr.count)
+            problem(cr.first, -1,
+                QStringLiteral("%1 line(s) end in CR alone instead of CR LF, the first here").arg(cr.count));
         if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
             problem(line, -1, QStringLiteral("the last line has no CR LF"));
     }
