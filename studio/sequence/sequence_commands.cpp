@@ -66,6 +66,34 @@ void appendSequenceObject(
     header.description.clear();
 }
 
+namespace {
+
+// The inserted objects, in order, at the positions in `moved` (-1 for the
+// dropped ones), shifted down by `dy`; connections follow their targets.
+void appendMoved(ObjectList& work, const InsertList& inserted, const std::vector<int>& moved, int dy)
+{
+    for (int i = 0; i < inserted.count(); ++i) {
+        const int position = moved[static_cast<size_t>(i)];
+        if (position < 0)
+            continue;
+        TESTIPANELI object = inserted.at(i);
+        object.FOBJECT_NUMBER_ = QString::number(position);
+        object.TOPLEFTY_ = QString::number(dy + toNumber(object.TOPLEFTY_, i, "TOPLEFTY_"));
+        for (int f = 0; f < 2 * connectionSlots; ++f) {
+            QString& value = object.*TESTIPANELI::connectionFields()[static_cast<size_t>(f)];
+            if (value.isEmpty())
+                continue;
+            const int target = toNumber(value, i, TESTIPANELI::connectionFieldName(f));
+            const int to = target >= 0 && target < inserted.count() ? moved[static_cast<size_t>(target)] : -1;
+            value = to < 0 ? QString() : QString::number(to);
+        }
+        object.updateBox(position);
+        work.append(std::move(object));
+    }
+}
+
+}  // namespace
+
 // Objects land at consecutive positions after the last one, the start and
 // stop objects of the inserted sequence dropped. A connection keeps its
 // target's new position, or is cleared when its target was dropped or does
@@ -82,6 +110,8 @@ void insertSequence(ObjectList& objects, const TSeqLoader& cache, const QString&
     work.removeAllStopObjects();
     const int last = work.count() - 1;
     const int a = toNumber(work.at(last).TOPLEFTY_, last, "TOPLEFTY_");
+    // The inserted objects start unconnected; the other side of the link
+    // that goes is cleared too, so that no half connection stays behind.
     QString& lastTo = work.at(last).CONNTO_;
     if (!lastTo.isEmpty()) {
         const int target = toNumber(lastTo, last, "CONNTO_");
@@ -96,23 +126,10 @@ void insertSequence(ObjectList& objects, const TSeqLoader& cache, const QString&
         if (inserted.at(i).SHAPE_ != kind::startStop)
             moved[static_cast<size_t>(i)] = next++;
 
-    for (int i = 0; i < inserted.count(); ++i) {
-        const int position = moved[static_cast<size_t>(i)];
-        if (position < 0)
-            continue;
-        TESTIPANELI object = inserted.at(i);
-        object.FOBJECT_NUMBER_ = QString::number(position);
-        object.TOPLEFTY_ = QString::number(a + toNumber(object.TOPLEFTY_, i, "TOPLEFTY_"));
-        for (int f = 0; f < 2 * connectionSlots; ++f) {
-            QString& value = object.*TESTIPANELI::connectionFields()[static_cast<size_t>(f)];
-            if (value.isEmpty())
-                continue;
-            const int target = toNumber(value, i, TESTIPANELI::connectionFieldName(f));
-            const int to = target >= 0 && target < inserted.count() ? moved[static_cast<size_t>(target)] : -1;
-            value = to < 0 ? QString() : QString::number(to);
-        }
-        object.updateBox(position);
-        work.append(std::move(object));
+    try {
+        appendMoved(work, inserted, moved, a);
+    } catch (const SequenceError& e) {
+        throw SequenceError(QStringLiteral("%1: %2").arg(name, e.message()));
     }
     objects = std::move(work);
     header = insertedHeader;

@@ -133,7 +133,7 @@ TEST(InsertSequence, FailsWithoutChangingAnything)
         {"empty list", ObjectList(), "BAD.SEQ", "only be inserted into one that has objects"},
         {"not cached", chain({"2", "3"}), "NONE.SEQ", "NONE.SEQ: there is no such sequence"},
         {"corrupt number", chain({"2", "3"}), "BAD.SEQ",
-            "object 1: TOPLEFTY_ \"low\" is not a valid integer"},
+            "BAD.SEQ: object 1: TOPLEFTY_ \"low\" is not a valid integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
