@@ -1,0 +1,27 @@
+#pragma once
+
+// Text files of the system on disk: single-byte Windows-1252, lines ended by
+// CR LF. In memory they are lists of lines; every byte value survives a
+// read-write round trip.
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+namespace mirabo::studio {
+
+// Splits at CR LF, and at a CR or LF alone as well, so that a file whose line
+// ends were converted still reads. A break at the very end adds no line.
+QStringList linesFromBytes(std::string_view bytes);
+// Every line followed by CR LF.
+std::string bytesFromLines(const QStringList& lines);
+
+// Throw SequenceError naming the file and the system's reason.
+QStringList loadLines(const QString& path);
+std::string loadBytes(const QString& path);
+// Writes a temporary file beside the target, flushes it to disk and renames
+// it over the target: a failed write leaves any existing file untouched.
+void saveBytes(const QString& path, std::string_view bytes);
+
+}  // namespace mirabo::studio

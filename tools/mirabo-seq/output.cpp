@@ -1,0 +1,20 @@
+#include "tools/mirabo-seq/output.h"
+
+#include <cstdio>
+
+namespace seqtool {
+
+void out(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void err(const QString& text)
+{
+    std::fflush(stdout);
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace seqtool
