@@ -49,11 +49,11 @@ std::unique_ptr<LdapApi> bindAll(mirabo::Module& module)
 
 const LdapApi* loadLdap()
 {
-    // Libraries are kept, never unloaded: libldap holds process-wide state
-    // that is not meant to survive an unload, and a later start with another
-    // $MIRABO_LDAP_LIBRARY simply picks another entry.
+    // Libraries are kept, never unloaded, not even at exit: libldap holds
+    // process-wide state that is not meant to survive an unload, and a later
+    // start with another $MIRABO_LDAP_LIBRARY simply picks another entry.
     static std::mutex lock;
-    static std::map<std::string, Loaded> libraries;
+    static auto& libraries = *new std::map<std::string, Loaded>;
 
     const char* chosen = std::getenv("MIRABO_LDAP_LIBRARY");
     const std::string file = chosen && *chosen ? chosen : kSoname;
