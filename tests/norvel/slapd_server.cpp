@@ -1,0 +1,127 @@
+#include "tests/norvel/slapd_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/norvel/child_process.h"
+#include "tests/norvel/loopback.h"
+
+namespace norvel::test {
+
+namespace {
+
+constexpr const char* kSchema = R"(
+attributetype ( 1.3.6.1.4.1.99999.1.1 NAME 'ne'
+  EQUALITY caseIgnoreMatch SUBSTR caseIgnoreSubstringsMatch
+  SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+attributetype ( 1.3.6.1.4.1.99999.1.2 NAME 'eq'
+  EQUALITY caseIgnoreMatch SUBSTR caseIgnoreSubstringsMatch
+  SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+attributetype ( 1.3.6.1.4.1.99999.1.3 NAME 'protocol'
+  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+attributetype ( 1.3.6.1.4.1.99999.1.4 NAME 'target'
+  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+attributetype ( 1.3.6.1.4.1.99999.1.5 NAME 'browser'
+  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )
+objectclass ( 1.3.6.1.4.1.99999.2.1 NAME 'networkElement' SUP top STRUCTURAL
+  MUST ne MAY ( protocol $ target $ browser $ description ) )
+objectclass ( 1.3.6.1.4.1.99999.2.2 NAME 'terminal' SUP top STRUCTURAL
+  MUST eq MAY ( protocol $ target $ browser $ description ) )
+)";
+
+}  // namespace
+
+SlapdServer::SlapdServer(const std::string& ldif)
+{
+    const std::string db = dir_.file("db");
+    std::filesystem::create_directory(db);
+    mirabo::test::writeFile(dir_.file("lab.schema"), kSchema);
+    mirabo::test::writeFile(dir_.file("slapd.conf"),
+        "include /etc/ldap/schema/core.schema\n"
+        "include "
+            + dir_.file("lab.schema")
+            + "\n"
+              "pidfile "
+            + dir_.file("slapd.pid")
+            + "\n"
+              "modulepath /usr/lib/ldap\n"
+              "moduleload back_mdb\n"
+              "database mdb\n"
+              "suffix \"o=Lab\"\n"
+              "maxsize 10485760\n"
+              "directory "
+            + db + "\n");
+    mirabo::test::writeFile(dir_.file("tree.ldif"), ldif);
+    const RunResult load
+        = run({"/usr/sbin/slapadd", "-f", dir_.file("slapd.conf"), "-l", dir_.file("tree.ldif")});
+    if (load.status != 0) {
+        error_ = "slapadd: " + load.err;
+        return;
+    }
+    // Another process may take the free port before slapd does.
+    for (int attempt = 0; attempt < 3 && !port_; ++attempt) {
+        if (!start())
+            stop();
+    }
+}
+
+SlapdServer::~SlapdServer()
+{
+    stop();
+}
+
+bool SlapdServer::start()
+{
+    const int port = freePort();
+    const std::string url = "ldap://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string log = dir_.file("slapd.log");
+    const std::string conf = dir_.file("slapd.conf");
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execl("/usr/sbin/slapd", "slapd", "-f", conf.c_str(), "-h", url.c_str(), "-d", "0",
+            static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            error_ = "slapd ended: " + mirabo::test::readFile(log);
+            return false;
+        }
+        if (portAnswers(port)) {
+            port_ = port;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error_ = "slapd does not answer: " + mirabo::test::readFile(log);
+    return false;
+}
+
+void SlapdServer::stop()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 250; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace norvel::test
