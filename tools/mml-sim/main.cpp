@@ -146,10 +146,11 @@ int main(int argc, char** argv)
             const auto v = value();
             if (!v)
                 return fail(arg + " needs a file name");
-            (arg == "--port-file"    ? portFile
-             : arg == "--table"      ? tableFile
-             : arg == "--transcript" ? transcriptFile
-                                     : replayFile) = *v;
+            (arg == "--port-file"           ? portFile
+                    : arg == "--table"      ? tableFile
+                    : arg == "--transcript" ? transcriptFile
+                                            : replayFile)
+                = *v;
         } else if (arg == "--login") {
             const auto v = value();
             if (!v || !splitLogin(*v, options.session))
@@ -207,10 +208,8 @@ int main(int argc, char** argv)
         std::erase_if(table.entries, [](const mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
         mmlsim::Entry big;
         big.pattern = "BIG";
-        big.actions = {{mmlsim::Action::Header, {}, 0, 0},
-                       {mmlsim::Action::Start, {}, 0, 0},
-                       {mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72},
-                       {mmlsim::Action::End, {}, 0, 0}};
+        big.actions = {{mmlsim::Action::Header, {}, 0, 0}, {mmlsim::Action::Start, {}, 0, 0},
+            {mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72}, {mmlsim::Action::End, {}, 0, 0}};
         table.entries.push_back(std::move(big));
     }
 
@@ -242,15 +241,16 @@ int main(int argc, char** argv)
     std::string error;
     if (!server.listen(error))
         return fail(error);
-    std::printf("mml-sim listening on %s:%u\n", options.host.c_str(), unsigned(server.port()));
-    std::fflush(stdout);
+    // The port file is in place before the line that scripts wait for.
     if (!portFile.empty()) {
         const std::string temp = portFile + ".tmp";
         std::FILE* f = std::fopen(temp.c_str(), "w");
-        if (!f || std::fprintf(f, "%u\n", unsigned(server.port())) < 0 || std::fclose(f) != 0 ||
-            std::rename(temp.c_str(), portFile.c_str()) != 0)
+        if (!f || std::fprintf(f, "%u\n", unsigned(server.port())) < 0 || std::fclose(f) != 0
+            || std::rename(temp.c_str(), portFile.c_str()) != 0)
             return fail("cannot write " + portFile);
     }
+    std::printf("mml-sim listening on %s:%u\n", options.host.c_str(), unsigned(server.port()));
+    std::fflush(stdout);
     server.run();
     if (transcript)
         std::fclose(transcript);

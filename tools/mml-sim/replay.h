@@ -10,14 +10,17 @@
 namespace mmlsim {
 
 struct RecordedAnswer {
-    std::string command;  // normalised: text before ';', upper case, trimmed
-    std::string output;   // what the exchange sent back, its echo left out
+    std::string command;   // normalised: text before ';', upper case, trimmed
+    std::string output;    // what the exchange sent back, its echo left out
     bool hangsUp = false;  // the exchange closed the connection after it
 };
 
 class Replay {
 public:
-    explicit Replay(std::vector<RecordedAnswer> answers) : answers_(std::move(answers)) {}
+    explicit Replay(std::vector<RecordedAnswer> answers)
+        : answers_(std::move(answers))
+    {
+    }
 
     // The answer for a command, searched from `cursor` onwards first, then
     // from the beginning; `cursor` moves past the answer found. Null when the

@@ -45,8 +45,8 @@ std::string localTimestamp()
     tm local{};
     localtime_r(&ts.tv_sec, &local);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ts.tv_nsec / 1000000);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld", local.tm_year + 1900,
+        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ts.tv_nsec / 1000000);
     return text;
 }
 
@@ -57,7 +57,10 @@ void setNonBlocking(int fd)
 
 }  // namespace
 
-Server::Server(ServerOptions options) : options_(std::move(options)) {}
+Server::Server(ServerOptions options)
+    : options_(std::move(options))
+{
+}
 
 Server::~Server()
 {
@@ -79,10 +82,10 @@ bool Server::listen(std::string& error)
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 16) != 0) {
-        error = std::string("cannot listen on ") + options_.host + ":" + std::to_string(options_.port) + ": " +
-                std::strerror(errno);
+    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(listenFd_, 16) != 0) {
+        error = std::string("cannot listen on ") + options_.host + ":" + std::to_string(options_.port) + ": "
+            + std::strerror(errno);
         return false;
     }
     socklen_t len = sizeof addr;
@@ -115,7 +118,8 @@ void Server::accept()
     for (;;) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
-        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd
+            = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
         // Dribbled output must leave in the pieces it was cut into.
@@ -168,9 +172,14 @@ void Server::readFrom(Client& c)
     }
 }
 
-void Server::produce(Client& c, std::int64_t now)
+bool Server::produce(Client& c, std::int64_t now)
 {
-    while (!c.closing && now >= c.wakeAt && c.out.size() - c.outFrom < bigChunk) {
+    bool more = false;
+    while (!c.closing && now >= c.wakeAt) {
+        if (c.out.size() - c.outFrom >= bigChunk) {
+            more = true;
+            break;
+        }
         std::size_t max = options_.chunk ? options_.chunk : bigChunk;
         if (options_.charDelayMs > 0 && !options_.chunk)
             max = 1;
@@ -204,6 +213,7 @@ void Server::produce(Client& c, std::int64_t now)
         if (options_.chunk && !flush(c))
             break;
     }
+    return more;
 }
 
 // Writes what the socket takes now; false when the connection broke.
@@ -239,7 +249,7 @@ void Server::run()
 {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
@@ -251,7 +261,9 @@ void Server::run()
         const std::int64_t now = monotonicMs();
         int timeout = -1;
         for (auto& c : clients_) {
-            produce(*c, now);
+            // Keep filling while the socket drains: a long printout streams
+            // until the socket's buffer is full.
+            while (produce(*c, now) && flush(*c) && c->out.empty()) { }
             flush(*c);
             if (c->closing && c->out.empty())
                 drop(*c, c->closeReason);

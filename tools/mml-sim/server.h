@@ -58,7 +58,9 @@ private:
 
     void accept();
     void readFrom(Client& c);
-    void produce(Client& c, std::int64_t now);
+    // Fills the client's output from its dialogue; true when it stopped
+    // only because the output is full.
+    bool produce(Client& c, std::int64_t now);
     bool flush(Client& c);
     void drop(Client& c, const std::string& reason);
     void note(const Client& c, const std::string& text);

@@ -43,7 +43,8 @@ std::string Session::Generator::produce(std::size_t max) const
     return out;
 }
 
-Session::Session(SessionConfig config) : config_(std::move(config))
+Session::Session(SessionConfig config)
+    : config_(std::move(config))
 {
     if (!config_.clock)
         config_.clock = [] { return std::string("1970-01-01  00:00:00"); };
@@ -157,7 +158,8 @@ void Session::endLine()
             answer(command);
         break;
     }
-    case State::Closed: break;
+    case State::Closed:
+        break;
     }
 }
 
@@ -184,9 +186,8 @@ void Session::answer(const std::string& command)
     const bool busy = times < entry->busyFirst;
     ++times;
     const std::string which = entry == &unknown ? std::string("no entry")
-                              : entry == &*config_.table->fallback
-                                  ? std::string("default entry")
-                                  : "entry " + entry->pattern + (entry->prefix ? "*" : "");
+        : entry == &*config_.table->fallback    ? std::string("default entry")
+                                                : "entry " + entry->pattern + (entry->prefix ? "*" : "");
     events_.push_back("command " + command + ": " + which + (busy ? " (busy)" : ""));
     queuePause(config_.delayMs + entry->delayMs, true);
     if (busy) {
@@ -203,14 +204,30 @@ void Session::expand(const Entry& entry)
     const Strings& s = config_.table->strings;
     for (const Action& a : entry.actions) {
         switch (a.kind) {
-        case Action::Line: queueLine(a.text); break;
-        case Action::Text: queueBytes(a.text, true); break;
-        case Action::Header: queueLine(s.exchange + "  " + config_.clock()); break;
-        case Action::Start: queueLine(s.start); break;
-        case Action::End: queueLine(s.end); break;
-        case Action::Ordered: queueLine(s.ordered); break;
-        case Action::Executed: queueLine(s.executed); break;
-        case Action::Continued: queueLine(s.continued); break;
+        case Action::Line:
+            queueLine(a.text);
+            break;
+        case Action::Text:
+            queueBytes(a.text, true);
+            break;
+        case Action::Header:
+            queueLine(s.exchange + "  " + config_.clock());
+            break;
+        case Action::Start:
+            queueLine(s.start);
+            break;
+        case Action::End:
+            queueLine(s.end);
+            break;
+        case Action::Ordered:
+            queueLine(s.ordered);
+            break;
+        case Action::Executed:
+            queueLine(s.executed);
+            break;
+        case Action::Continued:
+            queueLine(s.continued);
+            break;
         case Action::Error:
             queueLine(s.error);
             queueLine(s.fault + " " + std::to_string(a.number));
@@ -221,9 +238,15 @@ void Session::expand(const Entry& entry)
             queueLine(s.error);
             queueLine(s.busy);
             break;
-        case Action::Release: queueLine(s.release); break;
-        case Action::Prompt: queuePrompt(); break;
-        case Action::Pause: queuePause(a.number, true); break;
+        case Action::Release:
+            queueLine(s.release);
+            break;
+        case Action::Prompt:
+            queuePrompt();
+            break;
+        case Action::Pause:
+            queuePause(a.number, true);
+            break;
         case Action::Lines:
         case Action::Bytes: {
             Item item{Item::Generate, {}, 0, 0, {}, true};

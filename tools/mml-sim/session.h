@@ -25,8 +25,8 @@ struct SessionConfig {
     bool login = false;
     std::string user;
     std::string password;
-    int pageLines = 0;          // 0: no paging
-    std::int64_t delayMs = 0;   // before every answer
+    int pageLines = 0;         // 0: no paging
+    std::int64_t delayMs = 0;  // before every answer
     // Date and time for header lines, as "YYYY-MM-DD  HH:MM:SS".
     std::function<std::string()> clock;
 };

@@ -57,11 +57,21 @@ std::optional<std::string> unescape(std::string_view s, std::string& error)
             return std::nullopt;
         }
         switch (s[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 's': out += ' '; break;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 's':
+            out += ' ';
+            break;
         case 'x': {
             const int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
             const int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
@@ -73,7 +83,9 @@ std::optional<std::string> unescape(std::string_view s, std::string& error)
             i += 2;
             break;
         }
-        default: error = std::string("unknown escape \\") + s[i]; return std::nullopt;
+        default:
+            error = std::string("unknown escape \\") + s[i];
+            return std::nullopt;
         }
     }
     return out;
@@ -238,8 +250,9 @@ private:
         entry.pattern = pattern;
         for (const Entry& other : result_.table.entries) {
             if (other.pattern == entry.pattern && other.prefix == entry.prefix)
-                return fail(no, "duplicate command " + std::string(arg) + " (first on line " +
-                                    std::to_string(other.line) + ")");
+                return fail(no,
+                    "duplicate command " + std::string(arg) + " (first on line " + std::to_string(other.line)
+                        + ")");
         }
         current_ = std::move(entry);
         currentIsDefault_ = false;
@@ -249,20 +262,21 @@ private:
     {
         finishEntry();
         if (result_.table.fallback)
-            return fail(no, "second default entry (first on line " + std::to_string(result_.table.fallback->line) +
-                                ")");
+            return fail(no,
+                "second default entry (first on line " + std::to_string(result_.table.fallback->line) + ")");
         current_ = Entry();
         current_->line = no;
         currentIsDefault_ = true;
     }
 
-    std::optional<std::int64_t> needNumber(int no, std::string_view keyword, std::string_view s, bool suffix,
-                                           std::int64_t max)
+    std::optional<std::int64_t> needNumber(
+        int no, std::string_view keyword, std::string_view s, bool suffix, std::int64_t max)
     {
         const auto value = number(s, suffix, max);
         if (!value)
-            fail(no, std::string(keyword) + " needs a number up to " + std::to_string(max) + ", not '" +
-                         std::string(s) + "'");
+            fail(no,
+                std::string(keyword) + " needs a number up to " + std::to_string(max) + ", not '"
+                    + std::string(s) + "'");
         return value;
     }
 
@@ -362,8 +376,8 @@ const Entry* Table::find(std::string_view command) const
     for (const Entry& e : entries) {
         if (!e.prefix && e.pattern == key)
             return &e;
-        if (e.prefix && key.compare(0, e.pattern.size(), e.pattern) == 0 &&
-            (!best || e.pattern.size() > best->pattern.size()))
+        if (e.prefix && key.compare(0, e.pattern.size(), e.pattern) == 0
+            && (!best || e.pattern.size() > best->pattern.size()))
             best = &e;
     }
     if (best)

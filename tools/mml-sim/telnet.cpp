@@ -54,7 +54,8 @@ void TelnetServer::negotiate(State verb, unsigned char opt, std::string& reply)
             send(Dont);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -97,7 +98,9 @@ void TelnetServer::receive(std::string_view bytes, std::string& data, std::strin
             if (c == Iac)
                 state_ = State::SubIac;
             break;
-        case State::SubIac: state_ = c == Se ? State::Data : State::Sub; break;
+        case State::SubIac:
+            state_ = c == Se ? State::Data : State::Sub;
+            break;
         }
     }
 }
@@ -105,7 +108,8 @@ void TelnetServer::receive(std::string_view bytes, std::string& data, std::strin
 void TelnetServer::escape(std::string_view data, std::string& out)
 {
     std::size_t from = 0;
-    for (std::size_t at = data.find(char(Iac)); at != std::string_view::npos; at = data.find(char(Iac), from)) {
+    for (std::size_t at = data.find(char(Iac)); at != std::string_view::npos;
+         at = data.find(char(Iac), from)) {
         out.append(data.substr(from, at + 1 - from));
         out += char(Iac);
         from = at + 1;

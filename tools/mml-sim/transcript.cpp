@@ -34,7 +34,8 @@ std::string escapeBytes(std::string_view bytes)
 std::string formatRecords(char direction, int connection, std::string_view time, std::string_view bytes)
 {
     std::string out;
-    const std::string head = std::string(1, direction) + ' ' + std::to_string(connection) + ' ' + std::string(time) + ' ';
+    const std::string head
+        = std::string(1, direction) + ' ' + std::to_string(connection) + ' ' + std::string(time) + ' ';
     do {
         const std::size_t nl = bytes.find('\n');
         const std::size_t take = nl == std::string_view::npos ? bytes.size() : nl + 1;
@@ -70,10 +71,18 @@ std::optional<std::string> unescapeBytes(std::string_view s)
         if (++i == s.size())
             return std::nullopt;
         switch (s[i]) {
-        case '\\': out += '\\'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
+        case '\\':
+            out += '\\';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x': {
             const int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
             const int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
@@ -83,7 +92,8 @@ std::optional<std::string> unescapeBytes(std::string_view s)
             i += 2;
             break;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -167,8 +177,8 @@ struct Dialogue {
             }
             lastWasCr = c == '\r';
             if (c == '\r' || c == '\n') {
-                if (line.find(';') != std::string::npos &&
-                    !normalizeCommand(std::string_view(line).substr(0, line.find(';'))).empty()) {
+                if (line.find(';') != std::string::npos
+                    && !normalizeCommand(std::string_view(line).substr(0, line.find(';'))).empty()) {
                     commands.push_back({line, output.size(), output.size()});
                     awaitingKeystroke = true;
                 }
@@ -220,7 +230,7 @@ std::vector<RecordedAnswer> recordedAnswers(const std::vector<Record>& records)
             }
             const std::string typed = c.typed;
             answers.push_back({normalizeCommand(std::string_view(typed).substr(0, typed.find(';'))),
-                               std::move(output), d.hangUp && i + 1 == d.commands.size()});
+                std::move(output), d.hangUp && i + 1 == d.commands.size()});
         }
     }
     return answers;
