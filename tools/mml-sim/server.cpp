@@ -146,10 +146,9 @@ void Server::readFrom(Client& c)
     for (;;) {
         const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
         if (n == 0) {
-            c.closing = true;
-            c.closeReason = "client";
-            c.out.clear();
-            c.outFrom = 0;
+            // The client may only have shut its sending side (socat does at
+            // the end of its input): finish the answers, then hang up.
+            c.inputClosed = true;
             return;
         }
         if (n < 0) {
@@ -192,8 +191,13 @@ bool Server::produce(Client& c, std::int64_t now)
             max = std::min<std::size_t>(max, std::size_t(options_.dropAfter - c.dataSent));
         }
         Session::Output o = c.session->next(max);
-        if (o.kind == Session::Output::Idle)
+        if (o.kind == Session::Output::Idle) {
+            if (c.inputClosed) {
+                c.closing = true;
+                c.closeReason = "client";
+            }
             break;
+        }
         if (o.kind == Session::Output::Close) {
             c.closing = true;
             c.closeReason = "exchange";
@@ -280,7 +284,7 @@ void Server::run()
         fds.push_back({signalPipe[0], POLLIN, 0});
         fds.push_back({listenFd_, POLLIN, 0});
         for (auto& c : clients_)
-            fds.push_back({c->fd, short(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back({c->fd, short((c->inputClosed ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)), 0});
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents)
@@ -288,8 +292,16 @@ void Server::run()
         if (fds[1].revents & POLLIN)
             accept();
         for (std::size_t i = 0; i < clients_.size() && i + 2 < fds.size(); ++i) {
-            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))
-                readFrom(*clients_[i]);
+            Client& c = *clients_[i];
+            const short events = fds[i + 2].revents;
+            if (!c.inputClosed && (events & (POLLIN | POLLHUP | POLLERR)))
+                readFrom(c);
+            else if (c.inputClosed && (events & (POLLHUP | POLLERR)) && !c.closing) {
+                c.closing = true;
+                c.closeReason = "client";
+                c.out.clear();
+                c.outFrom = 0;
+            }
         }
     }
     for (auto& c : clients_)

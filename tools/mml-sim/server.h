@@ -52,6 +52,7 @@ private:
         std::size_t outFrom = 0;
         std::int64_t wakeAt = 0;
         std::int64_t dataSent = 0;
+        bool inputClosed = false;
         bool closing = false;
         std::string closeReason;
     };

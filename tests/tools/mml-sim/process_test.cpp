@@ -101,6 +101,19 @@ TEST(MmlSimProcess, SendsABigPrintoutWhole)
     EXPECT_EQ(bodyTo - bodyFrom, 2u * 1024 * 1024);
 }
 
+TEST(MmlSimProcess, FinishesTheAnswersWhenTheClientStopsSending)
+{
+    SimProcess sim({"--quiet", "--big", "1"});
+    TelnetClient client(sim.port());
+    client.send("BIG;\r\nPING;\r\n");
+    client.shutdownSending();
+    const std::string data = client.readToEnd();
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_GT(data.size(), 1024u * 1024);
+    EXPECT_TRUE(data.ends_with("\r\nEND\r\n<PING;\r\nNOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<"))
+        << data.substr(data.size() - 80);
+}
+
 TEST(MmlSimProcess, ReplaysARecordedDialogue)
 {
     TempDir dir;

@@ -103,6 +103,12 @@ void TelnetClient::close()
     fd_ = -1;
 }
 
+void TelnetClient::shutdownSending()
+{
+    if (fd_ >= 0)
+        shutdown(fd_, SHUT_WR);
+}
+
 void TelnetClient::send(std::string_view bytes)
 {
     while (fd_ >= 0 && !bytes.empty()) {

@@ -55,6 +55,8 @@ public:
     bool closedByPeer() const { return eof_; }
     // Every telnet command received, IAC included, in arrival order.
     const std::string& commands() const { return commands_; }
+    // Shuts the sending side only, as socat does at the end of its input.
+    void shutdownSending();
     void close();
 
 private:
