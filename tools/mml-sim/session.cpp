@@ -76,6 +76,10 @@ void Session::handleByte(char c, std::string& logged)
         logged += c;
     if (state_ == State::Closed)
         return;
+    if (waitingMore_ && (c == '\n' || c == '\0') && lastWasCr_) {
+        lastWasCr_ = false;
+        return;
+    }
     if (waitingMore_) {
         // Any key shows the next page; Q drops the rest of the answer.
         waitingMore_ = false;
@@ -186,8 +190,9 @@ void Session::answer(const std::string& command)
     const bool busy = times < entry->busyFirst;
     ++times;
     const std::string which = entry == &unknown ? std::string("no entry")
-        : entry == &*config_.table->fallback    ? std::string("default entry")
-                                                : "entry " + entry->pattern + (entry->prefix ? "*" : "");
+        : config_.table->fallback && entry == &*config_.table->fallback
+        ? std::string("default entry")
+        : "entry " + entry->pattern + (entry->prefix ? "*" : "");
     events_.push_back("command " + command + ": " + which + (busy ? " (busy)" : ""));
     queuePause(config_.delayMs + entry->delayMs, true);
     if (busy) {

@@ -292,6 +292,11 @@ TEST(Session, PagesLongAnswers)
     EXPECT_EQ(talk(s.session, "LIST;\r"), "LIST;\r\n00000001 J\r\n00000002 K\r\n00000003 L\r\n-- MORE --");
     EXPECT_EQ(talk(s.session, " "), "\r\n00000004 M\r\n00000005 N\r\n00000006 O\r\n-- MORE --");
     EXPECT_EQ(talk(s.session, "x"), "\r\n00000007 P\r\n<");
+    // The LF of a CR LF that arrives after the page filled is no key.
+    EXPECT_EQ(talk(s.session, "LIST;\r").size(), std::string("LIST;\r\n").size() + 3 * 12 + 10);
+    EXPECT_EQ(talk(s.session, "\n"), "");
+    EXPECT_EQ(talk(s.session, "\r").substr(0, 12), "\r\n00000004 M");
+    talk(s.session, "\r");
     // Q drops the rest of the answer but keeps the prompt.
     EXPECT_EQ(talk(s.session, "LIST;\r").size(), std::string("LIST;\r\n").size() + 3 * 12 + 10);
     EXPECT_EQ(talk(s.session, "q"), "\r\n<");
