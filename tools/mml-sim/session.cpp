@@ -373,6 +373,11 @@ Session::Output Session::next(std::size_t maxBytes)
         if (done)
             queue_.pop_front();
     }
+    // A page that ends with its answer needs no question.
+    if (moreDue_ && (queue_.empty() || !queue_.front().answer)) {
+        moreDue_ = false;
+        pageCount_ = 0;
+    }
     out.kind = out.data.empty() ? Output::Idle : Output::Data;
     return out;
 }

@@ -27,6 +27,12 @@ command SLOW
   line LATE
 command BYE
   close
+command ALARMS
+  line A1
+  pause 50
+  continued
+  line A2
+  end
 default
   error 12 UNKNOWN COMMAND
 )";
@@ -75,6 +81,40 @@ TEST(MmlSimProcess, CarriesEveryByteValueBothWays)
     EXPECT_EQ(client.readUntil("B"),
         "A\xff"
         "B");
+}
+
+TEST(MmlSimProcess, ShapedOutputCarriesTheSameDialogue)
+{
+    TempDir dir;
+    const std::string table = tableIn(dir);
+    const std::vector<std::vector<std::string>> variants = {
+        {},
+        {"--chunk", "5"},
+        {"--char-delay", "1"},
+        {"--char-delay", "2", "--chunk", "16"},
+        {"--delay", "20"},
+    };
+    for (std::vector<std::string> args : variants) {
+        const std::string name = args.empty() ? "plain" : args.front();
+        args.insert(args.end(), {"--quiet", "--table", table});
+        SimProcess sim(args);
+        TelnetClient client(sim.port());
+        EXPECT_EQ(client.readUntil("<"), "<") << name;
+        client.send("ALARMS;\r\n");
+        EXPECT_EQ(client.readUntil("END\r\n<"), "ALARMS;\r\nA1\r\nCONTINUED\r\nA2\r\nEND\r\n<") << name;
+    }
+}
+
+TEST(MmlSimProcess, PagesUntilAKeyIsPressed)
+{
+    TempDir dir;
+    SimProcess sim({"--quiet", "--page", "2", "--table", tableIn(dir)});
+    TelnetClient client(sim.port());
+    client.readUntil("<");
+    client.send("ALARMS;\r\n");
+    EXPECT_EQ(client.readUntil("-- MORE --"), "ALARMS;\r\nA1\r\nCONTINUED\r\n-- MORE --");
+    client.send(" ");
+    EXPECT_EQ(client.readUntil("<"), "\r\nA2\r\nEND\r\n<");
 }
 
 TEST(MmlSimProcess, HangsUpAfterTheGivenNumberOfBytes)

@@ -300,8 +300,11 @@ TEST(Session, PagesLongAnswers)
     // Q drops the rest of the answer but keeps the prompt.
     EXPECT_EQ(talk(s.session, "LIST;\r").size(), std::string("LIST;\r\n").size() + 3 * 12 + 10);
     EXPECT_EQ(talk(s.session, "q"), "\r\n<");
-    // Short answers never stop.
+    // Short answers never stop, nor does a page that ends with the answer.
     EXPECT_EQ(talk(s.session, "PING;\r"), "PING;\r\nPONG\r\n<");
+    cfg.pageLines = 7;
+    Started exact(cfg);
+    EXPECT_EQ(talk(exact.session, "LIST;\r").size(), std::string("LIST;\r\n").size() + 7 * 12 + 1);
 }
 
 TEST(Session, RecordedAnswersComeFirstInOrder)
