@@ -207,7 +207,14 @@ void Session::answer(const std::string& command)
 void Session::expand(const Entry& entry)
 {
     const Strings& s = config_.table->strings;
+    bool promptShown = false;
     for (const Action& a : entry.actions) {
+        // What comes after a prompt in the middle of an answer arrives
+        // unasked and starts on a line of its own.
+        if (promptShown && a.kind != Action::Pause && a.kind != Action::Prompt) {
+            queueBytes("\r\n", true);
+            promptShown = false;
+        }
         switch (a.kind) {
         case Action::Line:
             queueLine(a.text);
@@ -248,6 +255,7 @@ void Session::expand(const Entry& entry)
             break;
         case Action::Prompt:
             queuePrompt();
+            promptShown = true;
             break;
         case Action::Pause:
             queuePause(a.number, true);

@@ -35,6 +35,12 @@ command CREATE
   pause 1000
   header
   executed
+command LATER
+  ordered
+  prompt
+  pause 200
+  header
+  executed
 command FAIL
   error 17 NO SUCH SUBSCRIBER
 command LEAVE
@@ -158,6 +164,7 @@ TEST(Session, AnswersTheConventionalLines)
             "CONTINUED\r\nALARM 2\r\nEND\r\n<"},
         {"CREATE", "[wait 40]ORDERED\r\n[wait 1000]TESTEX  2026-01-02  03:04:05\r\nEXECUTED\r\n<"},
         {"EXIT", "CONNECTION CLOSED\r\n[close]"},
+        {"LATER", "ORDERED\r\n<[wait 200]\r\nTESTEX  2026-01-02  03:04:05\r\nEXECUTED\r\n<"},
     };
     for (const Case& c : cases) {
         Started s(config());
