@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const mmlsim::ParseResult result =
-        mmlsim::parseTable(std::string_view(reinterpret_cast<const char*>(data), size));
+    const mmlsim::ParseResult result
+        = mmlsim::parseTable(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const mmlsim::TableError& e : result.errors) {
         if (e.line < 1 || e.message.empty())
             std::abort();

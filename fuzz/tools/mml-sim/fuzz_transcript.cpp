@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::optional<mmlsim::TranscriptError> error;
-    const auto records =
-        mmlsim::parseTranscript(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    const auto records
+        = mmlsim::parseTranscript(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (error)
         return 0;
     std::string written;
