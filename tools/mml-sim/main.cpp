@@ -1,0 +1,258 @@
+// mml-sim: a simulated MML exchange reached over telnet, for trying
+// sequences and for testing the channel libraries without an exchange.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "tools/mml-sim/server.h"
+#include "tools/mml-sim/transcript.h"
+
+namespace {
+
+const char usage[] = R"(Usage: mml-sim [options]
+
+A simulated MML exchange: a telnet server that shows the prompt "<", echoes
+what is typed and answers each command (ended by ";" and Enter) from a
+command table. It prints "mml-sim listening on HOST:PORT" first.
+
+Options:
+  --listen HOST:PORT   address to listen on (default 127.0.0.1:0, a free port)
+  --port-file FILE     also write the port number to FILE
+  --table FILE         command table (default: the built-in table, see
+                       --print-table)
+  --print-table        print the built-in table and exit
+  --check              check the table, print its errors and exit
+  --login USER:PASS    ask for user name and password first
+  --login-file FILE    the same, USER:PASS read from the first line of FILE
+                       (keeps the password out of the process list)
+  --delay MS           wait MS milliseconds before every answer
+  --char-delay MS      dribble output: one chunk (see --chunk, default one
+                       byte) every MS milliseconds
+  --chunk N            send output in pieces of at most N bytes
+  --page N             after N lines of an answer show "-- MORE --" and wait
+                       for a key; Q drops the rest of the answer
+  --drop-after BYTES   hang up after sending BYTES bytes of data
+  --big MB             the command BIG answers a printout of MB megabytes
+  --transcript FILE    write the dialogue to FILE (format in README.md)
+  --replay FILE        answer commands recorded in a transcript written
+                       earlier; commands it lacks go to the table
+  --once               exit when the first client has disconnected
+  --quiet              no log on standard error
+  --help               this text
+)";
+
+bool readText(const std::string& file, std::string& text)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+std::optional<std::int64_t> parseCount(const std::string& s)
+{
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::string headerClock()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d  %H:%M:%S", &local);
+    return text;
+}
+
+int fail(const std::string& message)
+{
+    std::cerr << "mml-sim: " << message << "\n";
+    return 2;
+}
+
+bool splitLogin(const std::string& text, mmlsim::SessionConfig& session)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    session.login = true;
+    session.user = text.substr(0, colon);
+    session.password = text.substr(colon + 1);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    mmlsim::ServerOptions options;
+    std::string tableFile, portFile, transcriptFile, replayFile;
+    std::optional<std::int64_t> bigMb;
+    bool printTable = false, check = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        auto count = [&](std::int64_t& out) {
+            const auto v = value();
+            const auto n = v ? parseCount(*v) : std::nullopt;
+            if (!n)
+                return false;
+            out = *n;
+            return true;
+        };
+        std::int64_t n = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (arg == "--print-table") {
+            printTable = true;
+        } else if (arg == "--check") {
+            check = true;
+        } else if (arg == "--once") {
+            options.once = true;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--listen") {
+            const auto v = value();
+            const std::size_t colon = v ? v->rfind(':') : std::string::npos;
+            const auto port = colon != std::string::npos ? parseCount(v->substr(colon + 1)) : std::nullopt;
+            if (!port || *port > 65535)
+                return fail("--listen needs HOST:PORT");
+            options.host = v->substr(0, colon);
+            options.port = std::uint16_t(*port);
+        } else if (arg == "--port-file" || arg == "--table" || arg == "--transcript" || arg == "--replay") {
+            const auto v = value();
+            if (!v)
+                return fail(arg + " needs a file name");
+            (arg == "--port-file"           ? portFile
+                    : arg == "--table"      ? tableFile
+                    : arg == "--transcript" ? transcriptFile
+                                            : replayFile)
+                = *v;
+        } else if (arg == "--login") {
+            const auto v = value();
+            if (!v || !splitLogin(*v, options.session))
+                return fail("--login needs USER:PASSWORD");
+        } else if (arg == "--login-file") {
+            const auto v = value();
+            std::string text;
+            if (!v || !readText(*v, text))
+                return fail("--login-file needs a readable file");
+            text = text.substr(0, text.find_first_of("\r\n"));
+            if (!splitLogin(text, options.session))
+                return fail("the login file must hold USER:PASSWORD");
+        } else if (arg == "--delay") {
+            if (!count(options.session.delayMs))
+                return fail("--delay needs milliseconds");
+        } else if (arg == "--char-delay") {
+            if (!count(options.charDelayMs))
+                return fail("--char-delay needs milliseconds");
+        } else if (arg == "--chunk") {
+            if (!count(n) || n == 0)
+                return fail("--chunk needs a positive byte count");
+            options.chunk = std::size_t(n);
+        } else if (arg == "--page") {
+            if (!count(n) || n > 1000000)
+                return fail("--page needs a line count");
+            options.session.pageLines = int(n);
+        } else if (arg == "--drop-after") {
+            if (!count(options.dropAfter))
+                return fail("--drop-after needs a byte count");
+        } else if (arg == "--big") {
+            if (!count(n) || n > 100000)
+                return fail("--big needs megabytes");
+            bigMb = n;
+        } else {
+            return fail("unknown option " + arg + " (see --help)");
+        }
+    }
+
+    if (printTable) {
+        std::cout << mmlsim::builtinTableText();
+        return 0;
+    }
+
+    std::string tableText(mmlsim::builtinTableText());
+    const std::string tableName = tableFile.empty() ? "built-in table" : tableFile;
+    if (!tableFile.empty() && !readText(tableFile, tableText))
+        return fail("cannot read " + tableFile + ": " + std::strerror(errno));
+    mmlsim::ParseResult parsed = mmlsim::parseTable(tableText);
+    for (const mmlsim::TableError& e : parsed.errors)
+        std::cerr << tableName << ":" << e.line << ": " << e.message << "\n";
+    if (check || !parsed.ok())
+        return parsed.ok() ? 0 : 2;
+    mmlsim::Table table = std::move(parsed.table);
+    if (bigMb) {
+        std::erase_if(table.entries, [](const mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
+        mmlsim::Entry big;
+        big.pattern = "BIG";
+        big.actions = {{mmlsim::Action::Header, {}, 0, 0}, {mmlsim::Action::Start, {}, 0, 0},
+            {mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72}, {mmlsim::Action::End, {}, 0, 0}};
+        table.entries.push_back(std::move(big));
+    }
+
+    std::optional<mmlsim::Replay> replay;
+    if (!replayFile.empty()) {
+        std::string text;
+        if (!readText(replayFile, text))
+            return fail("cannot read " + replayFile + ": " + std::strerror(errno));
+        std::optional<mmlsim::TranscriptError> error;
+        const auto records = mmlsim::parseTranscript(text, error);
+        if (error)
+            return fail(replayFile + ":" + std::to_string(error->line) + ": " + error->message);
+        replay.emplace(mmlsim::recordedAnswers(records));
+        options.session.replay = &*replay;
+    }
+
+    std::FILE* transcript = nullptr;
+    if (!transcriptFile.empty()) {
+        transcript = std::fopen(transcriptFile.c_str(), "w");
+        if (!transcript)
+            return fail("cannot write " + transcriptFile + ": " + std::strerror(errno));
+        std::fputs("# mml-sim transcript: DIR CONN TIME TEXT (E exchange, C client, N note)\n", transcript);
+        options.transcript = transcript;
+    }
+
+    options.session.table = &table;
+    options.session.clock = headerClock;
+    mmlsim::Server server(options);
+    std::string error;
+    if (!server.listen(error))
+        return fail(error);
+    // The port file is in place before the line that scripts wait for.
+    if (!portFile.empty()) {
+        const std::string temp = portFile + ".tmp";
+        std::FILE* f = std::fopen(temp.c_str(), "w");
+        if (!f || std::fprintf(f, "%u\n", unsigned(server.port())) < 0 || std::fclose(f) != 0
+            || std::rename(temp.c_str(), portFile.c_str()) != 0)
+            return fail("cannot write " + portFile);
+    }
+    std::printf("mml-sim listening on %s:%u\n", options.host.c_str(), unsigned(server.port()));
+    std::fflush(stdout);
+    server.run();
+    if (transcript)
+        std::fclose(transcript);
+    return 0;
+}

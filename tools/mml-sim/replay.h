@@ -1,0 +1,36 @@
+#pragma once
+
+// Answers taken from a transcript: each command recorded in it with the
+// output that followed it, so that a recorded dialogue reruns offline.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mmlsim {
+
+struct RecordedAnswer {
+    std::string command;   // normalised: text before ';', upper case, trimmed
+    std::string output;    // what the exchange sent back, its echo left out
+    bool hangsUp = false;  // the exchange closed the connection after it
+};
+
+class Replay {
+public:
+    explicit Replay(std::vector<RecordedAnswer> answers)
+        : answers_(std::move(answers))
+    {
+    }
+
+    // The answer for a command, searched from `cursor` onwards first, then
+    // from the beginning; `cursor` moves past the answer found. Null when the
+    // command was never recorded.
+    const RecordedAnswer* find(std::string_view command, std::size_t& cursor) const;
+
+    const std::vector<RecordedAnswer>& answers() const { return answers_; }
+
+private:
+    std::vector<RecordedAnswer> answers_;
+};
+
+}  // namespace mmlsim
