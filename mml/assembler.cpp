@@ -217,11 +217,11 @@ void Assembler::completePrompt()
     flags &= ~(kCmdConnectForQueued | kCmdConnectPending);
     if (flags & kCmdReleaseRequested) {
         flags &= ~kCmdReleaseRequested;
-        host_.release();
+        host_.autoRelease();
     }
     if (flags & kCmdReleaseAtPrompt) {
         flags &= ~kCmdReleaseAtPrompt;
-        host_.release();
+        host_.autoRelease();
         if (setting(kSetWatchConnectionEnd))
             flags |= kCmdWatchConnectionEnd;
         if (setting(kSetHoldAfterRelease)) {

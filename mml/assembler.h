@@ -58,7 +58,7 @@ public:
 
     // The prompt completed: the connection is up.
     virtual void promptCompleted() = 0;
-    virtual void release() = 0;
+    virtual void autoRelease() = 0;
     virtual void sendText(const char* text) = 0;
     // The prompt after a transmission command (error pause rule and next step).
     virtual void transmissionPrompt() = 0;
