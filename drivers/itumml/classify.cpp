@@ -20,7 +20,7 @@ std::string_view trimmed(std::string_view line)
     return line;
 }
 
-} // namespace
+}  // namespace
 
 int32_t lineClass(const Settings& settings, std::string_view line)
 {
@@ -69,4 +69,4 @@ std::optional<uint32_t> faultCode(const Settings& settings, std::string_view lin
     return std::nullopt;
 }
 
-} // namespace itumml
+}  // namespace itumml

@@ -20,4 +20,4 @@ int32_t lineClass(const Settings& settings, std::string_view line);
 // is followed by a blank.
 std::optional<uint32_t> faultCode(const Settings& settings, std::string_view line);
 
-} // namespace itumml
+}  // namespace itumml

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ using itumml::Settings;
 
 constexpr const char* kTypeName = "ITU-T MML exchange";
 // Identifies the family in the channel's target summary; no flag bits.
-constexpr uint32_t kValueA = 0x4D4D4C31; // "MML1"
+constexpr uint32_t kValueA = 0x4D4D4C31;  // "MML1"
 constexpr uint32_t kValueB = 0;
 
 struct Driver {
@@ -72,7 +72,8 @@ void storeSettings(const Driver& driver)
     std::string text = itumml::formatSettings(driver.settings, itumml::defaultSettings());
     // An empty value removes the property: the channel falls back to the defaults.
     uint32_t size = text.empty() ? 0 : static_cast<uint32_t>(text.size() + 1);
-    driver.init->setProp(driver.channel, &ITUMMLPROP_SETTINGS, 0, text.empty() ? nullptr : text.c_str(), size);
+    driver.init->setProp(
+        driver.channel, &ITUMMLPROP_SETTINGS, 0, text.empty() ? nullptr : text.c_str(), size);
 }
 
 void copyControlWords(const std::array<uint32_t, 4>& control, TRGINIT& init)
@@ -103,7 +104,7 @@ std::string withTerminator(const Driver& driver, const std::string& text)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -279,4 +280,4 @@ TRG_API int32_t TRG_CanBreak(TRGHANDLE handle)
     return driver && used(driver->init->ctrlBreak) ? 1 : 0;
 }
 
-} // extern "C"
+}  // extern "C"

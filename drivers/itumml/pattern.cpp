@@ -25,7 +25,7 @@ bool matchOne(std::string_view pattern, size_t p, char c, size_t& width)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Greedy matching that backtracks only to the latest `*`: every earlier star
 // can absorb whatever the later one would have, so linear backtracking is
@@ -56,4 +56,4 @@ bool matchPattern(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-} // namespace itumml
+}  // namespace itumml

@@ -11,4 +11,4 @@ namespace itumml {
 
 bool matchPattern(std::string_view pattern, std::string_view text);
 
-} // namespace itumml
+}  // namespace itumml

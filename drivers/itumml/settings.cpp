@@ -11,7 +11,7 @@ enum class Kind { list, pattern, fault, control, releaseCommand };
 struct Name {
     const char* text;
     Kind kind;
-    int index; // list number, line class or Control
+    int index;  // list number, line class or Control
 };
 
 // mml-sim's setting names where the two share a meaning.
@@ -101,11 +101,21 @@ std::optional<std::string> unescape(std::string_view text)
         if (++i >= text.size())
             return std::nullopt;
         switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 's': out += ' '; break;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 's':
+            out += ' ';
+            break;
         case 'x': {
             int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
             int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
@@ -177,10 +187,14 @@ std::string formatControl(uint32_t word)
 List* listOf(Settings& s, const Name& name)
 {
     switch (name.kind) {
-    case Kind::list: return &s.lists[name.index];
-    case Kind::pattern: return &s.patterns[name.index];
-    case Kind::fault: return &s.faultPrefixes;
-    default: return nullptr;
+    case Kind::list:
+        return &s.lists[name.index];
+    case Kind::pattern:
+        return &s.patterns[name.index];
+    case Kind::fault:
+        return &s.faultPrefixes;
+    default:
+        return nullptr;
     }
 }
 
@@ -189,7 +203,7 @@ const List* listOf(const Settings& s, const Name& name)
     return listOf(const_cast<Settings&>(s), name);
 }
 
-} // namespace
+}  // namespace
 
 const Settings& defaultSettings()
 {
@@ -304,4 +318,4 @@ List unpackList(const char* packed)
     return list;
 }
 
-} // namespace itumml
+}  // namespace itumml

@@ -18,11 +18,11 @@ namespace itumml {
 using List = std::vector<std::string>;
 
 struct Settings {
-    std::array<List, TRG_LIST_COUNT + 1> lists;       // [TRG_LIST_PROMPT .. TRG_LIST_CONNECTION_END]
-    std::array<List, TRG_LINE_QUIET + 1> patterns;    // [TRG_LINE_HEADER .. TRG_LINE_QUIET]
-    List faultPrefixes;                                // a fault-code line starts with one of them
-    std::array<uint32_t, 4> control{};                 // connect, release, send, break (TRGINIT words)
-    std::string releaseCommand;                        // written by a release; empty: none
+    std::array<List, TRG_LIST_COUNT + 1> lists;     // [TRG_LIST_PROMPT .. TRG_LIST_CONNECTION_END]
+    std::array<List, TRG_LINE_QUIET + 1> patterns;  // [TRG_LINE_HEADER .. TRG_LINE_QUIET]
+    List faultPrefixes;                             // a fault-code line starts with one of them
+    std::array<uint32_t, 4> control{};              // connect, release, send, break (TRGINIT words)
+    std::string releaseCommand;                     // written by a release; empty: none
 
     bool operator==(const Settings&) const = default;
 };
@@ -34,7 +34,8 @@ const Settings& defaultSettings();
 
 // Applies the settings text over `base`. Lines it cannot use (unknown name,
 // bad number, a NUL in a value) are skipped and described in `problems`.
-Settings parseSettings(std::string_view text, const Settings& base, std::vector<std::string>* problems = nullptr);
+Settings parseSettings(
+    std::string_view text, const Settings& base, std::vector<std::string>* problems = nullptr);
 
 // The settings text that turns `base` into `settings`: only what differs.
 std::string formatSettings(const Settings& settings, const Settings& base);
@@ -44,4 +45,4 @@ std::string packList(const List& list);
 // The strings of a double-NUL-terminated list; an empty list for NULL.
 List unpackList(const char* packed);
 
-} // namespace itumml
+}  // namespace itumml
