@@ -60,7 +60,7 @@ private:
 
 // A sink or source procedure's record of events.
 struct Heard {
-    uint32_t event;
+    uint32_t event = 0;
     std::string line;
     uint32_t lineClass = 0;
     std::vector<std::string> lines; // of a finished printout
