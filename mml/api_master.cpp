@@ -61,11 +61,10 @@ void destroyChannel(Channel* channel)
         else
             channel->lastError = kErrTrelan;
     }
-    if (channel->commState != kCommNone) {
-        if (!COMMShutdown(channel->id))
-            channel->lastError = kErrTrelan;
-        channel->commState = kCommNone;
-    }
+    // Also after a failed start-up: trelan may hold a record for the channel.
+    if (!COMMShutdown(channel->id) && channel->commState != kCommNone)
+        channel->lastError = kErrTrelan;
+    channel->commState = kCommNone;
     channel->dropSinks();
     bool lastOfTimer = false;
     {
