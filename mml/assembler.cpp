@@ -1,0 +1,251 @@
+#include "mml/assembler.h"
+
+namespace mml {
+
+namespace {
+
+// Prompts are short; the tail kept for recognising them needs no more.
+constexpr std::size_t kRawTail = 256;
+
+std::string_view skipSpaces(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+bool isBlank(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+} // namespace
+
+bool isEcho(std::string_view line, std::string_view command)
+{
+    const std::string_view a = skipSpaces(line);
+    const std::string_view b = skipSpaces(command);
+    if (b.empty())
+        return false;
+    if (a == b)
+        return true;
+    if (a.size() + 1 != b.size())
+        return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    return a.substr(i) == b.substr(i + 1);
+}
+
+void Assembler::reset()
+{
+    pending_.clear();
+    raw_.clear();
+    line_.clear();
+    header_.clear();
+    errorReason_.clear();
+    lastCommand.clear();
+    promptState_ = kPromptNone;
+    promptKind_ = 0;
+    errorState_ = false;
+    waitRequest = false;
+    flags = 0;
+}
+
+void Assembler::setErrorState(const char* reason)
+{
+    errorState_ = true;
+    errorReason_ = reason;
+}
+
+void Assembler::bytesArrived()
+{
+    if (promptState_ == kPromptPending)
+        promptState_ = kPromptNone;
+}
+
+void Assembler::quietTick()
+{
+    if (promptState_ == kPromptPending)
+        completePrompt();
+}
+
+void Assembler::feed(std::string_view chunk)
+{
+    std::size_t pos = 0;
+    while (pos < chunk.size()) {
+        const std::size_t cr = chunk.find('\r', pos);
+        const bool complete = cr != std::string_view::npos;
+        const std::string_view piece = chunk.substr(pos, complete ? cr - pos : std::string_view::npos);
+        pos = complete ? cr + 1 : chunk.size();
+        pending_.append(piece);
+        raw_.append(piece);
+        if (raw_.size() > 2 * kRawTail)
+            raw_.erase(0, raw_.size() - kRawTail);
+        assemble(complete);
+    }
+}
+
+void Assembler::assemble(bool pieceComplete)
+{
+    for (;;) {
+        if (promptState_ != kPromptComplete) {
+            if (lists_[kListPrompt - 1].endOf(raw_)) {
+                promptKind_ = 0;
+                promptState_ = kPromptPending;
+            } else if (lists_[kListSubPrompt - 1].endOf(raw_)) {
+                promptKind_ = 1;
+                promptState_ = kPromptPending;
+            }
+        }
+        const int stateAtStart = promptState_;
+
+        // Clean the new bytes into the line; the 256th character starts
+        // the next line.
+        bool release = false;
+        bool overflow = false;
+        std::size_t i = 0;
+        for (; i < pending_.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(pending_[i]);
+            if (c >= 32 && line_.size() == kMaxLine) {
+                overflow = true;
+                break;
+            }
+            if (releaseChar_ > 0 && c == releaseChar_)
+                release = true;
+            if (c == 8) {
+                if (!line_.empty())
+                    line_.pop_back();
+            } else if (c >= 32) {
+                line_.push_back(char(c));
+            }
+        }
+        std::string rest = overflow ? pending_.substr(i) : std::string();
+        pending_.clear();
+        const bool complete = overflow || pieceComplete;
+
+        const std::string line = line_;
+        const int lineClass = host_.classify(line);
+        bool endAfter = false;
+        if (complete) {
+            completeLine(line, lineClass, stateAtStart, release, endAfter);
+            line_.clear();
+            raw_ = rest;
+        }
+        if (release) {
+            promptState_ = kPromptNone;
+            if (!(flags & kCmdWatchConnectionEnd))
+                host_.endPrintouts();
+            host_.releaseSeen();
+        }
+        if (complete && lineClass == 1)
+            header_ = line;
+        host_.passLine(line, lineClass, complete);
+        if (endAfter)
+            host_.endPrintouts();
+        if (!overflow)
+            return;
+        pending_ = std::move(rest);
+    }
+}
+
+void Assembler::completeLine(
+    const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter)
+{
+    if (promptState_ == kPromptNone && (flags & kCmdEchoArmed) && isEcho(line, lastCommand)) {
+        flags &= ~kCmdEchoArmed;
+        flags |= kCmdEchoSeen;
+    }
+    promptState_ = kPromptNone;
+    if (lists_[kListRelease - 1].matchLine(line))
+        release = true;
+
+    if (errorState_) {
+        const bool busy = lists_[kListBusy - 1].matchLine(line) != nullptr;
+        if (busy)
+            host_.markPrintouts(0x10);
+        if (busy && setting(kSetBusy)) {
+            host_.busyLine();
+        } else {
+            uint32_t code = 0;
+            if (host_.faultCode(line, code))
+                host_.storeFaultCode(code);
+        }
+    } else if (const char* reason = lists_[kListError - 1].matchLine(line)) {
+        host_.startPrintouts();
+        setErrorState(reason);
+        host_.markPrintouts(0x2);
+        host_.errorLine(reason);
+    } else if ((flags & kCmdReleaseArmed) && lists_[kListEnd - 1].matchLine(line)) {
+        host_.markPrintouts(0x4);
+        if (promptKind_ == 1 && setting(kSetAutoRelease) == 2)
+            flags |= kCmdEndBeforeRelease;
+        else
+            flags |= kCmdReleaseAtPrompt;
+    } else if (lists_[kListStart - 1].matchLine(line)) {
+        host_.startPrintouts();
+        host_.markPrintouts(0x1);
+    } else if (flags & kCmdWatchConnectionEnd) {
+        const bool connectionEnd = lists_[kListConnectionEnd - 1].matchLine(line) != nullptr;
+        if (lineClass == 2 || lineClass == 3 || lineClass == 5) {
+            flags |= kCmdContinuation;
+        } else if (lineClass == 0 && connectionEnd) {
+            if (flags & kCmdContinuation) {
+                flags &= ~kCmdContinuation;
+            } else if (setting(kSetHoldAfterRelease)) {
+                waitRequest = true;
+            } else {
+                host_.connectAgain();
+                flags |= kCmdConnectForQueued;
+            }
+        }
+        endAfter = connectionEnd;
+    }
+
+    const bool startsNothing = endAfter || (flags & (kCmdReleaseAtPrompt | kCmdEndBeforeRelease))
+        || stateAtStart == kPromptComplete || lineClass == 1 || lineClass == 6 || isBlank(line)
+        || line.find(';') != std::string::npos;
+    if (!startsNothing)
+        host_.startPrintouts();
+}
+
+void Assembler::completePrompt()
+{
+    promptState_ = kPromptComplete;
+    if (!(flags & (kCmdEchoSeen | kCmdReleaseAtPrompt | kCmdEndBeforeRelease | kCmdConnectForQueued)))
+        host_.endPrintouts();
+    host_.promptCompleted();
+    flags &= ~(kCmdConnectForQueued | kCmdConnectPending);
+    if (flags & kCmdReleaseRequested) {
+        flags &= ~kCmdReleaseRequested;
+        host_.autoRelease();
+    }
+    if (flags & kCmdReleaseAtPrompt) {
+        flags &= ~kCmdReleaseAtPrompt;
+        host_.autoRelease();
+        if (setting(kSetWatchConnectionEnd))
+            flags |= kCmdWatchConnectionEnd;
+        if (setting(kSetHoldAfterRelease)) {
+            flags |= kCmdHoldUntilConnect;
+            if (!setting(kSetWatchConnectionEnd))
+                waitRequest = true;
+        }
+    } else if (flags & kCmdEndBeforeRelease) {
+        flags &= ~kCmdEndBeforeRelease;
+        const char* end = lists_[kListEndCommand - 1].first();
+        host_.sendText(end ? end : "END;");
+        flags |= kCmdReleaseAtPrompt;
+    } else if (flags & kCmdEchoSeen) {
+        flags &= ~kCmdEchoSeen;
+        if (const char* followUp = lists_[kListFollowUp - 1].first()) {
+            host_.sendText(followUp);
+            host_.markPrintouts(0x8);
+        }
+    } else if ((flags & kCmdContinueAtPrompt) && !(flags & (kCmdWatchConnectionEnd | kCmdHoldUntilConnect))) {
+        flags &= ~kCmdContinueAtPrompt;
+        host_.transmissionPrompt();
+    } else {
+        host_.sendQueued();
+    }
+}
+
+} // namespace mml

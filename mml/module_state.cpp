@@ -1,0 +1,83 @@
+#include "mml/module_state.h"
+
+#include <algorithm>
+
+#include "platform/msgwnd.h"
+
+namespace mml {
+
+namespace {
+
+constexpr uintptr_t kPollTimerId = 10;
+constexpr uint32_t kPollPeriodMs = 10;
+
+thread_local MsgWnd* pollWindow = nullptr;
+thread_local std::string commError;
+
+intptr_t pollProc(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t, void*)
+{
+    if (msg == MSGWND_TIMER && wParam == kPollTimerId)
+        pollPass(reinterpret_cast<uintptr_t>(wnd));
+    return 0;
+}
+
+} // namespace
+
+ModuleState& state()
+{
+    static ModuleState* module = new ModuleState;
+    return *module;
+}
+
+Channel* findChannel(NCCHANNEL channel)
+{
+    ModuleState& module = state();
+    std::lock_guard guard(module.lock);
+    for (Channel* record : module.channels)
+        if (record->id == channel)
+            return record;
+    return nullptr;
+}
+
+uintptr_t threadPollTimer()
+{
+    if (!pollWindow) {
+        pollWindow = msgwnd_create(pollProc, nullptr);
+        if (!pollWindow)
+            return 0;
+        msgwnd_set_timer(pollWindow, kPollTimerId, kPollPeriodMs);
+        std::lock_guard guard(state().lock);
+        state().lastPollTimer = reinterpret_cast<uintptr_t>(pollWindow);
+    }
+    return reinterpret_cast<uintptr_t>(pollWindow);
+}
+
+void stopThreadPollTimer()
+{
+    if (pollWindow) {
+        msgwnd_destroy(pollWindow);
+        pollWindow = nullptr;
+    }
+}
+
+void pollPass(uintptr_t timer)
+{
+    std::vector<NCCHANNEL> due;
+    {
+        ModuleState& module = state();
+        std::lock_guard guard(module.lock);
+        for (const Channel* record : module.channels)
+            if (record->pollTimer == timer)
+                due.push_back(record->id);
+    }
+    for (const NCCHANNEL id : due)
+        if (Channel* record = findChannel(id))
+            record->receiveStep();
+}
+
+std::string& threadCommError()
+{
+    return commError;
+}
+
+} // namespace mml

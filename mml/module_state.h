@@ -1,0 +1,41 @@
+#pragma once
+
+// What the module keeps for the whole process: the open channels, the
+// norvel local-data indices, the per-thread poll timers and the driver
+// catalogue.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "mml/channel.h"
+
+namespace mml {
+
+struct ModuleState {
+    std::mutex lock;
+    std::vector<Channel*> channels; // newest first
+    uint32_t recordIndex = 0;
+    uint32_t openErrorIndex = 0;
+    uintptr_t lastPollTimer = 0;
+    MMLASSERTPROC assertProc = nullptr;
+    std::string directory; // where the module and its drivers lie
+    std::vector<CatalogueEntry> catalogue;
+};
+
+ModuleState& state();
+
+// The open channel, or nullptr.
+Channel* findChannel(NCCHANNEL channel);
+
+// The poll timer of the calling thread, created on first use; its identifier.
+uintptr_t threadPollTimer();
+// Stops the calling thread's poll timer.
+void stopThreadPollTimer();
+// One poll pass for the channels of a timer.
+void pollPass(uintptr_t timer);
+
+// The communication error text captured on this thread at a failed open.
+std::string& threadCommError();
+
+} // namespace mml

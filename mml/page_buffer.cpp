@@ -1,0 +1,63 @@
+#include "mml/page_buffer.h"
+
+#include <mutex>
+#include <set>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace mml {
+
+namespace {
+
+std::mutex handedMutex;
+std::set<char*>& handed()
+{
+    static std::set<char*> ranges;
+    return ranges;
+}
+
+} // namespace
+
+std::size_t pageSize()
+{
+    static const std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+char* reserveRange()
+{
+    void* range = mmap(nullptr, kPrintoutRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return range == MAP_FAILED ? nullptr : static_cast<char*>(range);
+}
+
+bool commitPage(char* range, std::size_t offset)
+{
+    if (offset + pageSize() > kPrintoutRange)
+        return false;
+    return mprotect(range + offset, pageSize(), PROT_READ | PROT_WRITE) == 0;
+}
+
+void decommitRange(char* range)
+{
+    madvise(range, kPrintoutRange, MADV_DONTNEED);
+    mprotect(range, kPrintoutRange, PROT_NONE);
+}
+
+void releaseRange(char* range)
+{
+    munmap(range, kPrintoutRange);
+}
+
+void noteHandedOver(char* range)
+{
+    std::lock_guard lock(handedMutex);
+    handed().insert(range);
+}
+
+bool takeHandedOver(char* range)
+{
+    std::lock_guard lock(handedMutex);
+    return handed().erase(range) == 1;
+}
+
+} // namespace mml

@@ -1,0 +1,29 @@
+#pragma once
+
+// The memory of one printout: an address range of exactly 1 MB reserved
+// without access and made usable one page at a time, so that text already
+// stored never moves and line pointers stay valid while lines are added.
+
+#include <cstddef>
+
+namespace mml {
+
+constexpr std::size_t kPrintoutRange = 0x100000;
+
+// A fresh reservation, or nullptr.
+char* reserveRange();
+// Makes [offset, offset + pageSize) of the range usable; false on failure.
+bool commitPage(char* range, std::size_t offset);
+// Gives the committed pages back to the system and makes the whole range
+// inaccessible again; the reservation stays.
+void decommitRange(char* range);
+void releaseRange(char* range);
+std::size_t pageSize();
+
+// Ranges handed over to clients, so that a client's free call releases only
+// what the module gave it.
+void noteHandedOver(char* range);
+// True (and forgotten) when the range was handed over and not yet freed.
+bool takeHandedOver(char* range);
+
+} // namespace mml

@@ -1,0 +1,75 @@
+#include "mml/send_step.h"
+
+#include <cctype>
+
+#include "platform/codepage.h"
+
+namespace mml {
+
+namespace {
+
+constexpr std::size_t kWorkBuffer = 260;
+constexpr std::size_t kCommandText = 256;
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+Translation sendTranslation()
+{
+    Translation table;
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 32 && c <= 254) ? mirabo::codepage::ansiToOem(static_cast<unsigned char>(c))
+                                         : static_cast<unsigned char>(c);
+    return table;
+}
+
+Translation receiveTranslation()
+{
+    Translation table;
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 32 && c <= 254) ? mirabo::codepage::oemToAnsi(static_cast<unsigned char>(c))
+                                         : static_cast<unsigned char>(c);
+    return table;
+}
+
+std::string expandTabs(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\t') {
+            do
+                out.push_back(' ');
+            while (out.size() % 4 != 0);
+        } else {
+            out.push_back(c);
+        }
+        if (out.size() >= kWorkBuffer - 1)
+            break;
+    }
+    if (out.size() > kWorkBuffer - 1)
+        out.resize(kWorkBuffer - 1);
+    return out;
+}
+
+std::string composeCommand(std::string_view text, const StringList& followUps, std::string& lastCommand,
+    const Translation& table, char terminator)
+{
+    const std::string expanded = expandTabs(text);
+    if (!followUps.contains(upper(skipBlanks(expanded))))
+        lastCommand = upper(std::string_view(expanded).substr(0, kCommandText - 1));
+    std::string bytes;
+    bytes.reserve(expanded.size() + 1);
+    for (const char c : expanded)
+        bytes.push_back(char(table[static_cast<unsigned char>(c)]));
+    bytes.push_back(terminator);
+    return bytes;
+}
+
+} // namespace mml

@@ -1,0 +1,30 @@
+#pragma once
+
+// What goes on the wire for one command, and the character translation
+// between the display set and the exchange's terminal set.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "mml/string_list.h"
+
+namespace mml {
+
+using Translation = std::array<unsigned char, 256>;
+
+// Display -> terminal for bytes 32-254; every other byte maps to itself.
+Translation sendTranslation();
+// The reverse of sendTranslation.
+Translation receiveTranslation();
+
+// Tabs expanded to the next multiple of 4 columns, at most 259 characters.
+std::string expandTabs(std::string_view text);
+
+// The bytes to write for `text`: tabs expanded, translated, terminator
+// appended. Unless the command is one of the follow-up commands, its
+// upper-cased form becomes `lastCommand` (for echo recognition).
+std::string composeCommand(std::string_view text, const StringList& followUps, std::string& lastCommand,
+    const Translation& table, char terminator);
+
+} // namespace mml

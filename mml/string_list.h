@@ -1,0 +1,30 @@
+#pragma once
+
+// A driver's list of strings: NUL-separated entries ended by an empty one.
+// The driver owns the memory; the list only looks at it.
+
+#include <string_view>
+
+namespace mml {
+
+class StringList {
+public:
+    StringList() = default;
+    explicit StringList(const char* entries) : entries_(entries) {}
+
+    // The entry equal to the line once its leading spaces and tabs are
+    // skipped, or nullptr. Case matters.
+    const char* matchLine(std::string_view line) const;
+    // The entry the text ends with, or nullptr.
+    const char* endOf(std::string_view text) const;
+    // The first entry, or nullptr for an empty or absent list.
+    const char* first() const;
+    bool contains(std::string_view text) const;
+
+private:
+    const char* entries_ = nullptr;
+};
+
+std::string_view skipBlanks(std::string_view text);
+
+} // namespace mml

@@ -1,0 +1,74 @@
+#pragma once
+
+// Channels for the module's tests: channel files in a private channel
+// directory, a port on loopback (telnet.prt to a listening socket of the
+// test, or to mml-sim), and the controls of the scripted target driver.
+
+#include <string>
+#include <vector>
+
+#include "mml.h"
+#include "norvel.h"
+#include "platform/module.h"
+#include "tests/support/temp_dir.h"
+
+namespace mml::test {
+
+// A TCP socket listening on 127.0.0.1 that accepts nothing: the kernel
+// completes the connection, which is all a port without traffic needs.
+class Listener {
+public:
+    Listener();
+    ~Listener();
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class Channels {
+public:
+    Channels();
+    ~Channels();
+    // A selected channel reaching 127.0.0.1:port through telnet.prt, with the
+    // target driver file and type (no target property when file is empty).
+    NCCHANNEL make(int port, const std::string& targetFile, int32_t type = 0);
+
+private:
+    mirabo::test::TempDir dir_;
+    std::vector<NCCHANNEL> selected_;
+    int count_ = 0;
+};
+
+// The controls the scripted driver exports, bound in the copy libmml loaded.
+class Script {
+public:
+    Script();
+    void push(NCCHANNEL channel, const std::string& bytes);
+    void failRead(NCCHANNEL channel);
+    std::string written(NCCHANNEL channel);
+    std::string calls(NCCHANNEL channel);
+    void setState(NCCHANNEL channel, int32_t state, int32_t canConnect = 1);
+
+private:
+    mirabo::Module module_;
+    void (*push_)(NCCHANNEL, const char*, int32_t) = nullptr;
+    int32_t (*taken_)(NCCHANNEL, char*, uint32_t, int32_t) = nullptr;
+    void (*setState_)(NCCHANNEL, int32_t, int32_t) = nullptr;
+};
+
+// A sink or source procedure's record of events.
+struct Heard {
+    uint32_t event;
+    std::string line;
+    uint32_t lineClass = 0;
+    std::vector<std::string> lines; // of a finished printout
+    uint32_t flags = 0;
+    uint32_t faultCode = 0;
+    std::string command;
+};
+
+std::string libraryDirectory();
+
+} // namespace mml::test
