@@ -39,9 +39,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "bench_mml_printout: the printout did not come\n");
                 return 1;
             }
-            double seconds
-                = std::chrono::duration<double>(channel.printoutDone() - channel.firstLine()).count();
-            ours.push_back(1.0 / seconds);  // one MB of data
+            using Seconds = std::chrono::duration<double>;
+            // One MB of data each time.
+            ours.push_back(1.0 / Seconds(channel.printoutDone() - channel.firstLine()).count());
             stored = channel.lastLength();
         }
     }
@@ -54,9 +54,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_mml_printout: pexpect failed:\n%s\n", output.c_str());
         return 1;
     }
-    std::istringstream lines(output);
+    std::istringstream results(output);
     double bytes = 0, seconds = 0;
-    while (lines >> bytes >> seconds)
+    while (results >> bytes >> seconds)
         theirs.push_back(bytes / seconds / kMegabyte);
 
     Stats a = statsOf(ours);
@@ -67,6 +67,8 @@ int main(int argc, char** argv)
         a.median, a.max, stored);
     std::printf("  pexpect, first byte to prompt:    median %7.1f MB/s  best %7.1f MB/s\n", b.median, b.max);
     std::printf("  ratio libmml / pexpect (median):  %.2f\n", b.median > 0 ? a.median / b.median : 0.0);
-    std::printf("  (libmml's time includes the 10 ms tick that completes the prompt)\n");
+    std::printf("  ratio libmml lines / pexpect:     %.2f\n", b.median > 0 ? c.median / b.median : 0.0);
+    std::printf(
+        "  (event 53 comes one 10 ms tick after the last line: the tick that completes the prompt)\n");
     return 0;
 }
