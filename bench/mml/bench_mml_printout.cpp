@@ -67,8 +67,7 @@ int main(int argc, char** argv)
         a.median, a.max, stored);
     std::printf("  pexpect, first byte to prompt:    median %7.1f MB/s  best %7.1f MB/s\n", b.median, b.max);
     std::printf("  ratio libmml / pexpect (median):  %.2f\n", b.median > 0 ? a.median / b.median : 0.0);
-    std::printf("  ratio libmml lines / pexpect:     %.2f\n", b.median > 0 ? c.median / b.median : 0.0);
-    std::printf(
-        "  (event 53 comes one 10 ms tick after the last line: the tick that completes the prompt)\n");
+    std::printf("  (libmml reads in 10 ms ticks and completes the prompt on a tick without data:\n"
+                "   a 1 MB printout takes one or two ticks, so the tick, not the assembly, sets its time)\n");
     return 0;
 }
