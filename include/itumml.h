@@ -39,7 +39,8 @@
  *     ctrl-connect  sent to ask for a prompt                 [13]
  *     ctrl-release  a release, sent and recognised           [off]
  *     ctrl-break    sent to interrupt a printout             [3]
- *   release-command  text sent, ended by ctrl-send, to release [empty: none]
+ *   release-command  text sent, ended by ctrl-send, to release  ["END;"]
+ *                    (a bare name: none)
  *
  * Example: an exchange with the prompt "MML>" and its own header line:
  *   prompt MML>

@@ -71,6 +71,8 @@ Settings makeDefaults()
     s.control[kRelease] = controlWord(-1);
     s.control[kSend] = controlWord('\r');
     s.control[kBreak] = controlWord(3);
+    // The end command: MML exchanges answer it with their release line.
+    s.releaseCommand = "END;";
     return s;
 }
 

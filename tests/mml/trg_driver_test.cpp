@@ -323,9 +323,10 @@ TEST_F(TrgDriver, ConnectReleaseAndBreakWriteTheConfiguredCharacters)
         {"connect texts", "", 1, "OPERATOR\rSECRET\r", 1, TRG_STATE_TRYING},
         {"connect texts, LF", "ctrl-send 10", 1, "OPERATOR\nSECRET\n", 1, TRG_STATE_TRYING},
         {"connect off", "ctrl-connect off", 0, "", 0, TRG_STATE_RELEASED},
-        {"release", "", 2, "", 0, TRG_STATE_RELEASED},
-        {"release char", "ctrl-release 4", 2, "\x04", 0, TRG_STATE_RELEASED},
-        {"release command", "release-command END;", 2, "END;\r", 0, TRG_STATE_RELEASED},
+        {"release", "", 2, "END;\r", 0, TRG_STATE_RELEASED},
+        {"release char", "ctrl-release 4\nrelease-command", 2, "\x04", 0, TRG_STATE_RELEASED},
+        {"release command", "release-command BYE;", 2, "BYE;\r", 0, TRG_STATE_RELEASED},
+        {"release nothing", "release-command", 2, "", 0, TRG_STATE_RELEASED},
         {"break", "", 3, "\x03", 0, TRG_STATE_RELEASED},
         {"break off", "ctrl-break off", 3, "", 0, TRG_STATE_RELEASED},
     };
@@ -366,6 +367,11 @@ TEST_F(TrgDriver, CapabilitiesFollowTheControlWords)
     EXPECT_EQ(fn_.canConnect(handle), 0);
     EXPECT_EQ(fn_.canBreak(handle), 0);
     EXPECT_EQ(fn_.canRelease(handle), 1);
+    setSettings("release-command\n");
+    TRGINIT quiet = record();
+    TRGHANDLE withoutRelease = start(quiet);
+    ASSERT_NE(withoutRelease, nullptr);
+    EXPECT_EQ(fn_.canRelease(withoutRelease), 0);
     // The property page changes the record; the driver follows it at once.
     init.ctrlConnect = 5 | TRG_CTRL_USED;
     EXPECT_EQ(fn_.canConnect(handle), 1);

@@ -68,6 +68,21 @@ std::map<std::string, std::string> simulatorConventions()
     return values;
 }
 
+// The first step of the table entry `command PATTERN`.
+std::string simulatorFirstStep(const std::string& pattern)
+{
+    std::ifstream in(MIRABO_SOURCE_DIR "/tools/mml-sim/default.tbl");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line != "command " + pattern)
+            continue;
+        std::string step;
+        std::getline(in >> std::ws, step);
+        return step.substr(0, step.find(' '));
+    }
+    return {};
+}
+
 bool contains(const List& list, const std::string& text)
 {
     return std::find(list.begin(), list.end(), text) != list.end();
@@ -102,6 +117,11 @@ TEST(TrgSettings, DefaultsSpeakMmlSimConventions)
     // The header step: exchange name, two blanks, date, two blanks, time.
     EXPECT_EQ(itumml::lineClass(d, sim.at("exchange") + "  2026-12-12  21:30:00"), TRG_LINE_HEADER);
     EXPECT_EQ(itumml::faultCode(d, sim.at("fault") + " 12"), 12u);
+
+    // A release sends the command the exchange answers with its release line.
+    std::string release = d.releaseCommand;
+    ASSERT_TRUE(release.ends_with(";"));
+    EXPECT_EQ(simulatorFirstStep(release.substr(0, release.size() - 1)), "release");
 }
 
 struct ParseCase {

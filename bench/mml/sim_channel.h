@@ -1,0 +1,102 @@
+#pragma once
+
+// What the MML benchmarks share: a private configuration, mml-sim started on
+// a table of the benchmark's own, and an MML channel to it through telnet.prt
+// and itumml.trg, driven with libmml's exports.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "mml.h"
+
+namespace mmlbench {
+
+using Clock = std::chrono::steady_clock;
+
+// A folder of its own for the configuration, the shared channel table, the
+// table and the channel file; removed at the end.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    std::string file(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+// A program started with its standard output read; SIGTERM at the end.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& argv);
+    ~Child();
+    std::string readLine();
+    // Everything it writes until it ends; its exit status.
+    int finish(std::string& output);
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+class Simulator {
+public:
+    Simulator(const Workspace& ws, const std::string& table);
+    uint16_t port() const { return port_; }
+
+private:
+    Child child_;
+    uint16_t port_ = 0;
+};
+
+// The channel with one source and one sink. Automatic release is off, so
+// every answer ends at its prompt.
+class Channel {
+public:
+    Channel(const Workspace& ws, uint16_t port);
+    ~Channel();
+
+    // Sends and dispatches until the answer's printout finished; false on a
+    // failure or after 60 s.
+    bool roundTrip(const std::string& command);
+    // When the last round trip saw its first line and its printout.
+    Clock::time_point firstLine() const { return firstLine_; }
+    Clock::time_point printoutDone() const { return printoutDone_; }
+    uint32_t lastLength() const { return lastLength_; }
+
+private:
+    static int32_t sinkProc(uint32_t event, MMLSINKMSG* msg);
+    static int32_t sourceProc(uint32_t event, MMLMSG* msg);
+    static intptr_t windowProc(struct MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t, void*);
+    bool waitFor(volatile int& flag, uint32_t ms);
+
+    NCCHANNEL channel_ = 0;
+    struct MsgWnd* window_ = nullptr;
+    MMLSINKHANDLE sink_ = 0;
+    volatile int waiting_ = 0;
+    volatile int prompt_ = 0;
+    bool broken_ = false;
+    bool sawLine_ = false;
+    Clock::time_point firstLine_;
+    Clock::time_point printoutDone_;
+    uint32_t lastLength_ = 0;
+};
+
+// Statistics of a sample, in its own unit.
+struct Stats {
+    double mean = 0;
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+};
+Stats statsOf(std::vector<double> values);
+
+// The scripts and programs the benchmarks run beside libmml.
+std::string sourceFile(const std::string& relative);
+std::string buildFile(const std::string& relative);
+
+}  // namespace mmlbench

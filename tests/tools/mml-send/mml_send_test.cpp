@@ -1,0 +1,208 @@
+// mml-send against mml-sim: real processes over loopback, a channel file made
+// with mirabo-chn naming telnet.prt and itumml.trg.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "itumml.h"
+#include "tests/support/temp_dir.h"
+#include "tests/trelan/process.h"
+
+namespace {
+
+using trelan::test::binary;
+using trelan::test::Process;
+using trelan::test::Simulator;
+
+struct Printout {
+    std::string command;  // the ">>>" line before it, if any
+    std::vector<std::string> lines;
+    unsigned count = 0;  // from the summary line
+    unsigned flags = 0;
+    std::string names;
+    std::string faultCode;
+};
+
+struct Outcome {
+    int status = -1;
+    std::vector<Printout> printouts;
+    std::string output;
+};
+
+// Splits mml-send's output at its ">>>" and "<<<" lines.
+std::vector<Printout> parse(const std::string& output)
+{
+    static const std::regex summary(R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code (\S+))");
+    std::vector<Printout> printouts;
+    std::istringstream in(output);
+    std::string line, command;
+    Printout current;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (line.starts_with(">>> ")) {
+            command = line.substr(4);
+        } else if (std::regex_match(line, m, summary)) {
+            current.command = command;
+            current.count = std::stoul(m[1]);
+            current.flags = std::stoul(m[2], nullptr, 16);
+            current.names = m[3];
+            current.faultCode = m[4];
+            printouts.push_back(current);
+            current = Printout();
+        } else {
+            current.lines.push_back(line);
+        }
+    }
+    return printouts;
+}
+
+class MmlSend : public ::testing::Test {
+protected:
+    // A channel to a fresh mml-sim started with the options; driverSettings
+    // goes into the generic driver's settings property.
+    void startExchange(
+        const std::vector<std::string>& simOptions = {}, const std::string& driverSettings = "")
+    {
+        sim_ = std::make_unique<Simulator>(simOptions);
+        channelFile_ = dir_.file("sim.chn");
+        std::vector<std::string> argv{binary("mirabo-chn"), "new", channelFile_, "--name", "sim", "--id",
+            channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol", "telnet.prt:0",
+            "--target", std::string(ITUMML_FILE) + ":0"};
+        if (!driverSettings.empty()) {
+            argv.push_back("--set");
+            argv.push_back("{1B48E8C6-6E7C-4710-B1EE-144374AB3D76}=" + driverSettings);
+        }
+        Process make(argv, true);
+        ASSERT_EQ(make.wait(), 0) << make.readAll();
+    }
+
+    Outcome send(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::vector<std::string> argv{binary("mml-send"), "--channel", channelFile_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Process tool(argv, true);
+        if (!input.empty())
+            tool.write(input);
+        tool.closeInput();
+        Outcome run;
+        run.output = tool.readAll(std::chrono::seconds(30));
+        run.status = tool.wait();
+        run.printouts = parse(run.output);
+        return run;
+    }
+
+    mirabo::test::TempDir dir_;
+    std::unique_ptr<Simulator> sim_;
+    std::string channelFile_;
+};
+
+struct CommandCase {
+    const char* command;
+    int status;            // of mml-send with this one command
+    const char* contains;  // a line of the printout
+    unsigned flagsSet;
+    unsigned flagsClear;
+    const char* faultCode;
+};
+
+TEST_F(MmlSend, PrintsEachAnswerWithItsCountFlagsAndFaultCode)
+{
+    startExchange();
+    const CommandCase cases[] = {
+        {"DISPSUB:DN=2001;", 0, "2001        ACTIVE     ORDINARY   0-0-1-1", 0x221, 0x2, "-"},
+        {"dispsub:dn=2001;", 0, "SUBSCRIBER DATA", 0x221, 0x2, "-"},
+        {"FOO;", 1, "UNKNOWN COMMAND", 0x62, 0x1, "12"},
+        {"DISPLOCK;", 1, "FUNCTION BUSY", 0x32, 0x1, "-"},
+        {"CREATESUB:DN=7;", 0, "SUBSCRIBER CREATED", 0x321, 0x2, "-"},
+        {"DISPALM;", 0, "1237  WARNING DOOR OPEN       RACK 3", 0x621, 0x2, "-"},
+    };
+    for (const CommandCase& c : cases) {
+        Outcome run = send({c.command});
+        EXPECT_EQ(run.status, c.status) << c.command << "\n" << run.output;
+        ASSERT_EQ(run.printouts.size(), 1u) << c.command << "\n" << run.output;
+        const Printout& p = run.printouts[0];
+        EXPECT_EQ(p.command, c.command);
+        EXPECT_EQ(p.count, p.lines.size()) << run.output;
+        EXPECT_NE(std::find(p.lines.begin(), p.lines.end(), c.contains), p.lines.end()) << run.output;
+        EXPECT_EQ(p.flags & c.flagsSet, c.flagsSet) << c.command;
+        EXPECT_EQ(p.flags & c.flagsClear, 0u) << c.command;
+        EXPECT_EQ(p.faultCode, c.faultCode) << c.command;
+    }
+}
+
+TEST_F(MmlSend, CommandsFromStandardInputShareOneSession)
+{
+    startExchange();
+    Outcome run = send({}, "DISPTIME;\r\n\n   \nLIST;\nMODSUB:DN=1;\nMODSUB:DN=1;\nMODSUB:DN=1;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_EQ(run.printouts.size(), 5u) << run.output;
+    EXPECT_EQ(run.printouts[0].command, "DISPTIME;");
+    // LIST: header, START, 1000 generated lines, EXECUTED, END.
+    EXPECT_EQ(run.printouts[1].count, 1004u);
+    EXPECT_EQ(run.printouts[1].lines.size(), 1004u);
+    // Busy twice per connection, then carried out: one session for all.
+    EXPECT_NE(run.printouts[2].flags & 0x10, 0u);
+    EXPECT_NE(run.printouts[3].flags & 0x10, 0u);
+    EXPECT_EQ(run.printouts[4].flags & 0x12, 0u) << run.output;
+}
+
+TEST_F(MmlSend, LingerShowsPrintoutsSentUnasked)
+{
+    startExchange();
+    // DELSUB acknowledges with a prompt at once; the result follows 1 s later.
+    Outcome quick = send({"DELSUB:DN=3;"});
+    EXPECT_EQ(quick.printouts.size(), 1u) << quick.output;
+    Outcome lingering = send({"--linger", "2", "DELSUB:DN=3;"});
+    ASSERT_EQ(lingering.printouts.size(), 2u) << lingering.output;
+    const std::vector<std::string>& result = lingering.printouts[1].lines;
+    EXPECT_NE(std::find(result.begin(), result.end(), "SUBSCRIBER DELETED"), result.end())
+        << lingering.output;
+    EXPECT_EQ(lingering.status, 0);
+}
+
+TEST_F(MmlSend, DriverSettingsOfTheChannelReachTheExchangeDialogue)
+{
+    // An exchange with its own prompt and error line; only the channel's
+    // driver settings tell mml-send's channel about them.
+    std::string table = "set prompt MML>\nset error REFUSED\ncommand PING\n  start\n  line PONG\n"
+                        "default\n  error 7 NO SUCH COMMAND\n";
+    ASSERT_TRUE(mirabo::test::writeFile(dir_.file("own.tbl"), table));
+    startExchange({"--table", dir_.file("own.tbl")}, "prompt MML>\nerror REFUSED\n");
+    Outcome run = send({"--timeout", "5", "PING;", "PONG;"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_EQ(run.printouts.size(), 2u) << run.output;
+    EXPECT_EQ(run.printouts[0].flags & 0x3, 0x1u);
+    EXPECT_EQ(run.printouts[1].flags & 0x2, 0x2u);
+    EXPECT_EQ(run.printouts[1].faultCode, "7");
+}
+
+struct FailureCase {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+TEST_F(MmlSend, FailuresEndWithTheirStatusAndReason)
+{
+    startExchange();
+    const FailureCase cases[] = {
+        {{"--timeout", "0.5", "SLOW;"}, 3, "no prompt in time"},
+        {{"EXIT;", "DISPTIME;"}, 3, "the connection ended"},
+        {{"--timeout", "soon", "DISPTIME;"}, 2, "--timeout needs a number of seconds"},
+        {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+    };
+    for (const FailureCase& c : cases) {
+        Outcome run = send(c.args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    Process missing({binary("mml-send"), "--channel", dir_.file("none.chn"), "DISPTIME;"}, true);
+    EXPECT_NE(missing.readAll().find("no such channel file"), std::string::npos);
+    EXPECT_EQ(missing.wait(), 3);
+    Process noChannel({binary("mml-send"), "DISPTIME;"}, true);
+    EXPECT_EQ(noChannel.wait(), 2);
+}
+
+}  // namespace
