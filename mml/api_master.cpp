@@ -95,7 +95,8 @@ bool channelListEmpty()
 
 // {134FFAF0-75E7-11D1-B9C2-00A0C930D913} and its five siblings, in the
 // order they are tested.
-constexpr uint32_t kInterfaceData1[] = {0x134FFAF0, 0x134FFAF3, 0x134FFAF4, 0x134FFAF5, 0x134FFAF2, 0x134FFAF1};
+constexpr uint32_t kInterfaceData1[]
+    = {0x134FFAF0, 0x134FFAF3, 0x134FFAF4, 0x134FFAF5, 0x134FFAF2, 0x134FFAF1};
 
 bool knownInterface(const NCGUID& id)
 {
@@ -108,8 +109,8 @@ bool knownInterface(const NCGUID& id)
     return false;
 }
 
-} // namespace
-} // namespace mml
+}  // namespace
+}  // namespace mml
 
 using namespace mml;
 
@@ -289,4 +290,4 @@ MML_API int32_t CanAddPropSheetPages(NCCHANNEL, void*)
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -48,18 +48,18 @@ public:
     {
         printout.addLine(line, lineClass, complete, assembler.headerLine());
     }
-    void errorLine(const char*) override {}
+    void errorLine(const char*) override { }
     void busyLine() override { assembler.clearErrorState(); }
-    void releaseSeen() override {}
-    void connectAgain() override {}
-    void promptCompleted() override {}
-    void autoRelease() override {}
+    void releaseSeen() override { }
+    void connectAgain() override { }
+    void promptCompleted() override { }
+    void autoRelease() override { }
     void sendText(const char* text) override { assembler.lastCommand = text; }
-    void transmissionPrompt() override {}
+    void transmissionPrompt() override { }
     void sendQueued() override { assembler.flags = mml::kCmdEchoArmed | mml::kCmdReleaseArmed; }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

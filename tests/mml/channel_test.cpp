@@ -148,9 +148,8 @@ TEST_F(ChannelTest, CommandTextIsExpandedTranslatedAndTerminated)
         std::string bytes;
     };
     const Case cases[] = {
-        {"\tDISP;", "    DISP;\r"},
-        {"A\tB;", "A   B;\r"},
-        {"\xE4;", "\x84;\r"}, // a-umlaut in the terminal's code page
+        {"\tDISP;", "    DISP;\r"}, {"A\tB;", "A   B;\r"},
+        {"\xE4;", "\x84;\r"},  // a-umlaut in the terminal's code page
     };
     for (const Case& c : cases) {
         ASSERT_EQ(MML_ISource_SendCommand(channel, c.text, nullptr, nullptr), 1);
@@ -193,8 +192,8 @@ TEST_F(ChannelTest, SendRefusals)
 
 TEST_F(ChannelTest, SourceRegistrationChecks)
 {
-    MsgWnd* window = msgwnd_create([](MsgWnd*, uint32_t, uintptr_t, intptr_t, void*) -> intptr_t { return 0; },
-        nullptr);
+    MsgWnd* window
+        = msgwnd_create([](MsgWnd*, uint32_t, uintptr_t, intptr_t, void*) -> intptr_t { return 0; }, nullptr);
     struct Case {
         MMLSOURCE source;
         bool nullRecord;
@@ -302,8 +301,8 @@ TEST_F(ChannelTest, ClientTakesAndFreesThePrintout)
 
 TEST_F(ChannelTest, SinkSlotsAndHandles)
 {
-    MsgWnd* window = msgwnd_create([](MsgWnd*, uint32_t, uintptr_t, intptr_t, void*) -> intptr_t { return 0; },
-        nullptr);
+    MsgWnd* window
+        = msgwnd_create([](MsgWnd*, uint32_t, uintptr_t, intptr_t, void*) -> intptr_t { return 0; }, nullptr);
     struct Case {
         MMLSINK sink;
         bool nullRecord;
@@ -329,7 +328,7 @@ TEST_F(ChannelTest, SinkSlotsAndHandles)
     EXPECT_EQ(MML_IMaster_GetLastError(channel), 6u);
     const MMLSINKHANDLE again = registerSink();
     EXPECT_NE(again, 0u);
-    EXPECT_NE(again, handles[2]); // handles are never reused
+    EXPECT_NE(again, handles[2]);  // handles are never reused
     EXPECT_EQ(MML_ISink_GetNextLine(nullptr), nullptr);
     EXPECT_EQ(MML_ISink_GetNextLine("## end of printout"), nullptr);
     msgwnd_destroy(window);
@@ -368,7 +367,7 @@ TEST_F(ChannelTest, ReleaseWaitsForThePromptAndReleaseCharacterIsSeen)
     script.push(channel, "X;\r\n");
     JavaTimerTick();
     ASSERT_EQ(MML_ISource_Release(channel, 5), 1);
-    EXPECT_EQ(script.calls(channel), ""); // the exchange still owes its prompt
+    EXPECT_EQ(script.calls(channel), "");  // the exchange still owes its prompt
     script.push(channel, "<");
     JavaTimerTick();
     JavaTimerTick();
@@ -392,7 +391,7 @@ TEST_F(ChannelTest, VerifyConnectionWaitsForThePrompt)
     EXPECT_EQ(MML_IMaster_VerifyConnection(channel, "a", "b", 5000), 1);
     EXPECT_EQ(MML_IMaster_VerifyConnection(channel, nullptr, nullptr, 0), 1);
     script.setState(channel, TRG_STATE_RELEASED);
-    EXPECT_EQ(MML_IMaster_VerifyConnection(channel, nullptr, nullptr, 50), 0); // ends by its time-out
+    EXPECT_EQ(MML_IMaster_VerifyConnection(channel, nullptr, nullptr, 50), 0);  // ends by its time-out
     registerSource();
     EXPECT_EQ(MML_IMaster_VerifyConnection(channel, nullptr, nullptr, 50), 0);
     EXPECT_EQ(MML_IMaster_GetLastError(channel), 22u);
@@ -417,5 +416,5 @@ TEST_F(ChannelTest, TwoChannelsShareTheThreadsTimer)
     MML_IMaster_CloseChannel(second);
 }
 
-} // namespace
-} // namespace mml::test
+}  // namespace
+}  // namespace mml::test

@@ -117,7 +117,8 @@ protected:
     bool waitForPrompt()
     {
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_CONNECTED)) == sourceEvents.end()
+        while (std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_CONNECTED))
+                == sourceEvents.end()
             && Clock::now() < deadline) {
             msgwnd_process_pending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -136,7 +137,8 @@ TEST_F(EndToEnd, HundredCommandsEachGetTheirPrintout)
     ASSERT_TRUE(waitForPrompt());
     for (int i = 1; i <= 100; ++i) {
         const bool fails = i % 10 == 0;
-        const std::string command = fails ? "NOSUCH:N=" + std::to_string(i) + ";" : "DISPSUB:DN=" + std::to_string(2000 + i) + ";";
+        const std::string command
+            = fails ? "NOSUCH:N=" + std::to_string(i) + ";" : "DISPSUB:DN=" + std::to_string(2000 + i) + ";";
         const std::size_t before = sinkHeard.size();
         ASSERT_EQ(MML_ISource_SendCommand(channel, command.c_str(), nullptr, nullptr), 1)
             << MML_IMaster_GetLastError(channel);
@@ -145,15 +147,17 @@ TEST_F(EndToEnd, HundredCommandsEachGetTheirPrintout)
         ASSERT_EQ(printout.event, uint32_t(MMLEV_PRINTOUT));
         ASSERT_GE(printout.lines.size(), 2u) << command;
         if (fails) {
-            EXPECT_EQ(printout.flags & (MMLPF_ERROR | MMLPF_FAULT_CODE), uint32_t(MMLPF_ERROR | MMLPF_FAULT_CODE));
+            EXPECT_EQ(
+                printout.flags & (MMLPF_ERROR | MMLPF_FAULT_CODE), uint32_t(MMLPF_ERROR | MMLPF_FAULT_CODE));
             EXPECT_EQ(printout.faultCode, 12u);
             EXPECT_EQ(printout.command, command);
         } else {
             EXPECT_EQ(printout.lines[0].rfind("MIRABO-SIM  ", 0), 0u) << printout.lines[0];
             EXPECT_EQ(printout.lines[1], "START");
             EXPECT_EQ(printout.lines.back(), "END");
-            EXPECT_EQ(printout.command, ""); // an acknowledgement line was stored
-            EXPECT_EQ(printout.flags & (MMLPF_START | MMLPF_CLASS3 | MMLPF_ERROR), uint32_t(MMLPF_START | MMLPF_CLASS3));
+            EXPECT_EQ(printout.command, "");  // an acknowledgement line was stored
+            EXPECT_EQ(printout.flags & (MMLPF_START | MMLPF_CLASS3 | MMLPF_ERROR),
+                uint32_t(MMLPF_START | MMLPF_CLASS3));
         }
     }
     uint32_t status = 0;
@@ -168,7 +172,8 @@ TEST_F(EndToEnd, FarEndDropsInTheMiddleOfAPrintout)
     ASSERT_TRUE(waitForPrompt());
     ASSERT_EQ(MML_ISource_SendCommand(channel, "LIST;", nullptr, nullptr), 1);
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_FAR_END_CLOSED)) == sourceEvents.end()
+    while (std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_FAR_END_CLOSED))
+            == sourceEvents.end()
         && Clock::now() < deadline) {
         msgwnd_process_pending();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -182,11 +187,11 @@ TEST_F(EndToEnd, FarEndDropsInTheMiddleOfAPrintout)
     EXPECT_LT(partial.lines.size(), 1000u);
     EXPECT_EQ(sinkHeard.back().event, uint32_t(MMLEV_FAR_END_CLOSED));
     ASSERT_GE(sourceEvents.size(), 2u);
-    EXPECT_EQ(sourceEvents[sourceEvents.size() - 2], uint32_t(MMLEV_CLOSED)); // connection state 0
+    EXPECT_EQ(sourceEvents[sourceEvents.size() - 2], uint32_t(MMLEV_CLOSED));  // connection state 0
     EXPECT_EQ(sourceEvents.back(), uint32_t(MMLEV_FAR_END_CLOSED));
     EXPECT_EQ(MML_ISource_SendCommand(channel, "DISPTIME;", nullptr, nullptr), 0);
     EXPECT_EQ(MML_IMaster_GetLastError(channel), 16u);
 }
 
-} // namespace
-} // namespace mml::test
+}  // namespace
+}  // namespace mml::test
