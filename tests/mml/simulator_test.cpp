@@ -165,6 +165,27 @@ TEST_F(EndToEnd, HundredCommandsEachGetTheirPrintout)
     EXPECT_EQ(status, uint32_t(MMLSTATUS_CONNECTED));
 }
 
+TEST_F(EndToEnd, DefaultSettingsReleaseAfterTheEndLine)
+{
+    Simulator sim;
+    open(sim.port());
+    MMLTRAFFIC traffic{sizeof(MMLTRAFFIC), {}};
+    MML_ISource_GetTrafficSettings(channel, &traffic);
+    traffic.settings[MMLTS_AUTO_RELEASE] = 1;
+    ASSERT_TRUE(waitForPrompt());
+    sourceEvents.clear();
+    ASSERT_EQ(MML_ISource_SendCommand(channel, "DISPTIME;", &traffic, nullptr), 1);
+    ASSERT_TRUE(waitForSinkEvents(1));
+    const Heard& printout = sinkHeard.back();
+    ASSERT_EQ(printout.event, uint32_t(MMLEV_PRINTOUT));
+    EXPECT_TRUE(printout.flags & MMLPF_END);
+    EXPECT_NE(std::find(printout.lines.begin(), printout.lines.end(), "END"), printout.lines.end());
+    // The end line armed a release; the exchange confirmed it and prompted again.
+    EXPECT_NE(std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_RELEASE_SEEN)),
+        sourceEvents.end());
+    EXPECT_EQ(sourceEvents.back(), uint32_t(MMLEV_CONNECTED));
+}
+
 TEST_F(EndToEnd, FarEndDropsInTheMiddleOfAPrintout)
 {
     Simulator sim({"--drop-after", "20000"});
