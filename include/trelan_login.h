@@ -1,0 +1,67 @@
+#pragma once
+
+/* The login engine interface: what the file login.so beside libtrelan
+ * exports so that libtrelan can hand it a freshly opened port whose channel
+ * has the automated-login switch (TRELANPROP_AUTO_LOGIN) on.
+ *
+ * libtrelan binds all six LOGIN* entry points by name when it loads; if the
+ * file is missing or lacks any of them there is no login engine and ports
+ * open without a log-on.
+ *
+ * A log-on: LOGINInitLogon when the port opened, LOGINDataAvailable with the
+ * bytes of every read that returned some, LOGINStopLogon when the port
+ * closed. The engine answers through the `write` entry of the record, which
+ * is the channel's PROTOCOLWrite, called with `record`. The received bytes
+ * still go to the reader as well.
+ *
+ * The property page entry points serve the protocol selection page:
+ * LOGINCreatePropertyPage gives the engine's page (or NULL for none),
+ * LOGINEnablePropertyPage follows the switch shown on the page
+ * (`switchValue`), LOGINDestroyPropertyPage ends the page. */
+
+#include <stdint.h>
+
+#include "trelan_protocol.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define LOGIN_API __attribute__((visibility("default")))
+
+typedef void (*LOGINHELPPROC)(uint32_t command, uint32_t context);
+
+typedef struct LOGINDATA {
+    void* engineModule;          /* the login engine's module */
+    NCSETPROPPROC setProp;       /* NCSetProp */
+    NCGETPROPPROC getProp;       /* NCGetProp */
+    PROTOCOLWRITEPROC write;     /* the channel's PROTOCOLWrite for a log-on; NULL for the page */
+    LOGINHELPPROC help;          /* shows a help topic, or NULL */
+    void* pageWindow;            /* the selection page (for the page), else NULL */
+    void* loginPage;             /* the engine's page, filled by the engine */
+    uint32_t reserved28;         /* 0 */
+    int32_t active;              /* 1 during a log-on; on Apply: the switch taken over */
+    int32_t switchValue;         /* the automated-login switch shown on the page */
+    uint32_t one;                /* 1 */
+    NCCHANNEL channel;           /* the channel */
+    COMMCHANNEL* record;         /* the channel record in use */
+    void* engineData;            /* 0 when created; the engine's own */
+} LOGINDATA;
+
+typedef void* (*LOGINCREATEPROPERTYPAGEPROC)(LOGINDATA* data);
+typedef int32_t (*LOGINDESTROYPROPERTYPAGEPROC)(LOGINDATA* data);
+typedef int32_t (*LOGINENABLEPROPERTYPAGEPROC)(LOGINDATA* data);
+typedef int32_t (*LOGININITLOGONPROC)(LOGINDATA* data);
+typedef int32_t (*LOGINDATAAVAILABLEPROC)(LOGINDATA* data, const void* bytes, uint32_t count);
+typedef int32_t (*LOGINSTOPLOGONPROC)(LOGINDATA* data);
+
+LOGIN_API void* LOGINCreatePropertyPage(LOGINDATA* data);
+LOGIN_API int32_t LOGINDestroyPropertyPage(LOGINDATA* data);
+LOGIN_API int32_t LOGINEnablePropertyPage(LOGINDATA* data);
+LOGIN_API int32_t LOGINInitLogon(LOGINDATA* data);
+LOGIN_API int32_t LOGINDataAvailable(LOGINDATA* data, const void* bytes, uint32_t count);
+LOGIN_API int32_t LOGINStopLogon(LOGINDATA* data);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
