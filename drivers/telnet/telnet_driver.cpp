@@ -1,0 +1,330 @@
+// telnet.prt: a channel's port as a telnet connection over TCP.
+//
+// Protocol parameters (NCPROP_PROTOCOL_PARAMS index 0), all optional:
+//   telnet.host     host name or address; else the channel ID's host token
+//   telnet.port     1-65535; else the channel ID's port token, else 23
+//   telnet.timeout  connect timeout in milliseconds (default 10000)
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "drivers/common/channel_text.h"
+#include "drivers/common/driver_error.h"
+#include "drivers/common/param_list.h"
+#include "drivers/telnet/telnet_address.h"
+#include "drivers/telnet/telnet_codec.h"
+#include "platform/msgwnd.h"
+#include "trelan_protocol.h"
+
+namespace {
+
+using drivers::kCategoryOther;
+using drivers::kCategorySettings;
+
+// The driver's own error codes (PROTOCOLError).
+enum Code : uint32_t {
+    kNotOpen = 1,
+    kSettings = 2,
+    kLookup = 3,
+    kConnect = 4,
+    kWrite = 5,
+    kRead = 6,
+    kClosedByPeer = 7,
+};
+
+constexpr long kDefaultTimeoutMs = 10000;
+
+struct Connection {
+    int fd = -1;
+    telnet::Codec codec;
+    telnet::Address address;
+    std::string pending;      // decoded data the caller's buffer had no room for
+    bool peerClosed = false;
+    drivers::DriverError error;
+};
+
+Connection* connectionOf(COMMCHANNEL* record)
+{
+    return record ? static_cast<Connection*>(record->driverData) : nullptr;
+}
+
+bool fileExists(const std::string& token)
+{
+    struct stat info{};
+    return ::stat(token.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool sendAll(int fd, const std::string& bytes, int& err)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) {
+                err = errno;
+                return false;
+            }
+            continue;
+        }
+        err = n < 0 ? errno : EPIPE;
+        return false;
+    }
+    return true;
+}
+
+// A non-blocking socket connected to one of the host's addresses within the
+// timeout, or -1 with the error recorded.
+int connectTo(const telnet::Address& address, long timeoutMs, drivers::DriverError& error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(address.port);
+    const int lookup = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
+    if (lookup != 0) {
+        error.set(kLookup, kCategorySettings, "Cannot find host " + address.host + ": " + gai_strerror(lookup));
+        return -1;
+    }
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
+    int lastError = ECONNREFUSED;
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
+            lastError = errno;
+            ::close(fd);
+            continue;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        int ready;
+        do
+            ready = ::poll(&p, 1, int(timeoutMs));
+        while (ready < 0 && errno == EINTR);
+        int soError = 0;
+        socklen_t length = sizeof soError;
+        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0) {
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            return fd;
+        }
+        lastError = ready == 0 ? ETIMEDOUT : (soError ? soError : errno);
+        ::close(fd);
+    }
+    error.set(kConnect, kCategoryOther,
+        drivers::systemError("Cannot connect to " + address.host + ":" + port, lastError));
+    return -1;
+}
+
+void closeConnection(Connection& c)
+{
+    if (c.fd >= 0)
+        ::close(c.fd);
+    c.fd = -1;
+    c.pending.clear();
+    c.peerClosed = false;
+}
+
+void farEndClosed(COMMCHANNEL* record, Connection& c)
+{
+    if (c.peerClosed)
+        return;
+    c.peerClosed = true;
+    c.error.set(kClosedByPeer, kCategoryOther, "The far end closed the connection");
+    msgwnd_post(record->notify, PROTOCOL_EVENT_MESSAGE, PROTOCOL_EVENT_CLOSED, intptr_t(record->channel));
+}
+
+int32_t takePending(Connection& c, void* buffer, uint32_t size)
+{
+    const std::size_t n = std::min<std::size_t>(size, c.pending.size());
+    std::memcpy(buffer, c.pending.data(), n);
+    c.pending.erase(0, n);
+    return int32_t(n);
+}
+
+} // namespace
+
+extern "C" {
+
+PROTOCOL_API int32_t PROTOCOLInfo(PROTOCOLINFO* info, int32_t protocolIndex)
+{
+    if (!info || protocolIndex != 0)
+        return 0;
+    info->name = "Telnet (TCP/IP)";
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLStartUp(COMMCHANNEL* record)
+{
+    if (!record || record->driverData)
+        return 0;
+    record->driverData = new Connection;
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLShutdown(COMMCHANNEL* record)
+{
+    Connection* c = connectionOf(record);
+    if (!c)
+        return 0;
+    closeConnection(*c);
+    delete c;
+    record->driverData = nullptr;
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
+{
+    Connection* c = connectionOf(record);
+    if (!c)
+        return 0;
+    closeConnection(*c);
+    const std::string params = drivers::protocolParams(*record);
+    const auto id = drivers::channelText(record->getProp, record->channel, NCPROP_CHANNEL_ID, 0);
+    const telnet::AddressResult where = telnet::resolveAddress(id.value_or(""), params, fileExists);
+    if (!where.address) {
+        c->error.set(kSettings, kCategorySettings, where.problem);
+        return 0;
+    }
+    const long timeout
+        = drivers::ParamList::parse(params).number("telnet.timeout", 1, 3600000).value_or(kDefaultTimeoutMs);
+    c->address = *where.address;
+    c->fd = connectTo(c->address, timeout, c->error);
+    if (c->fd < 0)
+        return 0;
+    c->codec = telnet::Codec();
+    int err = 0;
+    if (!sendAll(c->fd, c->codec.greeting(), err)) {
+        c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+        closeConnection(*c);
+        return 0;
+    }
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLClose(COMMCHANNEL* record, uint32_t)
+{
+    Connection* c = connectionOf(record);
+    if (!c)
+        return 0;
+    closeConnection(*c);
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLHangupConnection(COMMCHANNEL* record)
+{
+    return PROTOCOLClose(record, 0);
+}
+
+PROTOCOL_API int32_t PROTOCOLConfigInfo(COMMCHANNEL* record, char* text, uint32_t size)
+{
+    Connection* c = connectionOf(record);
+    if (!c || c->fd < 0 || !text || size == 0)
+        return 0;
+    const std::string description = "telnet " + c->address.host + ":" + std::to_string(c->address.port);
+    if (description.size() + 1 > size)
+        return 0;
+    std::memcpy(text, description.c_str(), description.size() + 1);
+    return 1;
+}
+
+PROTOCOL_API uint32_t PROTOCOLError(COMMCHANNEL* record, uint32_t* category, char* text, uint32_t size)
+{
+    Connection* c = connectionOf(record);
+    if (!c)
+        return 0;
+    return c->error.report(category, text, size);
+}
+
+PROTOCOL_API int32_t PROTOCOLState(COMMCHANNEL* record)
+{
+    Connection* c = connectionOf(record);
+    return c && c->fd >= 0 && !c->peerClosed ? 1 : 0;
+}
+
+PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void* bytes, uint32_t count)
+{
+    Connection* c = connectionOf(record);
+    if (!c)
+        return 0;
+    if (c->fd < 0 || c->peerClosed) {
+        if (!c->peerClosed)
+            c->error.set(kNotOpen, kCategoryOther, "The connection is not open");
+        return 0;
+    }
+    std::string wire;
+    c->codec.send(std::string_view(static_cast<const char*>(bytes), count), wire);
+    int err = 0;
+    if (!sendAll(c->fd, wire, err)) {
+        c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+        return 0;
+    }
+    return 1;
+}
+
+PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t size)
+{
+    Connection* c = connectionOf(record);
+    if (!c || !buffer)
+        return -1;
+    if (!c->pending.empty())
+        return takePending(*c, buffer, size);
+    if (c->fd < 0 || c->peerClosed) {
+        if (!c->peerClosed)
+            c->error.set(kNotOpen, kCategoryOther, "The connection is not open");
+        return -1;
+    }
+    // Decoding only ever shrinks the stream, so `size` raw bytes fill the
+    // caller's buffer at most; what negotiation adds goes back at once.
+    std::string raw(std::max<uint32_t>(size, 1), '\0');
+    for (;;) {
+        const ssize_t n = ::recv(c->fd, raw.data(), raw.size(), 0);
+        if (n == 0) {
+            farEndClosed(record, *c);
+            return -1;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return 0;
+            if (errno == ECONNRESET) {
+                farEndClosed(record, *c);
+                return -1;
+            }
+            c->error.set(kRead, kCategoryOther, drivers::systemError("Cannot read from the connection", errno));
+            return -1;
+        }
+        std::string reply;
+        c->codec.receive(std::string_view(raw.data(), std::size_t(n)), c->pending, reply);
+        int err = 0;
+        if (!reply.empty() && !sendAll(c->fd, reply, err)) {
+            c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+            return -1;
+        }
+        if (!c->pending.empty())
+            return takePending(*c, buffer, size);
+        // Only negotiation arrived: look for data once more without waiting.
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,148 @@
+// telnet.prt through the linked libtrelan against mml-sim on loopback.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include "tests/trelan/harness.h"
+#include "tests/trelan/process.h"
+
+using namespace trelan::test;
+
+namespace {
+
+// A loopback port with nothing listening on it.
+uint16_t closedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class Telnet : public testing::Test {
+protected:
+    NCCHANNEL start(const std::string& idTail, const std::string& params = "")
+    {
+        const NCCHANNEL channel = channels.make("Sim", idTail, "telnet.prt");
+        if (!params.empty())
+            Channels::setText(channel, NCPROP_PROTOCOL_PARAMS, 0, params);
+        EXPECT_EQ(api.startUp(channel, 0, events.handle()), 1);
+        return channel;
+    }
+
+    std::string send(NCCHANNEL channel, const std::string& command)
+    {
+        EXPECT_EQ(api.write(channel, command.data(), uint32_t(command.size())), 1);
+        return readUntil(api, channel, "END\r\n<");
+    }
+
+    const Api& api = linkedApi();
+    Channels channels;
+    EventWindow events;
+};
+
+TEST_F(Telnet, CommandRoundTripThroughChannelIdAddress)
+{
+    Simulator sim;
+    const std::string where = "127.0.0.1:" + std::to_string(sim.port());
+    const NCCHANNEL channel = start(";127.0.0.1;" + std::to_string(sim.port()));
+    ASSERT_EQ(api.open(channel, 0), 1) << errorOf(api, channel).text;
+    EXPECT_EQ(readUntil(api, channel, "<"), "<");
+    const std::string printout = send(channel, "DISPTIME;\r\n");
+    EXPECT_EQ(printout.rfind("DISPTIME;\r\nMIRABO-SIM", 0), 0u) << printout;
+    EXPECT_NE(printout.find("START\r\nEXCHANGE TIME DISPLAYED IN THE HEADER LINE\r\nEXECUTED\r\nEND\r\n<"),
+        std::string::npos)
+        << printout;
+    EXPECT_EQ(Channels::text(channel, NCPROP_CHANNEL_ID, 4), "telnet " + where);
+    EXPECT_EQ(api.state(channel), 1);
+    EXPECT_EQ(api.close(channel, 1), 1);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
+TEST_F(Telnet, ParametersTakePrecedenceOverTheChannelId)
+{
+    Simulator sim;
+    const NCCHANNEL channel
+        = start(";192.0.2.1;" + std::to_string(closedPort()),
+            "telnet.host=\"127.0.0.1\",telnet.port=\"" + std::to_string(sim.port()) + "\"");
+    ASSERT_EQ(api.open(channel, 0), 1) << errorOf(api, channel).text;
+    EXPECT_EQ(readUntil(api, channel, "<"), "<");
+    EXPECT_NE(send(channel, "DISPSUB:DN=2001;\r\n").find("2001        ACTIVE"), std::string::npos);
+    EXPECT_EQ(api.close(channel, 1), 1);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
+TEST_F(Telnet, EveryByteValueCrossesBothWays)
+{
+    Simulator sim;
+    const NCCHANNEL channel = start(";127.0.0.1;" + std::to_string(sim.port()));
+    ASSERT_EQ(api.open(channel, 0), 1);
+    readUntil(api, channel, "<");
+    // The exchange echoes what it receives: IAC and the other high bytes
+    // must come back as they went.
+    std::string command = "X";
+    for (int byte = 128; byte < 256; ++byte)
+        command += char(byte);
+    command += ";\r\n";
+    ASSERT_EQ(api.write(channel, command.data(), uint32_t(command.size())), 1);
+    const std::string answer = readUntil(api, channel, "\r\n<");
+    EXPECT_EQ(answer.rfind(command, 0), 0u);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
+TEST_F(Telnet, FarEndClosingPostsTheEvent)
+{
+    Simulator sim;
+    const NCCHANNEL channel = start(";127.0.0.1;" + std::to_string(sim.port()));
+    ASSERT_EQ(api.open(channel, 0), 1);
+    readUntil(api, channel, "<");
+    ASSERT_EQ(api.write(channel, "EXIT;\r\n", 7), 1);
+    const std::string rest = readUntil(api, channel, "never sent");
+    EXPECT_NE(rest.find("CONNECTION CLOSED"), std::string::npos) << rest;
+    ASSERT_TRUE(events.events().size() == 1 || events.waitForEvent(std::chrono::seconds(5)));
+    ASSERT_EQ(events.events().size(), 1u);
+    EXPECT_EQ(events.events()[0].wParam, 3u);
+    EXPECT_EQ(events.events()[0].lParam, intptr_t(channel));
+    char buffer[16];
+    EXPECT_LT(api.read(channel, buffer, sizeof buffer), 0);
+    EXPECT_EQ(api.write(channel, "X", 1), 0);
+    EXPECT_EQ(errorOf(api, channel).text, "The far end closed the connection");
+    EXPECT_EQ(api.state(channel), 0);
+    EXPECT_EQ(api.close(channel, 1), 1);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
+TEST_F(Telnet, OpenFailuresAreTheDriversErrors)
+{
+    struct Row {
+        std::string idTail;
+        std::string params;
+        uint32_t category;
+        std::string text;
+    };
+    const std::string refused = std::to_string(closedPort());
+    const Row rows[] = {
+        {";127.0.0.1;" + refused, "", 4, "Cannot connect to 127.0.0.1:" + refused + ": Connection refused"},
+        {"", "", 2, "No host: give telnet.host in the protocol parameters or a host in the channel ID"},
+        {";127.0.0.1", "telnet.port=\"70000\"", 2, "The port \"70000\" is not a number from 1 to 65535"},
+        {"", "telnet.host=\"no-such-host.invalid\"", 2, "Cannot find host no-such-host.invalid"},
+    };
+    for (const Row& row : rows) {
+        const NCCHANNEL channel = start(row.idTail, row.params);
+        EXPECT_EQ(api.open(channel, 0), 0);
+        const ErrorReport report = errorOf(api, channel);
+        EXPECT_EQ(report.category, row.category) << row.text;
+        EXPECT_EQ(report.text.substr(0, row.text.size()), row.text);
+        EXPECT_EQ(api.shutdown(channel), 1);
+    }
+}
+
+} // namespace
