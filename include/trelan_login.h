@@ -29,6 +29,26 @@ extern "C" {
 
 #define LOGIN_API __attribute__((visibility("default")))
 
+/* The settings of the login engine we ship (login.so): a parameter list
+ * (name="value" entries joined by ",") kept as a channel property, index 0:
+ *   login.user               the user name to answer with
+ *   login.password-file      a file whose first line is the password; it
+ *                            must belong to the user and be readable by no
+ *                            one else (mode 0600 or stricter), or the engine
+ *                            does not answer the password question
+ *   login.user-question      the user-name questions, "|" between them
+ *                            (default "username:|user name:|login:|user:")
+ *   login.password-question  the password questions (default "password:")
+ *   login.done               the text that ends the log-on when it closes a
+ *                            line (default "<", the exchange's prompt)
+ * Questions match the end of the line received so far, letter case and
+ * trailing blanks ignored. Each question is answered once: when the exchange
+ * asks again the log-on has failed and the engine falls silent, so that a
+ * wrong password is never repeated. The password is never written anywhere
+ * but to the port. */
+static const NCGUID LOGINPROP_SETTINGS
+    = {0x6D1F3A52, 0x2C47, 0x4E0B, {0x9A, 0x61, 0x3B, 0x5E, 0x0C, 0x84, 0x27, 0xD9}};
+
 typedef void (*LOGINHELPPROC)(uint32_t command, uint32_t context);
 
 typedef struct LOGINDATA {

@@ -1,0 +1,98 @@
+// login.so: answers an exchange's user-name and password questions from the
+// channel's LOGINPROP_SETTINGS (see trelan_login.h).
+
+#include <cstring>
+#include <memory>
+
+#include "drivers/common/channel_text.h"
+#include "drivers/common/param_list.h"
+#include "drivers/login/logon_dialogue.h"
+#include "drivers/login/password_file.h"
+#include "trelan_login.h"
+
+namespace {
+
+login::LogonSettings readSettings(const LOGINDATA& data)
+{
+    const std::string text
+        = drivers::channelText(data.getProp, data.channel, LOGINPROP_SETTINGS, 0).value_or("");
+    const drivers::ParamList params = drivers::ParamList::parse(text);
+    login::LogonSettings settings;
+    settings.user = params.value("login.user").value_or("");
+    if (const auto file = params.value("login.password-file")) {
+        if (auto password = login::readPasswordFile(*file)) {
+            settings.password = std::move(*password);
+            settings.hasPassword = true;
+        }
+    }
+    if (const auto questions = params.value("login.user-question"))
+        settings.userQuestions = login::splitAlternatives(*questions);
+    if (const auto questions = params.value("login.password-question"))
+        settings.passwordQuestions = login::splitAlternatives(*questions);
+    if (const auto done = params.value("login.done"))
+        settings.done = *done;
+    return settings;
+}
+
+login::LogonDialogue* dialogueOf(LOGINDATA* data)
+{
+    return data ? static_cast<login::LogonDialogue*>(data->engineData) : nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+LOGIN_API void* LOGINCreatePropertyPage(LOGINDATA*)
+{
+    // The engine's settings are edited as protocol parameters for now: no
+    // page of its own.
+    return nullptr;
+}
+
+LOGIN_API int32_t LOGINDestroyPropertyPage(LOGINDATA*)
+{
+    return 1;
+}
+
+LOGIN_API int32_t LOGINEnablePropertyPage(LOGINDATA*)
+{
+    return 1;
+}
+
+LOGIN_API int32_t LOGINInitLogon(LOGINDATA* data)
+{
+    if (!data || !data->write || !data->record)
+        return 0;
+    delete dialogueOf(data);
+    data->engineData = new login::LogonDialogue(readSettings(*data));
+    return 1;
+}
+
+LOGIN_API int32_t LOGINDataAvailable(LOGINDATA* data, const void* bytes, uint32_t count)
+{
+    login::LogonDialogue* dialogue = dialogueOf(data);
+    if (!dialogue || !bytes)
+        return 0;
+    std::string reply = dialogue->receive(std::string_view(static_cast<const char*>(bytes), count));
+    int32_t result = 1;
+    if (!reply.empty()) {
+        result = data->write(data->record, reply.data(), uint32_t(reply.size()));
+        explicit_bzero(reply.data(), reply.size());
+    }
+    if (dialogue->outcome() != login::LogonDialogue::Outcome::Running)
+        data->active = 0;
+    return result;
+}
+
+LOGIN_API int32_t LOGINStopLogon(LOGINDATA* data)
+{
+    if (!data)
+        return 0;
+    delete dialogueOf(data);
+    data->engineData = nullptr;
+    data->active = 0;
+    return 1;
+}
+
+} // extern "C"
