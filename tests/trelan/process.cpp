@@ -115,6 +115,14 @@ void Process::closeInput()
     input_ = -1;
 }
 
+void Process::terminate()
+{
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGTERM);
+        wait();
+    }
+}
+
 int Process::wait(std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;

@@ -25,6 +25,8 @@ public:
     std::string readAll(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool write(const std::string& bytes);
     void closeInput();
+    // Asks the program to end (SIGTERM) and waits for it.
+    void terminate();
     // Waits for the program's end: exit status, 128 + signal, or -1 on timeout.
     int wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     pid_t pid() const { return pid_; }
