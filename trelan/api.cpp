@@ -311,7 +311,8 @@ TRELAN_API int32_t COMMRead(NCCHANNEL channel, void* buffer, uint32_t size)
     if (!state->functions.read)
         return missingEntry(*state, TRELANERR_DRIVER_INVALID);
     const int32_t result = state->functions.read(&state->record, buffer, size);
-    clearError(&state->record);
+    // A failed read keeps the driver's reason readable through COMMError.
+    setError(&state->record, result < 0 ? kDriver : kNoError);
     feedLogon(*state, buffer, result);
     return result;
 }

@@ -124,6 +124,23 @@ NCCHANNEL Channels::make(
     return channel;
 }
 
+std::string Channels::writeFile(
+    const std::string& name, const std::string& idTail, const std::string& driverFile, const std::string& params)
+{
+    const std::string path = dir_.file(name + ".chn");
+    const std::string id = path + idTail;
+    TPropList list("CHN", 256);
+    list.Set(vireoKey(NCPROP_CHANNEL_ID), 0, id.c_str(), uint32_t(id.size() + 1));
+    NCDRIVER driver{};
+    std::strncpy(driver.driverFile, driverFile.c_str(), sizeof driver.driverFile - 1);
+    list.Set(vireoKey(NCPROP_PROTOCOL), 0, &driver, sizeof driver);
+    if (!params.empty())
+        list.Set(vireoKey(NCPROP_PROTOCOL_PARAMS), 0, params.c_str(), uint32_t(params.size() + 1));
+    if (list.Write(path.c_str(), 0) != 1)
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
 void Channels::setText(NCCHANNEL channel, const NCGUID& key, uint32_t index, const std::string& text)
 {
     NCSetProp(channel, &key, index, text.c_str(), uint32_t(text.size() + 1));

@@ -71,6 +71,9 @@ public:
     // ";127.0.0.1;2323"), with the protocol selection driverFile:variant.
     NCCHANNEL make(const std::string& name, const std::string& idTail, const std::string& driverFile,
         int32_t variant = 0);
+    // A channel file of the channel directory, with everything on disk.
+    std::string writeFile(const std::string& name, const std::string& idTail, const std::string& driverFile,
+        const std::string& params);
     static void setText(NCCHANNEL channel, const NCGUID& key, uint32_t index, const std::string& text);
     static std::string text(NCCHANNEL channel, const NCGUID& key, uint32_t index);
 

@@ -22,7 +22,7 @@ int remainingMs(Clock::time_point deadline)
 
 } // namespace
 
-Process::Process(const std::vector<std::string>& argv)
+Process::Process(const std::vector<std::string>& argv, bool mergeErrors)
 {
     int in[2];
     int out[2];
@@ -36,6 +36,8 @@ Process::Process(const std::vector<std::string>& argv)
     if (pid_ == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (mergeErrors)
+            dup2(out[1], STDERR_FILENO);
         execv(args[0], args.data());
         _exit(127);
     }

@@ -13,7 +13,8 @@ namespace trelan::test {
 
 class Process {
 public:
-    explicit Process(const std::vector<std::string>& argv);
+    // mergeErrors: standard error goes where standard output goes.
+    explicit Process(const std::vector<std::string>& argv, bool mergeErrors = false);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

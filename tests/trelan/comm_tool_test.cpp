@@ -1,0 +1,67 @@
+// mirabo-comm run as users run it, against mml-sim.
+
+#include <gtest/gtest.h>
+
+#include "tests/trelan/harness.h"
+#include "tests/trelan/process.h"
+
+using namespace trelan::test;
+
+namespace {
+
+TEST(CommTool, CopiesInputToThePortAndThePortToOutput)
+{
+    Simulator sim;
+    Channels channels;
+    const std::string file
+        = channels.writeFile("Sim", ";127.0.0.1;" + std::to_string(sim.port()), "telnet.prt", "");
+    Process tool({binary("mirabo-comm"), "--channel", file, "--crlf", "--linger", "300"}, true);
+    ASSERT_TRUE(tool.write("DISPTIME;\n"));
+    tool.closeInput();
+    const std::string out = tool.readAll();
+    EXPECT_EQ(tool.wait(), 0) << out;
+    EXPECT_NE(out.find("mirabo-comm: connected: telnet 127.0.0.1:" + std::to_string(sim.port())), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<DISPTIME;\r\nMIRABO-SIM"), std::string::npos) << out;
+    EXPECT_NE(out.find("EXECUTED\r\nEND\r\n<"), std::string::npos) << out;
+}
+
+TEST(CommTool, EndsWhenTheFarEndCloses)
+{
+    Simulator sim;
+    Channels channels;
+    const std::string file
+        = channels.writeFile("Sim", ";127.0.0.1;" + std::to_string(sim.port()), "telnet.prt", "");
+    // Standard input stays open: only the far end ends the session.
+    Process tool({binary("mirabo-comm"), "--channel", file}, true);
+    ASSERT_TRUE(tool.write("EXIT;\r\n"));
+    const std::string out = tool.readAll();
+    EXPECT_EQ(tool.wait(), 0) << out;
+    EXPECT_NE(out.find("CONNECTION CLOSED\r\nmirabo-comm: The far end closed the connection"), std::string::npos)
+        << out;
+}
+
+TEST(CommTool, ReportsWhyThePortDidNotOpen)
+{
+    Channels channels;
+    struct Row {
+        std::string file;
+        std::string message;
+    };
+    const Row rows[] = {
+        {channels.writeFile("None", "", "", ""),
+            "mirabo-comm: cannot start the port: No communication protocol has been selected."},
+        {channels.writeFile("NoHost", "", "telnet.prt", ""),
+            "mirabo-comm: cannot open the port: No host: give telnet.host"},
+        {"/nonexistent/x.chn", "mirabo-comm: cannot open the channel /nonexistent/x.chn"},
+    };
+    for (const Row& row : rows) {
+        Process tool({binary("mirabo-comm"), "--channel", row.file}, true);
+        tool.closeInput();
+        const std::string out = tool.readAll();
+        EXPECT_EQ(tool.wait(), 1) << out;
+        EXPECT_EQ(out.rfind(row.message, 0), 0u) << out;
+    }
+}
+
+} // namespace
