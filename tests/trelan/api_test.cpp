@@ -65,8 +65,8 @@ TEST_F(Api, StartUpFailuresExplainThemselves)
         {"fault.prt", 1, 14, 2, "The communication protocol driver is invalid."},
     };
     for (const Row& row : rows) {
-        const NCCHANNEL channel = channels.make(std::string("Row") + std::to_string(&row - rows), "",
-            row.driverFile, row.variant);
+        const NCCHANNEL channel = channels.make(
+            std::string("Row") + std::to_string(&row - rows), "", row.driverFile, row.variant);
         EXPECT_EQ(api.startUp(channel, 0, nullptr), 0) << row.driverFile;
         const ErrorReport report = errorOf(api, channel);
         EXPECT_EQ(report.code, row.code) << row.driverFile;
@@ -227,4 +227,4 @@ TEST_F(Api, LoginSwitchWithoutEngineOpensPlainly)
     EXPECT_EQ(api.shutdown(channel), 1);
 }
 
-} // namespace
+}  // namespace
