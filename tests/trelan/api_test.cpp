@@ -75,6 +75,9 @@ TEST_F(Api, StartUpFailuresExplainThemselves)
         // The failed record answers for the channel until it is replaced.
         EXPECT_EQ(api.open(channel, 0), 0);
         EXPECT_EQ(errorOf(api, channel).code, 18u) << row.driverFile;
+        // Shutting down frees it: nothing is left to stop.
+        EXPECT_EQ(api.shutdown(channel), 1) << row.driverFile;
+        EXPECT_EQ(api.shutdown(channel), 0) << row.driverFile;
     }
 }
 
