@@ -75,7 +75,8 @@ double socatRun(uint16_t port)
     const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const auto start = Clock::now();
     const pid_t pid = spawn(
-        {"/usr/bin/socat", "-b", "65536", "STDIO", "TCP:127.0.0.1:" + std::to_string(port)}, in[0], devnull);
+        {"/usr/bin/socat", "-b", "65536", "-t", "0", "STDIO", "TCP:127.0.0.1:" + std::to_string(port)}, in[0],
+        devnull);
     close(in[0]);
     close(devnull);
     if (write(in[1], kCommands, sizeof kCommands - 1) < 0)
