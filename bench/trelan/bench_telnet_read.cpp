@@ -74,6 +74,8 @@ double socatRun(uint16_t port)
         fail("pipe");
     const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const auto start = Clock::now();
+    // -t 0: socat would otherwise linger half a second after the far end
+    // closed, which is no part of reading.
     const pid_t pid = spawn(
         {"/usr/bin/socat", "-b", "65536", "-t", "0", "STDIO", "TCP:127.0.0.1:" + std::to_string(port)}, in[0],
         devnull);
