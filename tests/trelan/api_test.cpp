@@ -214,6 +214,19 @@ TEST_F(Api, InfoCarriesTheProtocol)
     EXPECT_EQ(errorOf(api, idle).code, 18u);
 }
 
+TEST_F(Api, SecondStartUpLeavesTheRunningPortAlone)
+{
+    const NCCHANNEL channel = faultChannel("fault.read=\"<\"");
+    ASSERT_EQ(api.startUp(channel, 0, nullptr), 1);
+    ASSERT_EQ(api.open(channel, 0), 1);
+    EXPECT_EQ(api.startUp(channel, 0, nullptr), 0);
+    char buffer[8] = {};
+    EXPECT_EQ(api.read(channel, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "<");
+    EXPECT_EQ(api.close(channel, 1), 1);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
 TEST_F(Api, LoginSwitchWithoutEngineOpensPlainly)
 {
     // This copy has no login engine beside it.
