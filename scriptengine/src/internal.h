@@ -1,0 +1,40 @@
+// Pieces shared by the stages of the engine.
+#pragma once
+
+#include "scriptengine/include/mirabo_script.h"
+
+#include <string>
+#include <vector>
+
+namespace mirabo::script {
+
+struct StrRep : RcHeader {
+    std::string s;
+};
+
+struct ArrRep : RcHeader {
+    int64_t low = 0;
+    std::vector<Value> items;
+};
+
+// A run-time failure inside the engine; the position is filled in by the
+// statement or expression that was running when it passed by.
+struct RuntimeError {
+    std::string message;
+    int line = 0;
+    int column = 0;
+};
+
+[[noreturn]] void runtimeError(std::string message);
+[[noreturn]] void conversionError(const Value& v, const char* target);
+
+// Parses a whole text as a number the way variant conversion does.
+bool parseInteger(std::string_view text, int64_t& out);
+bool parseFloat(std::string_view text, double& out);
+
+// Round half to even, as variant and Round conversions do.
+int64_t roundEven(double d);
+
+std::string foldCase(std::string_view name);
+
+}  // namespace mirabo::script
