@@ -268,7 +268,9 @@ private:
     std::unique_ptr<EngineImpl> d_;
 };
 
-// Text of a value the way writeln prints a variant.
+// A float as FloatToStr writes it: at most 15 significant digits.
 MIRABO_SCRIPT_API std::string formatFloat(double d);
+// A value as writeln prints it (booleans TRUE/FALSE).
+MIRABO_SCRIPT_API std::string displayText(const Value& v);
 
 }  // namespace mirabo::script

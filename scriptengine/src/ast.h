@@ -80,7 +80,7 @@ struct ExceptHandler {
 
 struct Stmt {
     SK kind;
-    int line = 0;
+    int line = 0;  // first token
     int column = 0;
     std::vector<StmtPtr> body;  // Block, Repeat, try bodies
     std::vector<StmtPtr> other;  // else part of case / try second part

@@ -58,9 +58,13 @@ Value fnSetLength(Vm&, Value* a, int)
         a[0] = Value::array(0, 0);
     }
     // A resized array is a new one; other variables keep the old.
-    Value fresh = Value::array(a[0].arrayLow(), 0);
-    fresh.arrayItems() = a[0].rawArray()->items;
-    fresh.arrayItems().resize(std::size_t(n));
+    const ArrRep& old = *a[0].rawArray();
+    Value fresh = Value::array(old.low, 0);
+    fresh.rawArray()->fill = old.fill;
+    auto& items = fresh.arrayItems();
+    items.reserve(std::size_t(n));
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+        items.push_back(i < old.items.size() ? old.items[i] : old.fill);
     a[0] = std::move(fresh);
     return {};
 }
@@ -107,6 +111,10 @@ Value step(Value* a, int n, int sign)
     if (a[0].isDouble())
         runtimeError("Ordinal type required");
     int64_t by = n > 1 ? a[1].toInt() : 1;
+    if (a[0].isString() && a[0].rawString().size() == 1) {
+        a[0] = Value(std::string(1, char(uint8_t(a[0].rawString()[0]) + sign * by)));
+        return {};
+    }
     a[0] = Value(int64_t(uint64_t(a[0].toInt()) + uint64_t(sign * by)));
     return {};
 }
@@ -151,11 +159,18 @@ Value fnTrimRight(Vm&, Value* a, int) { return trimImpl(a[0], false, true); }
 
 Value fnIntToStr(Vm&, Value* a, int) { return Value(std::to_string(a[0].toInt())); }
 
+// Leading blanks are skipped, trailing ones are not: the digits must end
+// the text.
+bool strictNumber(const std::string& s)
+{
+    return !s.empty() && static_cast<unsigned char>(s.back()) > ' ';
+}
+
 Value fnStrToInt(Vm&, Value* a, int)
 {
     std::string s = text(a[0]);
     int64_t i;
-    if (!parseInteger(s, i) || s.empty() || s.front() == ' ' || s.back() == ' ')
+    if (!strictNumber(s) || !parseInteger(s, i))
         runtimeError("'" + s + "' is not a valid integer value");
     return Value(i);
 }
@@ -164,7 +179,7 @@ Value fnStrToIntDef(Vm&, Value* a, int)
 {
     std::string s = text(a[0]);
     int64_t i;
-    if (!parseInteger(s, i) || s.empty() || s.front() == ' ' || s.back() == ' ')
+    if (!strictNumber(s) || !parseInteger(s, i))
         return Value(a[1].toInt());
     return Value(i);
 }
@@ -175,7 +190,7 @@ Value fnStrToFloat(Vm&, Value* a, int)
 {
     std::string s = text(a[0]);
     double d;
-    if (!parseFloat(s, d) || s.empty() || s.front() == ' ' || s.back() == ' ')
+    if (!strictNumber(s) || !parseFloat(s, d))
         runtimeError("'" + s + "' is not a valid floating point value");
     return Value(d);
 }
@@ -330,7 +345,7 @@ Value fnFormat(Vm&, Value* a, int)
             else if (conv == 'g')
                 std::snprintf(buf, sizeof buf, "%s", formatFloat(v.toDouble()).c_str());
             else
-                std::snprintf(buf, sizeof buf, "%.*f", p, v.toDouble());
+                std::snprintf(buf, sizeof buf, "%s", formatFixed(v.toDouble(), p).c_str());
             piece = buf;
             break;
         }
@@ -448,26 +463,6 @@ const BuiltinInfo table[] = {
     {"varisnull", 1, 1, 0, BaseType::Boolean, fnVarIsNull},
 };
 
-std::string fpcFloat(double d)
-{
-    if (std::isnan(d))
-        return "                     Nan";
-    if (std::isinf(d))
-        return d > 0 ? "                    +Inf" : "                    -Inf";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16E", d);
-    std::string s(buf);
-    std::size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
-    char sign = s[e + 1];
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 3)
-        digits.insert(0, "0");
-    if (mant[0] != '-')
-        mant.insert(0, " ");
-    return mant + "E" + sign + digits;
-}
-
 }  // namespace
 
 const BuiltinInfo* findBuiltin(std::string_view folded)
@@ -486,11 +481,9 @@ std::string writeText(const Value& v, BaseType stype, int64_t width, int64_t dec
 {
     std::string s;
     if (decimals >= 0 && (v.isNumber() || stype == BaseType::Double)) {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*f", int(std::min<int64_t>(decimals, 100)), v.toDouble());
-        s = buf;
+        s = formatFixed(v.toDouble(), int(std::min<int64_t>(decimals, 100)));
     } else if (v.isDouble()) {
-        s = stype == BaseType::Double ? fpcFloat(v.rawDouble()) : formatFloat(v.rawDouble());
+        s = formatFloat(v.rawDouble());
     } else if (v.kind() == ValueKind::Boolean) {
         s = v.rawInt() ? "TRUE" : "FALSE";
     } else {

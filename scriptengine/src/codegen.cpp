@@ -44,6 +44,19 @@ private:
         auto n = std::make_unique<N>();
         n->line = at->line;
         n->column = at->column;
+        n->stopLine = at->line;
+        return n;
+    }
+    // Errors of an assignment point at its target, or at the '[' or member
+    // name of the target that failed.
+    template <class N>
+    std::unique_ptr<N> makeAssign(const Stmt* s, const Expr* at = nullptr)
+    {
+        auto n = makeS<N>(s);
+        if (at) {
+            n->line = at->line;
+            n->column = at->column;
+        }
         return n;
     }
 
@@ -433,7 +446,7 @@ SNodePtr Codegen::assign(Stmt* s)
             const MemberInfo* m = defaultMember(t->sym);
             if (m->kind != MemberInfo::Kind::Property)
                 fail("Left side cannot be assigned to", t);
-            auto n = makeS<AssignDefaultProperty>(s);
+            auto n = makeAssign<AssignDefaultProperty>(s, t);
             n->member = m;
             n->value = expr(s->value.get());
             return n;
@@ -444,19 +457,19 @@ SNodePtr Codegen::assign(Stmt* s)
         const TypeRef& type = slotType(t->bind, t->index);
         ENodePtr value = expr(s->value.get());
         if (t->bind == Bind::Local && type.base == BaseType::Variant) {
-            auto n = makeS<AssignLocal>(s);
+            auto n = makeAssign<AssignLocal>(s);
             n->slot = t->index;
             n->value = std::move(value);
             return n;
         }
         if (t->bind == Bind::Local && isIntegral(type.base)) {
-            auto n = makeS<AssignLocalInt>(s);
+            auto n = makeAssign<AssignLocalInt>(s);
             n->slot = t->index;
             n->value = std::move(value);
             n->type = type;
             return n;
         }
-        auto n = makeS<AssignRef>(s);
+        auto n = makeAssign<AssignRef>(s);
         n->target = std::move(target);
         n->value = std::move(value);
         n->type = type;
@@ -466,7 +479,7 @@ SNodePtr Codegen::assign(Stmt* s)
     if (t->kind == EK::Index) {
         Expr* base = t->kids[0].get();
         if (base->kind == EK::Member) {
-            auto n = makeS<AssignMemberStmt>(s);
+            auto n = makeAssign<AssignMemberStmt>(s, base);
             n->object = expr(base->kids[0].get());
             n->sym = base->sym;
             n->name = eng_.interner.name(base->sym);
@@ -479,14 +492,14 @@ SNodePtr Codegen::assign(Stmt* s)
             const MemberInfo* m = defaultMember(base->sym);
             if (m->kind != MemberInfo::Kind::Property)
                 fail("Left side cannot be assigned to", t);
-            auto n = makeS<AssignDefaultProperty>(s);
+            auto n = makeAssign<AssignDefaultProperty>(s, t);
             n->member = m;
             for (auto it = t->kids.begin() + 1; it != t->kids.end(); ++it)
                 n->indexes.push_back(expr(it->get()));
             n->value = expr(s->value.get());
             return n;
         }
-        auto n = makeS<AssignIndexStmt>(s);
+        auto n = makeAssign<AssignIndexStmt>(s, t);
         n->base = expr(base);
         for (auto it = t->kids.begin() + 1; it != t->kids.end(); ++it)
             n->indexes.push_back(expr(it->get()));
@@ -494,7 +507,7 @@ SNodePtr Codegen::assign(Stmt* s)
         return n;
     }
     if (t->kind == EK::Member) {
-        auto n = makeS<AssignMemberStmt>(s);
+        auto n = makeAssign<AssignMemberStmt>(s, t);
         n->object = expr(t->kids[0].get());
         n->sym = t->sym;
         n->name = eng_.interner.name(t->sym);

@@ -294,6 +294,8 @@ ClassId Engine::classOf(ObjectRef object) const
     return d_->host.isLive(object) ? d_->host.objects[object.slot].cls : 0;
 }
 
+std::string displayText(const Value& v) { return writeText(v, BaseType::Variant, -1, -1); }
+
 void* Call::selfPointer() const { return engine_.impl().host.live(self_).host; }
 
 const Value& Call::arg(int i) const
@@ -430,7 +432,7 @@ std::vector<StackEntry> Engine::callStack() const
     const SNode* cur = vm.current;
     for (std::size_t i = vm.frames.size(); i-- > 0;) {
         const FrameInfo& f = vm.frames[i];
-        out.push_back(StackEntry {f.routine ? f.routine->name : std::string(), cur ? cur->line : 0});
+        out.push_back(StackEntry {f.routine ? f.routine->name : std::string(), cur ? cur->stopLine : 0});
         cur = f.current;
     }
     return out;

@@ -15,6 +15,7 @@ struct StrRep : RcHeader {
 struct ArrRep : RcHeader {
     int64_t low = 0;
     std::vector<Value> items;
+    Value fill;  // what new elements start as
 };
 
 // A run-time failure inside the engine; the position is filled in by the
@@ -36,5 +37,9 @@ bool parseFloat(std::string_view text, double& out);
 int64_t roundEven(double d);
 
 std::string foldCase(std::string_view name);
+
+// Fixed notation with the given decimals, rounding half away from zero on
+// the 15-digit decimal form, as Format('%.2f') and write(x:0:2) do.
+std::string formatFixed(double d, int decimals);
 
 }  // namespace mirabo::script

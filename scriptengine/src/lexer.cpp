@@ -4,6 +4,7 @@
 #include "scriptengine/src/internal.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -327,8 +328,9 @@ Token Lexer::next()
         t.type = Tok::Caret;
         break;
     default: {
-        std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "#" + std::to_string(uint8_t(c));
-        fail("Illegal character '" + shown + "'", t.line, t.column);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "$%02X", unsigned(static_cast<unsigned char>(c)));
+        fail(std::string("Illegal character in input file: '") + c + "' (" + hex + ")", t.line, t.column);
     }
     }
     return t;
@@ -399,13 +401,21 @@ const char* tokenName(Tok t)
     return "?";
 }
 
+std::string quoted(Tok t)
+{
+    std::string name = tokenName(t);
+    if (t >= Tok::KwAnd)
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    return "'" + name + "'";
+}
+
 std::string describe(const Token& t)
 {
     switch (t.type) {
     case Tok::Ident:
         return "identifier '" + t.text + "'";
     case Tok::Int:
-        return "number '" + std::to_string(t.ival) + "'";
     case Tok::Float:
         return "number";
     case Tok::String:
@@ -413,7 +423,7 @@ std::string describe(const Token& t)
     case Tok::End:
         return "end of file";
     default:
-        return std::string("'") + tokenName(t.type) + "'";
+        return quoted(t.type);
     }
 }
 

@@ -69,6 +69,8 @@ private:
 };
 
 const char* tokenName(Tok t);
+// A token kind as messages name it: keywords upper case, in quotes.
+std::string quoted(Tok t);
 std::string describe(const Token& t);
 
 }  // namespace mirabo::script

@@ -291,7 +291,7 @@ struct AssignRef : SNode {
     }
 };
 
-// Integer-typed local: keep the 32-bit wrap of the declared type.
+// Integer-typed local: integers go straight in, anything else converts.
 struct AssignLocalInt : SNode {
     uint32_t slot;
     ENodePtr value;
@@ -299,8 +299,8 @@ struct AssignLocalInt : SNode {
     Flow exec(Vm& vm) const override
     {
         Value v = value->eval(vm);
-        if (v.isInt() && type.base == BaseType::Integer)
-            vm.locals[slot] = Value(int64_t(int32_t(uint32_t(v.rawInt()))));
+        if (v.isInt() && (type.base == BaseType::Integer || type.base == BaseType::Int64))
+            vm.locals[slot] = std::move(v);
         else
             vm.locals[slot] = guarded(this, [&] { return coerce(std::move(v), type); });
         return Flow::Normal;

@@ -63,8 +63,38 @@ private:
     void expect(Tok t)
     {
         if (tok_.type != t)
-            unexpected(std::string("'") + tokenName(t) + "'");
+            unexpected(quoted(t));
         advance();
+    }
+    bool startsStatement() const
+    {
+        switch (tok_.type) {
+        case Tok::Ident:
+        case Tok::KwBegin:
+        case Tok::KwIf:
+        case Tok::KwFor:
+        case Tok::KwWhile:
+        case Tok::KwRepeat:
+        case Tok::KwCase:
+        case Tok::KwTry:
+        case Tok::KwRaise:
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool closesBlock() const
+    {
+        switch (tok_.type) {
+        case Tok::End:
+        case Tok::KwEnd:
+        case Tok::KwUntil:
+        case Tok::KwExcept:
+        case Tok::KwFinally:
+            return true;
+        default:
+            return false;
+        }
     }
     bool isIdent(const char* folded) const
     {
@@ -117,7 +147,7 @@ private:
     ExprPtr term();
     ExprPtr factor();
     ExprPtr designator();
-    void arguments(Expr& call, Tok close);
+    void arguments(Expr& call, Tok close, bool formats = false);
 
     Lexer lexer_;
     Interner& interner_;
@@ -334,16 +364,25 @@ StmtPtr Parser::compound()
 
 void Parser::statementList(std::vector<StmtPtr>& out, Tok end1, Tok end2, Tok end3)
 {
+    auto atEnd = [&] {
+        return tok_.type == end1 || (end2 != Tok::End && tok_.type == end2) || (end3 != Tok::End && tok_.type == end3);
+    };
     for (;;) {
-        if (tok_.type == end1 || (end2 != Tok::End && tok_.type == end2) || (end3 != Tok::End && tok_.type == end3))
+        if (atEnd())
             return;
         StmtPtr s = statement();
         if (s->kind != SK::Empty)
             out.push_back(std::move(s));
         if (accept(Tok::Semi))
             continue;
-        if (tok_.type == end1 || (end2 != Tok::End && tok_.type == end2) || (end3 != Tok::End && tok_.type == end3))
+        if (atEnd())
             return;
+        // Recorded and generated scripts end statements at the line break
+        // without a semicolon.
+        if (startsStatement())
+            continue;
+        if (closesBlock())
+            unexpected(quoted(end1));
         unexpected("';'");
     }
 }
@@ -353,6 +392,7 @@ StmtPtr Parser::statement()
     DepthGuard guard(*this);
     Token at = tok_;
     switch (tok_.type) {
+    case Tok::End:
     case Tok::Semi:
     case Tok::KwEnd:
     case Tok::KwUntil:
@@ -510,11 +550,8 @@ StmtPtr Parser::statement()
         }
         ExprPtr d = designator();
         if (tok_.type == Tok::Assign) {
-            Token op = tok_;
             advance();
-            auto s = newStmt(SK::Assign, op);
-            s->line = at.line;
-            s->column = at.column;
+            auto s = newStmt(SK::Assign, at);
             s->target = std::move(d);
             s->value = expression();
             return s;
@@ -662,14 +699,14 @@ ExprPtr Parser::factor()
     }
 }
 
-void Parser::arguments(Expr& call, Tok close)
+void Parser::arguments(Expr& call, Tok close, bool formats)
 {
     if (accept(close))
         return;
     for (;;) {
         Token at = tok_;
         ExprPtr arg = expression();
-        if (close == Tok::RParen && tok_.type == Tok::Colon) {
+        if (formats && tok_.type == Tok::Colon) {
             auto f = newExpr(EK::Formatted, at);
             f->kids.push_back(std::move(arg));
             while (accept(Tok::Colon))
@@ -681,7 +718,9 @@ void Parser::arguments(Expr& call, Tok close)
         call.kids.push_back(std::move(arg));
         if (accept(close))
             return;
-        expect(Tok::Comma);
+        if (tok_.type != Tok::Comma)
+            unexpected(quoted(close));
+        advance();
     }
 }
 
@@ -716,8 +755,10 @@ ExprPtr Parser::designator()
             callAt.column = e->column;
             auto call = newExpr(EK::Call, callAt);
             call->parens = true;
+            bool formats = e->kind == EK::Name
+                && (interner_.name(e->sym) == "write" || interner_.name(e->sym) == "writeln");
             call->kids.push_back(std::move(e));
-            arguments(*call, Tok::RParen);
+            arguments(*call, Tok::RParen, formats);
             e = sealed(std::move(call));
         } else if (accept(Tok::Caret)) {
             continue;

@@ -1,10 +1,9 @@
-// Name resolution.
+// Name resolution. A name that is neither declared nor registered is a
+// variable: in the main block it belongs to the script, inside a routine it
+// is a local of that routine. Calling such a name is an error.
 #include "scriptengine/src/resolver.h"
 
 #include "scriptengine/src/builtins.h"
-
-#include <map>
-#include <set>
 
 namespace mirabo::script {
 
@@ -15,15 +14,6 @@ bool isSpecialName(const std::string& n)
 {
     return n == "write" || n == "writeln" || n == "readln" || n == "read" || n == "exception";
 }
-
-struct Usage {
-    bool inMain = false;
-    bool assigned = false;
-    std::set<Routine*> routines;
-    int line = 0;
-    int column = 0;
-    std::string text;
-};
 
 class Resolver {
 public:
@@ -43,18 +33,12 @@ private:
 
     [[noreturn]] void fail(const std::string& msg, int line, int column) { throw SyntaxError {msg, line, column}; }
 
-    bool knownOutside(uint32_t sym) const
-    {
-        return globals_.count(sym) || routineIndex_.count(sym) || host_.names.count(sym) || defaultMember(sym)
-            || findBuiltin(in_.name(sym)) || isSpecialName(in_.name(sym));
-    }
     const MemberInfo* defaultMember(uint32_t sym) const
     {
         if (!host_.defaultInstance.valid() || !host_.isLive(host_.defaultInstance))
             return nullptr;
         return host_.findMember(host_.objects[host_.defaultInstance.slot].cls, sym);
     }
-    bool isLocal(uint32_t sym) const { return locals_ && locals_->count(sym); }
 
     uint32_t addGlobal(uint32_t sym, const TypeRef& type, bool isConst, int line, int column, const std::string& name)
     {
@@ -67,14 +51,10 @@ private:
         return slot;
     }
 
-    void collectStmt(Stmt* s);
-    void collectExpr(Expr* e, bool write);
-    void note(Expr* name, bool write);
-    bool routineHasRefParam(uint32_t sym, std::size_t i) const;
-
+    bool refParam(const Expr* callee, std::size_t i) const;
     void resolveStmt(Stmt* s);
     void resolveExpr(Expr* e, bool write);
-    void resolveName(Expr* e, bool write);
+    void resolveName(Expr* e, bool write, bool isCall);
 
     Program& prog_;
     Interner& in_;
@@ -83,139 +63,30 @@ private:
     Resolution res_;
     std::unordered_map<uint32_t, Global> globals_;
     std::unordered_map<uint32_t, uint32_t> routineIndex_;
-    std::map<uint32_t, Usage> unknown_;
     Routine* current_ = nullptr;
     std::unordered_map<uint32_t, uint32_t>* locals_ = nullptr;
-    std::map<Routine*, std::unordered_map<uint32_t, uint32_t>> routineLocals_;
+    bool declareUnknown_ = true;
 };
 
-bool Resolver::routineHasRefParam(uint32_t sym, std::size_t i) const
+bool Resolver::refParam(const Expr* callee, std::size_t i) const
 {
-    if (isLocal(sym) || globals_.count(sym))
-        return false;
-    auto it = routineIndex_.find(sym);
-    if (it != routineIndex_.end()) {
-        Routine* r = res_.routines[it->second];
+    switch (callee->bind) {
+    case Bind::Routine: {
+        Routine* r = res_.routines[callee->index];
         return i < r->params.size() && r->params[i].byRef;
     }
-    if (host_.names.count(sym) || defaultMember(sym))
+    case Bind::Builtin:
+        if (callee->index == UINT32_MAX) {
+            const std::string& n = in_.name(callee->sym);
+            return n == "readln" || n == "read";
+        }
+        return i < 32 && (builtinAt(callee->index).refMask >> i) & 1;
+    default:
         return false;
-    if (const BuiltinInfo* b = findBuiltin(in_.name(sym)))
-        return i < 32 && (b->refMask >> i) & 1;
-    const std::string& n = in_.name(sym);
-    return n == "readln" || n == "read";
-}
-
-void Resolver::note(Expr* name, bool write)
-{
-    if (isLocal(name->sym) || knownOutside(name->sym))
-        return;
-    Usage& u = unknown_[name->sym];
-    if (u.line == 0 || (!u.assigned && write)) {
-        u.line = name->line;
-        u.column = name->column;
-        u.text = name->text;
-    }
-    if (write)
-        u.assigned = true;
-    if (current_)
-        u.routines.insert(current_);
-    else
-        u.inMain = true;
-}
-
-void Resolver::collectExpr(Expr* e, bool write)
-{
-    if (!e)
-        return;
-    switch (e->kind) {
-    case EK::Name:
-        note(e, write);
-        return;
-    case EK::Member:
-        collectExpr(e->kids[0].get(), false);
-        return;
-    case EK::Call: {
-        Expr* callee = e->kids[0].get();
-        collectExpr(callee, false);
-        for (std::size_t i = 1; i < e->kids.size(); ++i) {
-            bool ref = callee->kind == EK::Name && routineHasRefParam(callee->sym, i - 1);
-            collectExpr(e->kids[i].get(), ref && e->kids[i]->kind == EK::Name);
-        }
-        return;
-    }
-    case EK::AddrOf:
-        return;
-    default:
-        for (auto& k : e->kids)
-            collectExpr(k.get(), false);
     }
 }
 
-void Resolver::collectStmt(Stmt* s)
-{
-    if (!s)
-        return;
-    switch (s->kind) {
-    case SK::Assign:
-        collectExpr(s->target.get(), s->target->kind == EK::Name);
-        collectExpr(s->value.get(), false);
-        break;
-    case SK::For:
-        collectExpr(s->target.get(), true);
-        collectExpr(s->value.get(), false);
-        collectExpr(s->limit.get(), false);
-        break;
-    case SK::Call:
-        // A bare name as a statement calls a routine with no arguments.
-        if (s->value->kind == EK::Call || s->value->kind == EK::Name) {
-            Expr* call = s->value.get();
-            if (call->kind == EK::Name) {
-                collectExpr(call, false);
-            } else {
-                collectExpr(call, false);
-            }
-        } else {
-            collectExpr(s->value.get(), false);
-        }
-        break;
-    default:
-        collectExpr(s->value.get(), false);
-        collectExpr(s->limit.get(), false);
-        break;
-    }
-    for (auto& b : s->body)
-        collectStmt(b.get());
-    for (auto& b : s->other)
-        collectStmt(b.get());
-    collectStmt(s->thenStmt.get());
-    collectStmt(s->elseStmt.get());
-    for (auto& br : s->branches) {
-        for (auto& l : br.labels) {
-            collectExpr(l.first.get(), false);
-            collectExpr(l.second.get(), false);
-        }
-        collectStmt(br.body.get());
-    }
-    for (auto& h : s->handlers) {
-        if (h.hasVar && !isLocal(h.varSym) && !knownOutside(h.varSym)) {
-            Usage& u = unknown_[h.varSym];
-            u.assigned = true;
-            if (u.line == 0) {
-                u.line = s->line;
-                u.column = s->column;
-                u.text = in_.name(h.varSym);
-            }
-            if (current_)
-                u.routines.insert(current_);
-            else
-                u.inMain = true;
-        }
-        collectStmt(h.body.get());
-    }
-}
-
-void Resolver::resolveName(Expr* e, bool write)
+void Resolver::resolveName(Expr* e, bool write, bool isCall)
 {
     uint32_t sym = e->sym;
     if (locals_) {
@@ -285,7 +156,19 @@ void Resolver::resolveName(Expr* e, bool write)
         e->index = UINT32_MAX;
         return;
     }
-    fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
+    if (isCall || !declareUnknown_)
+        fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
+    if (current_) {
+        uint32_t slot = current_->frameSize++;
+        current_->slotTypes.push_back(TypeRef {});
+        current_->slotNames.emplace_back(sym, slot);
+        (*locals_)[sym] = slot;
+        e->bind = Bind::Local;
+        e->index = slot;
+    } else {
+        e->bind = Bind::Global;
+        e->index = addGlobal(sym, TypeRef {}, false, e->line, e->column, e->text);
+    }
 }
 
 void Resolver::resolveExpr(Expr* e, bool write)
@@ -294,12 +177,12 @@ void Resolver::resolveExpr(Expr* e, bool write)
         return;
     switch (e->kind) {
     case EK::Name:
-        resolveName(e, write);
+        resolveName(e, write, false);
         return;
     case EK::AddrOf: {
         auto it = routineIndex_.find(e->sym);
         if (it == routineIndex_.end())
-            fail("Procedure or function expected", e->line, e->column);
+            fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
         e->bind = Bind::Routine;
         e->index = it->second;
         return;
@@ -309,9 +192,12 @@ void Resolver::resolveExpr(Expr* e, bool write)
         return;
     case EK::Call: {
         Expr* callee = e->kids[0].get();
-        resolveExpr(callee, false);
+        if (callee->kind == EK::Name)
+            resolveName(callee, false, true);
+        else
+            resolveExpr(callee, false);
         for (std::size_t i = 1; i < e->kids.size(); ++i) {
-            bool ref = callee->kind == EK::Name && routineHasRefParam(callee->sym, i - 1);
+            bool ref = callee->kind == EK::Name && refParam(callee, i - 1);
             resolveExpr(e->kids[i].get(), ref && e->kids[i]->kind == EK::Name);
         }
         return;
@@ -335,6 +221,13 @@ void Resolver::resolveStmt(Stmt* s)
         resolveExpr(s->target.get(), true);
         resolveExpr(s->value.get(), false);
         resolveExpr(s->limit.get(), false);
+        break;
+    case SK::Call:
+        // A bare name as a statement is a call.
+        if (s->value->kind == EK::Name)
+            resolveName(s->value.get(), false, true);
+        else
+            resolveExpr(s->value.get(), false);
         break;
     default:
         resolveExpr(s->value.get(), false);
@@ -362,9 +255,9 @@ void Resolver::resolveStmt(Stmt* s)
             name.text = in_.name(h.varSym);
             name.line = s->line;
             name.column = s->column;
-            resolveName(&name, true);
+            resolveName(&name, true, false);
             if (name.bind != Bind::Local && name.bind != Bind::Global)
-                fail("Variable expected", s->line, s->column);
+                fail("Variable required", s->line, s->column);
             h.varGlobal = name.bind == Bind::Global;
             h.varSlot = name.index;
         }
@@ -379,9 +272,9 @@ Resolution Resolver::run()
     for (auto& v : prog_.vars)
         addGlobal(v.sym, v.type, false, v.line, v.column, v.name);
     for (auto& r : prog_.routines) {
-        auto it = routineIndex_.find(r->sym);
         if (globals_.count(r->sym))
             fail("Identifier redeclared: '" + r->name + "'", r->line, r->column);
+        auto it = routineIndex_.find(r->sym);
         if (it != routineIndex_.end()) {
             Routine* prev = res_.routines[it->second];
             if (prev->body && r->body)
@@ -403,17 +296,23 @@ Resolution Resolver::run()
         if (!r->body)
             fail("Unsatisfied forward declaration: '" + r->name + "'", r->line, r->column);
 
-    // Declared locals of every routine, so usage collection can tell them
-    // from names that are created by assignment.
+    for (auto& c : prog_.consts)
+        resolveExpr(c.value.get(), false);
+    for (auto& v : prog_.vars)
+        resolveExpr(v.init.get(), false);
+
+    // Routines first: the main block's implicit variables are its own.
+    std::unordered_map<uint32_t, uint32_t> locals;
     for (Routine* r : res_.routines) {
-        auto& locals = routineLocals_[r];
+        locals.clear();
         uint32_t next = 0;
         auto declare = [&](uint32_t sym, const TypeRef& type, int line, int column, const std::string& name) {
             if (locals.count(sym))
                 fail("Identifier redeclared: '" + name + "'", line, column);
-            locals[sym] = next++;
+            locals[sym] = next;
             r->slotTypes.push_back(type);
-            r->slotNames.emplace_back(sym, locals[sym]);
+            r->slotNames.emplace_back(sym, next);
+            ++next;
         };
         for (auto& p : r->params)
             declare(p.sym, p.byRef ? TypeRef {} : p.type, r->line, r->column, p.name);
@@ -428,41 +327,8 @@ Resolution Resolver::run()
         for (auto& v : r->vars)
             declare(v.sym, v.type, v.line, v.column, v.name);
         r->frameSize = next;
-    }
-
-    // Which undeclared names are used where.
-    current_ = nullptr;
-    locals_ = nullptr;
-    collectStmt(prog_.main.get());
-    for (Routine* r : res_.routines) {
         current_ = r;
-        locals_ = &routineLocals_[r];
-        collectStmt(r->body.get());
-    }
-    for (auto& [sym, u] : unknown_) {
-        if (!u.assigned)
-            fail("Undeclared identifier: '" + u.text + "'", u.line, u.column);
-        if (u.inMain || u.routines.size() > 1) {
-            addGlobal(sym, TypeRef {}, false, u.line, u.column, u.text);
-        } else {
-            Routine* r = *u.routines.begin();
-            auto& locals = routineLocals_[r];
-            locals[sym] = r->frameSize++;
-            r->slotTypes.push_back(TypeRef {});
-            r->slotNames.emplace_back(sym, locals[sym]);
-        }
-    }
-
-    current_ = nullptr;
-    locals_ = nullptr;
-    for (auto& c : prog_.consts)
-        resolveExpr(c.value.get(), false);
-    for (auto& v : prog_.vars)
-        resolveExpr(v.init.get(), false);
-    resolveStmt(prog_.main.get());
-    for (Routine* r : res_.routines) {
-        current_ = r;
-        locals_ = &routineLocals_[r];
+        locals_ = &locals;
         for (auto& p : r->params)
             resolveExpr(p.defaultValue.get(), false);
         for (auto& c : r->consts)
@@ -471,11 +337,15 @@ Resolution Resolver::run()
             resolveExpr(v.init.get(), false);
         resolveStmt(r->body.get());
     }
+    current_ = nullptr;
+    locals_ = nullptr;
+    resolveStmt(prog_.main.get());
     return std::move(res_);
 }
 
 void Resolver::watch(Expr& e, const Resolution& res, const std::vector<std::pair<uint32_t, uint32_t>>* locals)
 {
+    declareUnknown_ = false;
     for (auto& [sym, slot] : res.globalNames)
         globals_[sym] = Global {slot, false};
     for (std::size_t i = 0; i < res.routines.size(); ++i)

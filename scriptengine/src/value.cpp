@@ -1,6 +1,7 @@
 // The tagged value and its variant conversions.
 #include "scriptengine/src/internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -323,6 +324,58 @@ std::string formatFloat(double d)
         }
     }
     return neg ? "-" + out : out;
+}
+
+std::string formatFixed(double d, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 100);
+    if (!std::isfinite(d) || std::fabs(d) >= 1e15) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, d);
+        return buf;
+    }
+    bool neg = std::signbit(d);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
+    std::string s(buf);
+    std::size_t epos = s.find('e');
+    int exp = std::atoi(s.c_str() + epos + 1);
+    // Digits of the integral part, then the fraction, as one string with
+    // the point after `point` digits.
+    std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);
+    int point = exp + 1;
+    if (point <= 0) {
+        digits.insert(0, std::size_t(1 - point), '0');
+        point = 1;
+    }
+    std::size_t keep = std::size_t(point + decimals);
+    if (digits.size() < keep)
+        digits.append(keep - digits.size(), '0');
+    bool up = digits.size() > keep && digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = keep;
+        while (i > 0) {
+            if (digits[i - 1] == '9') {
+                digits[i - 1] = '0';
+                --i;
+            } else {
+                ++digits[i - 1];
+                break;
+            }
+        }
+        if (i == 0) {
+            digits.insert(0, "1");
+            ++point;
+        }
+    }
+    std::string out = digits.substr(0, std::size_t(point));
+    std::size_t lead = out.find_first_not_of('0');
+    out = lead == std::string::npos ? "0" : out.substr(lead);
+    if (decimals > 0)
+        out += "." + digits.substr(std::size_t(point));
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return neg && !zero ? "-" + out : out;
 }
 
 std::string Value::toText() const

@@ -11,7 +11,7 @@ namespace mirabo::script {
 
 namespace {
 
-[[noreturn]] void rangeError() { runtimeError("Index out of bounds"); }
+[[noreturn]] void rangeError() { runtimeError("Range check error"); }
 
 bool nilish(const Value& v)
 {
@@ -121,6 +121,8 @@ Value arith(Tok op, const Value& a, const Value& b)
 
 int compareValues(const Value& a, const Value& b)
 {
+    if (a.kind() == ValueKind::Boolean && b.kind() == ValueKind::Boolean)
+        return int(a.rawInt() != 0) - int(b.rawInt() != 0);
     if (a.isString() && (b.isString() || b.isEmpty())) {
         int c = a.rawString().compare(b.rawString());
         return c < 0 ? -1 : c > 0;
@@ -229,7 +231,7 @@ const ObjectSlot& HostRegistry::live(ObjectRef ref) const
     if (ref.slot == 0)
         runtimeError("Object reference is nil");
     if (!isLive(ref))
-        runtimeError("Access to a freed object");
+        runtimeError("Object has been freed");
     return objects[ref.slot];
 }
 
@@ -369,9 +371,8 @@ Value coerce(Value v, const TypeRef& type)
     case BaseType::Variant:
         return v;
     case BaseType::Integer:
-        return Value(int64_t(int32_t(uint32_t(v.toInt()))));
     case BaseType::Int64:
-        return Value(v.toInt());
+        return v.isInt() ? v : Value(v.toInt());
     case BaseType::Cardinal:
         return Value(int64_t(uint32_t(v.toInt())));
     case BaseType::Byte:
@@ -422,8 +423,12 @@ Value defaultValue(const TypeRef& type)
     case BaseType::String:
         return Value(std::string_view());
     case BaseType::Array: {
-        if (!type.isStatic)
-            return Value::array(0, 0);
+        if (!type.isStatic) {
+            Value a = Value::array(0, 0);
+            if (type.element)
+                a.rawArray()->fill = defaultValue(*type.element);
+            return a;
+        }
         Value a = Value::array(type.low, std::size_t(type.high - type.low + 1));
         if (type.element && type.element->base != BaseType::Variant)
             for (Value& item : a.arrayItems())
@@ -898,13 +903,13 @@ void EngineImpl::debugStop(const SNode* s)
     case StepMode::None:
         break;
     }
-    if (!stop && breakpoints.count(s->line))
+    if (!stop && breakpoints.count(s->stopLine))
         stop = true;
     if (!stop)
         return;
     step = StepMode::None;
     stoppedAt = s;
-    DebugAction action = debugHandler ? debugHandler(s->line) : DebugAction::Continue;
+    DebugAction action = debugHandler ? debugHandler(s->stopLine) : DebugAction::Continue;
     stoppedAt = nullptr;
     switch (action) {
     case DebugAction::Continue:

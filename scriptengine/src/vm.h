@@ -34,6 +34,7 @@ struct ENode : Node {
 using ENodePtr = std::unique_ptr<ENode>;
 
 struct SNode : Node {
+    int stopLine = 0;  // line of the statement's first token
     virtual Flow exec(Vm& vm) const = 0;
 };
 using SNodePtr = std::unique_ptr<SNode>;
