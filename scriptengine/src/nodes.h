@@ -82,6 +82,22 @@ struct ArithNode : ENode {
             } else if constexpr (OP == Tok::KwDiv) {
                 if (y != 0 && y != -1)
                     return Value(x / y);
+            } else if constexpr (OP == Tok::Slash) {
+                if (y != 0)
+                    return Value(double(x) / double(y));
+            }
+        } else if constexpr (OP == Tok::Plus || OP == Tok::Minus || OP == Tok::Star || OP == Tok::Slash) {
+            if (l.isNumber() && r.isNumber()) {
+                double x = l.isInt() ? double(l.rawInt()) : l.rawDouble();
+                double y = r.isInt() ? double(r.rawInt()) : r.rawDouble();
+                if constexpr (OP == Tok::Plus)
+                    return Value(x + y);
+                else if constexpr (OP == Tok::Minus)
+                    return Value(x - y);
+                else if constexpr (OP == Tok::Star)
+                    return Value(x * y);
+                else if (y != 0.0)
+                    return Value(x / y);
             }
         }
         return guarded(this, [&] { return arith(OP, l, r); });
@@ -97,6 +113,22 @@ struct CompareNode : ENode {
         Value r = b->eval(vm);
         if (l.isInt() && r.isInt()) [[likely]] {
             int64_t x = l.rawInt(), y = r.rawInt();
+            if constexpr (OP == Tok::Eq)
+                return x == y;
+            else if constexpr (OP == Tok::Ne)
+                return x != y;
+            else if constexpr (OP == Tok::Lt)
+                return x < y;
+            else if constexpr (OP == Tok::Le)
+                return x <= y;
+            else if constexpr (OP == Tok::Gt)
+                return x > y;
+            else
+                return x >= y;
+        }
+        if (l.isNumber() && r.isNumber()) {
+            double x = l.isInt() ? double(l.rawInt()) : l.rawDouble();
+            double y = r.isInt() ? double(r.rawInt()) : r.rawDouble();
             if constexpr (OP == Tok::Eq)
                 return x == y;
             else if constexpr (OP == Tok::Ne)
@@ -274,6 +306,26 @@ struct AssignLocal : SNode {
     }
 };
 
+// Whether a value already has the representation of a declared type.
+inline bool fits(const Value& v, BaseType t)
+{
+    switch (t) {
+    case BaseType::Variant:
+        return true;
+    case BaseType::Integer:
+    case BaseType::Int64:
+        return v.isInt();
+    case BaseType::Double:
+        return v.isDouble();
+    case BaseType::Boolean:
+        return v.kind() == ValueKind::Boolean;
+    case BaseType::String:
+        return v.isString();
+    default:
+        return false;
+    }
+}
+
 struct AssignRef : SNode {
     ENodePtr target;  // names a variable
     ENodePtr value;
@@ -283,7 +335,7 @@ struct AssignRef : SNode {
     {
         Value v = value->eval(vm);
         Value* dst = target->ref(vm);
-        if (typed)
+        if (typed && !fits(v, type.base))
             *dst = guarded(this, [&] { return coerce(std::move(v), type); });
         else
             *dst = std::move(v);

@@ -533,19 +533,31 @@ bool InNode::evalBool(Vm& vm) const
 
 namespace {
 
-// Arguments of a call, on the C stack when there are few.
+// Arguments of a call, on the C stack when there are few; only as many
+// values as needed are constructed.
 struct ArgBuffer {
-    explicit ArgBuffer(std::size_t n)
+    explicit ArgBuffer(std::size_t n) : count(n)
     {
         if (n > inlineCount) {
             heap.resize(n);
             data = heap.data();
         } else {
-            data = small;
+            data = reinterpret_cast<Value*>(raw);
+            for (std::size_t i = 0; i < n; ++i)
+                new (data + i) Value();
         }
     }
+    ~ArgBuffer()
+    {
+        if (count <= inlineCount)
+            for (std::size_t i = 0; i < count; ++i)
+                data[i].~Value();
+    }
+    ArgBuffer(const ArgBuffer&) = delete;
+    ArgBuffer& operator=(const ArgBuffer&) = delete;
     static constexpr std::size_t inlineCount = 6;
-    Value small[inlineCount];
+    alignas(Value) unsigned char raw[inlineCount * sizeof(Value)];
+    std::size_t count;
     std::vector<Value> heap;
     Value* data;
 };
@@ -570,6 +582,19 @@ void writeBack(Vm& vm, const ArgList& list, Value* values)
 
 Value IndexNode::eval(Vm& vm) const
 {
+    if (indexes.size() == 1) {
+        // One index into an array variable: no copy of the array handle.
+        if (Value* b = base->ref(vm); b && b->kind() == ValueKind::Array) {
+            Value k = indexes[0]->eval(vm);
+            const ArrRep& a = *b->rawArray();
+            if (k.isInt()) {
+                int64_t i = k.rawInt() - a.low;
+                if (i >= 0 && i < int64_t(a.items.size()))
+                    return a.items[std::size_t(i)];
+            }
+            return guarded(this, [&] { return Value(elementRef(*b, k)); });
+        }
+    }
     Value b = base->eval(vm);
     ArgBuffer idx(indexes.size());
     evalArgs(vm, indexes, idx.data);
@@ -647,6 +672,16 @@ Value DefaultInstanceNode::eval(Vm& vm) const { return Value::object(vm.engine->
 Flow AssignIndexStmt::exec(Vm& vm) const
 {
     Value v = value->eval(vm);
+    if (indexes.size() == 1) {
+        if (Value* b = base->ref(vm); b && b->kind() == ValueKind::Array) {
+            Value k = indexes[0]->eval(vm);
+            guarded(this, [&] {
+                elementRef(*b, k) = std::move(v);
+                return 0;
+            });
+            return Flow::Normal;
+        }
+    }
     ArgBuffer idx(indexes.size());
     evalArgs(vm, indexes, idx.data);
     guarded(this, [&] {
