@@ -33,7 +33,7 @@ struct EngineImpl {
     Resolution resolution;
     std::vector<Value> globals;
     Vm vm;
-    int runDepth = 0;
+    std::atomic<int> runDepth {0};
 
     std::function<void(const std::string&, int, int)> compileErrorHandler;
     std::function<void()> idle;

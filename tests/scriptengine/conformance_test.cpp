@@ -168,12 +168,20 @@ std::string check(const Case& c)
 int passed = 0;
 int failed = 0;
 
-class Summary : public ::testing::Environment {
+// Prints after everything else, so the run ends with this line.
+class Summary : public ::testing::EmptyTestEventListener {
 public:
-    void TearDown() override { std::printf("%d passed, %d failed\n", passed, failed); }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        std::printf("%d passed, %d failed\n", passed, failed);
+        std::fflush(stdout);
+    }
 };
 
-const auto* summary = ::testing::AddGlobalTestEnvironment(new Summary);
+const bool summaryInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Summary);
+    return true;
+}();
 
 class Conformance : public ::testing::TestWithParam<Case> { };
 
