@@ -751,7 +751,9 @@ Flow CaseStmt::exec(Vm& vm) const
 {
     Value sel = selector->eval(vm);
     for (const auto& b : branches) {
-        for (const auto& [lo, hi] : b.labels) {
+        for (const auto& label : b.labels) {
+            const ENodePtr& lo = label.first;
+            const ENodePtr& hi = label.second;
             bool hit = guarded(this, [&] {
                 if (hi)
                     return compareValues(sel, lo->eval(vm)) >= 0 && compareValues(sel, hi->eval(vm)) <= 0;
