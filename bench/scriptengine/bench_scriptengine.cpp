@@ -139,9 +139,11 @@ int main(int argc, char** argv)
         logSum += std::log(ratio);
         ++counted;
         std::printf("%-16s %10.3f %10.3f %8.2f  %s\n", name.c_str(), t1, t2, ratio,
-            same ? trimmed(ours).c_str() : ("MISMATCH ours=" + trimmed(ours) + " lua=" + trimmed(lua)).c_str());
+            same ? trimmed(ours).c_str()
+                 : ("MISMATCH ours=" + trimmed(ours) + " lua=" + trimmed(lua)).c_str());
     }
     if (counted)
-        std::printf("geometric mean of ratios (ours/lua): %.2f over %d programs\n", std::exp(logSum / counted), counted);
+        std::printf("geometric mean of ratios (ours/lua): %.2f over %d programs\n",
+            std::exp(logSum / counted), counted);
     return allMatch ? 0 : 1;
 }

@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static mirabo::script::Engine* engine = [] {
         auto* e = new mirabo::script::Engine;
         mirabo::script::ClassId form = e->defineClass("TForm");
-        e->defineMethod(form, "ShowModal", 0, mirabo::script::ResultKind::Integer, [](mirabo::script::Call&) { });
+        e->defineMethod(
+            form, "ShowModal", 0, mirabo::script::ResultKind::Integer, [](mirabo::script::Call&) {});
         e->defineProperty(form, "Caption", 0, nullptr, nullptr);
-        e->defineFunction("sendcommand", 1, mirabo::script::ResultKind::Text, [](mirabo::script::Call&) { });
+        e->defineFunction("sendcommand", 1, mirabo::script::ResultKind::Text, [](mirabo::script::Call&) {});
         e->setDefaultInstance(e->addObject(nullptr, form));
         return e;
     }();

@@ -16,7 +16,18 @@ namespace mirabo::script {
 
 // Kinds that own heap storage come last, so a copy needs one compare to
 // know whether a reference count is involved.
-enum class ValueKind : uint8_t { Unassigned, Null, Boolean, Integer, Double, Object, Class, Routine, String, Array };
+enum class ValueKind : uint8_t {
+    Unassigned,
+    Null,
+    Boolean,
+    Integer,
+    Double,
+    Object,
+    Class,
+    Routine,
+    String,
+    Array
+};
 
 // A host object as scripts see it: a slot of the engine's object table and
 // the generation it had when the handle was made. A freed object bumps the
@@ -39,13 +50,35 @@ struct ArrRep;
 class MIRABO_SCRIPT_API Value {
 public:
     Value() noexcept { u_.i = 0; }
-    Value(bool b) noexcept : kind_(ValueKind::Boolean) { u_.i = b; }
-    Value(int i) noexcept : kind_(ValueKind::Integer) { u_.i = i; }
-    Value(int64_t i) noexcept : kind_(ValueKind::Integer) { u_.i = i; }
-    Value(double d) noexcept : kind_(ValueKind::Double) { u_.d = d; }
+    Value(bool b) noexcept
+        : kind_(ValueKind::Boolean)
+    {
+        u_.i = b;
+    }
+    Value(int i) noexcept
+        : kind_(ValueKind::Integer)
+    {
+        u_.i = i;
+    }
+    Value(int64_t i) noexcept
+        : kind_(ValueKind::Integer)
+    {
+        u_.i = i;
+    }
+    Value(double d) noexcept
+        : kind_(ValueKind::Double)
+    {
+        u_.d = d;
+    }
     Value(std::string_view s);
-    Value(const char* s) : Value(std::string_view(s)) { }
-    Value(const std::string& s) : Value(std::string_view(s)) { }
+    Value(const char* s)
+        : Value(std::string_view(s))
+    {
+    }
+    Value(const std::string& s)
+        : Value(std::string_view(s))
+    {
+    }
     Value(std::string&& s);
     static Value null()
     {
@@ -58,12 +91,19 @@ public:
     static Value routine(uint32_t id);
     static Value array(int64_t low, std::size_t count);
 
-    Value(const Value& o) noexcept : kind_(o.kind_), u_(o.u_)
+    Value(const Value& o) noexcept
+        : kind_(o.kind_)
+        , u_(o.u_)
     {
         if (kind_ >= ValueKind::String)
             ++u_.rc->refs;
     }
-    Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = ValueKind::Unassigned; }
+    Value(Value&& o) noexcept
+        : kind_(o.kind_)
+        , u_(o.u_)
+    {
+        o.kind_ = ValueKind::Unassigned;
+    }
     Value& operator=(const Value& o) noexcept
     {
         if (o.kind_ >= ValueKind::String)
@@ -94,7 +134,7 @@ public:
 
     int64_t rawInt() const { return u_.i; }
     double rawDouble() const { return u_.d; }
-    ObjectRef rawObject() const { return ObjectRef {uint32_t(u_.i), uint32_t(uint64_t(u_.i) >> 32)}; }
+    ObjectRef rawObject() const { return ObjectRef{uint32_t(u_.i), uint32_t(uint64_t(u_.i) >> 32)}; }
     uint32_t rawId() const { return uint32_t(u_.i); }
     const std::string& rawString() const;
     ArrRep* rawArray() const { return u_.arr; }
@@ -153,7 +193,11 @@ class Engine;
 class MIRABO_SCRIPT_API Call {
 public:
     Call(Engine& engine, ObjectRef self, Value* args, int count, ClassId cls = 0)
-        : engine_(engine), self_(self), args_(args), count_(count), class_(cls)
+        : engine_(engine)
+        , self_(self)
+        , args_(args)
+        , count_(count)
+        , class_(cls)
     {
     }
     int count() const { return count_; }
@@ -205,7 +249,8 @@ public:
     void compile();
     bool compiled() const;
     Value execute(const Value& input = {});
-    void setCompileErrorHandler(std::function<void(const std::string& message, int line, int column)> handler);
+    void setCompileErrorHandler(
+        std::function<void(const std::string& message, int line, int column)> handler);
 
     // Host registration. Names match regardless of case.
     ClassId defineClass(std::string_view name, ClassId parent = 0);
@@ -247,7 +292,8 @@ public:
     void setOutput(std::function<void(std::string_view)> out);
     void setInput(std::function<bool(std::string&)> readLine);
     void setShowMessage(std::function<void(const std::string&)> hook);
-    void setInputQuery(std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)> hook);
+    void setInputQuery(
+        std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)> hook);
     void setMessageDlg(std::function<int(const std::string& text, int type, int buttons)> hook);
 
     // Debugger core.

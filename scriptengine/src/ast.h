@@ -9,7 +9,19 @@
 
 namespace mirabo::script {
 
-enum class BaseType : uint8_t { Variant, Integer, Int64, Cardinal, Byte, Word, Double, Boolean, Char, String, Array };
+enum class BaseType : uint8_t {
+    Variant,
+    Integer,
+    Int64,
+    Cardinal,
+    Byte,
+    Word,
+    Double,
+    Boolean,
+    Char,
+    String,
+    Array
+};
 
 struct TypeRef {
     BaseType base = BaseType::Variant;
@@ -27,7 +39,7 @@ enum class Bind : uint8_t {
     HostVar,   // index of a bound host variable
     Constant,  // global slot of a script constant
     HostConst,
-    Routine,   // index of a script routine
+    Routine,  // index of a script routine
     HostObject,
     HostClass,
     DefaultMember,  // method or property of the default instance
@@ -39,7 +51,20 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class EK : uint8_t {
-    IntLit, FloatLit, StrLit, BoolLit, Nil, Name, Unary, Binary, Call, Index, Member, AddrOf, SetLit, Formatted
+    IntLit,
+    FloatLit,
+    StrLit,
+    BoolLit,
+    Nil,
+    Name,
+    Unary,
+    Binary,
+    Call,
+    Index,
+    Member,
+    AddrOf,
+    SetLit,
+    Formatted
 };
 
 struct Expr {
@@ -62,7 +87,21 @@ struct Stmt;
 using StmtPtr = std::unique_ptr<Stmt>;
 
 enum class SK : uint8_t {
-    Empty, Block, Assign, Call, If, While, Repeat, For, Case, Break, Continue, Exit, TryExcept, TryFinally, Raise
+    Empty,
+    Block,
+    Assign,
+    Call,
+    If,
+    While,
+    Repeat,
+    For,
+    Case,
+    Break,
+    Continue,
+    Exit,
+    TryExcept,
+    TryFinally,
+    Raise
 };
 
 struct CaseBranch {
@@ -82,7 +121,7 @@ struct Stmt {
     SK kind;
     int line = 0;  // first token
     int column = 0;
-    std::vector<StmtPtr> body;  // Block, Repeat, try bodies
+    std::vector<StmtPtr> body;   // Block, Repeat, try bodies
     std::vector<StmtPtr> other;  // else part of case / try second part
     ExprPtr target;
     ExprPtr value;  // condition, selector, assigned value, from

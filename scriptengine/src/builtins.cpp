@@ -13,7 +13,10 @@ namespace mirabo::script {
 
 namespace {
 
-std::string text(const Value& v) { return v.toText(); }
+std::string text(const Value& v)
+{
+    return v.toText();
+}
 
 Value fnPos(Vm&, Value* a, int)
 {
@@ -33,7 +36,8 @@ Value fnCopy(Vm&, Value* a, int n)
         start = 1;
     if (start > int64_t(s.size()) || count <= 0)
         return Value(std::string_view());
-    return Value(s.substr(std::size_t(start - 1), std::size_t(std::min<int64_t>(count, int64_t(s.size()) - start + 1))));
+    return Value(s.substr(
+        std::size_t(start - 1), std::size_t(std::min<int64_t>(count, int64_t(s.size()) - start + 1))));
 }
 
 Value fnLength(Vm&, Value* a, int)
@@ -119,8 +123,14 @@ Value step(Value* a, int n, int sign)
     return {};
 }
 
-Value fnInc(Vm&, Value* a, int n) { return step(a, n, 1); }
-Value fnDec(Vm&, Value* a, int n) { return step(a, n, -1); }
+Value fnInc(Vm&, Value* a, int n)
+{
+    return step(a, n, 1);
+}
+Value fnDec(Vm&, Value* a, int n)
+{
+    return step(a, n, -1);
+}
 
 Value fnUpper(Vm&, Value* a, int)
 {
@@ -153,11 +163,23 @@ Value trimImpl(const Value& v, bool left, bool right)
     return Value(s.substr(b, e - b));
 }
 
-Value fnTrim(Vm&, Value* a, int) { return trimImpl(a[0], true, true); }
-Value fnTrimLeft(Vm&, Value* a, int) { return trimImpl(a[0], true, false); }
-Value fnTrimRight(Vm&, Value* a, int) { return trimImpl(a[0], false, true); }
+Value fnTrim(Vm&, Value* a, int)
+{
+    return trimImpl(a[0], true, true);
+}
+Value fnTrimLeft(Vm&, Value* a, int)
+{
+    return trimImpl(a[0], true, false);
+}
+Value fnTrimRight(Vm&, Value* a, int)
+{
+    return trimImpl(a[0], false, true);
+}
 
-Value fnIntToStr(Vm&, Value* a, int) { return Value(std::to_string(a[0].toInt())); }
+Value fnIntToStr(Vm&, Value* a, int)
+{
+    return Value(std::to_string(a[0].toInt()));
+}
 
 // Leading blanks are skipped, trailing ones are not: the digits must end
 // the text.
@@ -184,7 +206,10 @@ Value fnStrToIntDef(Vm&, Value* a, int)
     return Value(i);
 }
 
-Value fnFloatToStr(Vm&, Value* a, int) { return Value(formatFloat(a[0].toDouble())); }
+Value fnFloatToStr(Vm&, Value* a, int)
+{
+    return Value(formatFloat(a[0].toDouble()));
+}
 
 Value fnStrToFloat(Vm&, Value* a, int)
 {
@@ -195,7 +220,10 @@ Value fnStrToFloat(Vm&, Value* a, int)
     return Value(d);
 }
 
-Value fnRound(Vm&, Value* a, int) { return Value(a[0].isInt() ? a[0].rawInt() : roundEven(a[0].toDouble())); }
+Value fnRound(Vm&, Value* a, int)
+{
+    return Value(a[0].isInt() ? a[0].rawInt() : roundEven(a[0].toDouble()));
+}
 
 Value fnTrunc(Vm&, Value* a, int)
 {
@@ -207,7 +235,10 @@ Value fnTrunc(Vm&, Value* a, int)
     return Value(int64_t(d));
 }
 
-Value fnChr(Vm&, Value* a, int) { return Value(std::string(1, char(uint8_t(a[0].toInt())))); }
+Value fnChr(Vm&, Value* a, int)
+{
+    return Value(std::string(1, char(uint8_t(a[0].toInt()))));
+}
 
 Value fnOrd(Vm&, Value* a, int)
 {
@@ -243,7 +274,10 @@ Value fnSqr(Vm&, Value* a, int)
     return Value(d * d);
 }
 
-Value fnOdd(Vm&, Value* a, int) { return Value((a[0].toInt() & 1) != 0); }
+Value fnOdd(Vm&, Value* a, int)
+{
+    return Value((a[0].toInt() & 1) != 0);
+}
 
 Value fnFrac(Vm&, Value* a, int)
 {
@@ -251,14 +285,17 @@ Value fnFrac(Vm&, Value* a, int)
     return Value(d - std::trunc(d));
 }
 
-Value fnInt(Vm&, Value* a, int) { return Value(std::trunc(a[0].toDouble())); }
+Value fnInt(Vm&, Value* a, int)
+{
+    return Value(std::trunc(a[0].toDouble()));
+}
 
 double nowDays()
 {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t t = system_clock::to_time_t(now);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&t, &local);
     double ms = double(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     // Day count from 1899-12-30, the epoch of date-time values.
@@ -267,8 +304,14 @@ double nowDays()
     return double(days) + secs / 86400.0;
 }
 
-Value fnNow(Vm&, Value*, int) { return Value(nowDays()); }
-Value fnDate(Vm&, Value*, int) { return Value(std::floor(nowDays())); }
+Value fnNow(Vm&, Value*, int)
+{
+    return Value(nowDays());
+}
+Value fnDate(Vm&, Value*, int)
+{
+    return Value(std::floor(nowDays()));
+}
 Value fnTime(Vm&, Value*, int)
 {
     double d = nowDays();
@@ -414,10 +457,14 @@ Value fnQuotedStr(Vm&, Value* a, int)
 Value fnAssigned(Vm&, Value* a, int)
 {
     const Value& v = a[0];
-    return Value(!(v.kind() == ValueKind::Null || v.isEmpty() || (v.kind() == ValueKind::Object && v.rawObject().slot == 0)));
+    return Value(!(v.kind() == ValueKind::Null || v.isEmpty()
+        || (v.kind() == ValueKind::Object && v.rawObject().slot == 0)));
 }
 
-Value fnVarIsNull(Vm&, Value* a, int) { return Value(a[0].kind() == ValueKind::Null); }
+Value fnVarIsNull(Vm&, Value* a, int)
+{
+    return Value(a[0].kind() == ValueKind::Null);
+}
 
 const BuiltinInfo table[] = {
     {"pos", 2, 2, 0, BaseType::Integer, fnPos},
@@ -473,9 +520,15 @@ const BuiltinInfo* findBuiltin(std::string_view folded)
     return nullptr;
 }
 
-const BuiltinInfo& builtinAt(uint32_t index) { return table[index]; }
+const BuiltinInfo& builtinAt(uint32_t index)
+{
+    return table[index];
+}
 
-uint32_t builtinIndex(const BuiltinInfo& b) { return uint32_t(&b - table); }
+uint32_t builtinIndex(const BuiltinInfo& b)
+{
+    return uint32_t(&b - table);
+}
 
 std::string writeText(const Value& v, BaseType stype, int64_t width, int64_t decimals)
 {

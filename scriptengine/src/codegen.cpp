@@ -17,7 +17,12 @@ bool isIntegral(BaseType t)
 
 class Codegen {
 public:
-    Codegen(const Resolution& res, ProgramCode& code, EngineImpl& engine) : res_(res), code_(code), eng_(engine) { }
+    Codegen(const Resolution& res, ProgramCode& code, EngineImpl& engine)
+        : res_(res)
+        , code_(code)
+        , eng_(engine)
+    {
+    }
 
     void program(Program& prog);
     ENodePtr watch(Expr& e, const RoutineCode* r)
@@ -27,19 +32,23 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& msg, int line, int column) { throw SyntaxError {msg, line, column}; }
-    [[noreturn]] void fail(const std::string& msg, const Expr* e) { throw SyntaxError {msg, e->line, e->column}; }
+    [[noreturn]] void fail(const std::string& msg, int line, int column)
+    {
+        throw SyntaxError{msg, line, column};
+    }
+    [[noreturn]] void fail(const std::string& msg, const Expr* e)
+    {
+        throw SyntaxError{msg, e->line, e->column};
+    }
 
-    template <class N>
-    std::unique_ptr<N> make(const Expr* at)
+    template <class N> std::unique_ptr<N> make(const Expr* at)
     {
         auto n = std::make_unique<N>();
         n->line = at->line;
         n->column = at->column;
         return n;
     }
-    template <class N>
-    std::unique_ptr<N> makeS(const Stmt* at)
+    template <class N> std::unique_ptr<N> makeS(const Stmt* at)
     {
         auto n = std::make_unique<N>();
         n->line = at->line;
@@ -49,8 +58,7 @@ private:
     }
     // Errors of an assignment point at its target, or at the '[' or member
     // name of the target that failed.
-    template <class N>
-    std::unique_ptr<N> makeAssign(const Stmt* s, const Expr* at = nullptr)
+    template <class N> std::unique_ptr<N> makeAssign(const Stmt* s, const Expr* at = nullptr)
     {
         auto n = makeS<N>(s);
         if (at) {
@@ -96,7 +104,8 @@ private:
     ENodePtr expr(Expr* e);
     ENodePtr nameExpr(Expr* e);
     ENodePtr binary(Expr* e);
-    ENodePtr call(Expr* e, Expr* callee, std::vector<ExprPtr>::iterator first, std::vector<ExprPtr>::iterator last);
+    ENodePtr call(
+        Expr* e, Expr* callee, std::vector<ExprPtr>::iterator first, std::vector<ExprPtr>::iterator last);
     void args(ArgList& list, std::vector<ExprPtr>::iterator first, std::vector<ExprPtr>::iterator last,
         const std::function<bool(std::size_t)>& byRef);
 
@@ -201,7 +210,8 @@ ENodePtr Codegen::binary(Expr* e)
     };
     switch (e->op) {
     case Tok::Plus: {
-        bool strings = (ta == BaseType::String || ta == BaseType::Char) && (tb == BaseType::String || tb == BaseType::Char);
+        bool strings = (ta == BaseType::String || ta == BaseType::Char)
+            && (tb == BaseType::String || tb == BaseType::Char);
         return build.operator()<ArithNode<Tok::Plus>>(strings ? BaseType::String : numeric);
     }
     case Tok::Minus:
@@ -259,7 +269,9 @@ void Codegen::args(ArgList& list, std::vector<ExprPtr>::iterator first, std::vec
         ENodePtr n = expr(a);
         bool ref = byRef(i);
         if (ref) {
-            bool isVar = (a->kind == EK::Name && (a->bind == Bind::Local || a->bind == Bind::Global || a->bind == Bind::HostVar))
+            bool isVar
+                = (a->kind == EK::Name
+                      && (a->bind == Bind::Local || a->bind == Bind::Global || a->bind == Bind::HostVar))
                 || a->kind == EK::Index;
             if (!isVar)
                 fail("Variable required", a);
@@ -272,14 +284,16 @@ void Codegen::args(ArgList& list, std::vector<ExprPtr>::iterator first, std::vec
         list.byRef.clear();
 }
 
-ENodePtr Codegen::call(Expr* e, Expr* callee, std::vector<ExprPtr>::iterator first, std::vector<ExprPtr>::iterator last)
+ENodePtr Codegen::call(
+    Expr* e, Expr* callee, std::vector<ExprPtr>::iterator first, std::vector<ExprPtr>::iterator last)
 {
     std::size_t count = std::size_t(last - first);
     HostRegistry& host = eng_.host;
     if (callee->kind == EK::Member) {
         Expr* object = callee->kids[0].get();
         if (object->kind == EK::Name && object->bind == Bind::Builtin && object->index == UINT32_MAX
-            && eng_.interner.name(object->sym) == "exception" && eng_.interner.name(callee->sym) == "create") {
+            && eng_.interner.name(object->sym) == "exception"
+            && eng_.interner.name(callee->sym) == "create") {
             checkCount(e, count, 1, 1);
             auto n = make<ExceptionCreateNode>(e);
             n->message = expr(first->get());
@@ -308,7 +322,7 @@ ENodePtr Codegen::call(Expr* e, Expr* callee, std::vector<ExprPtr>::iterator fir
     case Bind::HostFunction:
     case Bind::DefaultMember: {
         const MemberInfo* m = callee->bind == Bind::HostFunction ? host.functions[callee->index].get()
-                                                                  : defaultMember(callee->sym);
+                                                                 : defaultMember(callee->sym);
         if (m->kind == MemberInfo::Kind::Event)
             fail("'" + callee->text + "' is an event", callee);
         if (m->argCount >= 0)
@@ -366,13 +380,17 @@ ENodePtr Codegen::expr(Expr* e)
             BaseType t = a->stype;
             auto n = make<NegNode>(e);
             n->a = std::move(a);
-            n->stype = isIntegral(t) ? BaseType::Int64 : t == BaseType::Double ? BaseType::Double : BaseType::Variant;
+            n->stype = isIntegral(t)    ? BaseType::Int64
+                : t == BaseType::Double ? BaseType::Double
+                                        : BaseType::Variant;
             return n;
         }
         BaseType t = a->stype;
         auto n = make<NotNode>(e);
         n->a = std::move(a);
-        n->stype = t == BaseType::Boolean ? BaseType::Boolean : isIntegral(t) ? BaseType::Int64 : BaseType::Variant;
+        n->stype = t == BaseType::Boolean ? BaseType::Boolean
+            : isIntegral(t)               ? BaseType::Int64
+                                          : BaseType::Variant;
         return n;
     }
     case EK::Binary:
@@ -571,7 +589,8 @@ SNodePtr Codegen::callStmt(Stmt* s)
         n->e = std::move(c);
         return n;
     }
-    if (e->kind == EK::Name && (e->bind == Bind::Local || e->bind == Bind::Global || e->bind == Bind::HostVar
+    if (e->kind == EK::Name
+        && (e->bind == Bind::Local || e->bind == Bind::Global || e->bind == Bind::HostVar
             || e->bind == Bind::Constant || e->bind == Bind::HostConst))
         fail("Statement expected", e);
     n->e = expr(e);
@@ -651,7 +670,8 @@ SNodePtr Codegen::stmt(Stmt* s)
     case SK::Break:
     case SK::Continue: {
         if (loops_ == 0)
-            fail(s->kind == SK::Break ? "BREAK outside of a loop" : "CONTINUE outside of a loop", s->line, s->column);
+            fail(s->kind == SK::Break ? "BREAK outside of a loop" : "CONTINUE outside of a loop", s->line,
+                s->column);
         auto n = makeS<FlowStmt>(s);
         n->flow = s->kind == SK::Break ? Flow::Break : Flow::Continue;
         return n;
@@ -801,8 +821,8 @@ std::unique_ptr<ProgramCode> generate(Program& prog, const Resolution& res, Engi
     return code;
 }
 
-ENodePtr generateWatch(Expr& e, const Resolution& res, ProgramCode& code, const RoutineCode* routine,
-    EngineImpl& engine)
+ENodePtr generateWatch(
+    Expr& e, const Resolution& res, ProgramCode& code, const RoutineCode* routine, EngineImpl& engine)
 {
     Codegen g(res, code, engine);
     return g.watch(e, routine);

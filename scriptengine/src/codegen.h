@@ -10,7 +10,7 @@ namespace mirabo::script {
 std::unique_ptr<ProgramCode> generate(Program& prog, const Resolution& res, EngineImpl& engine);
 
 // A watch expression in the frame of the given routine (null: main block).
-ENodePtr generateWatch(Expr& e, const Resolution& res, ProgramCode& code, const RoutineCode* routine,
-    EngineImpl& engine);
+ENodePtr generateWatch(
+    Expr& e, const Resolution& res, ProgramCode& code, const RoutineCode* routine, EngineImpl& engine);
 
 }  // namespace mirabo::script

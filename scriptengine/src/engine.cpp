@@ -31,7 +31,8 @@ const char* stackLimit()
 
 }  // namespace
 
-Engine::Engine() : d_(std::make_unique<EngineImpl>(*this))
+Engine::Engine()
+    : d_(std::make_unique<EngineImpl>(*this))
 {
     d_->vm.engine = d_.get();
     d_->vm.stack = std::make_unique<Value[]>(valueStackSize);
@@ -44,10 +45,22 @@ Engine::~Engine()
     d_->program.reset();
 }
 
-void Engine::setSource(std::string text) { d_->source = std::move(text); }
-const std::string& Engine::source() const { return d_->source; }
-void Engine::clearSource() { d_->source.clear(); }
-bool Engine::compiled() const { return d_->program != nullptr; }
+void Engine::setSource(std::string text)
+{
+    d_->source = std::move(text);
+}
+const std::string& Engine::source() const
+{
+    return d_->source;
+}
+void Engine::clearSource()
+{
+    d_->source.clear();
+}
+bool Engine::compiled() const
+{
+    return d_->program != nullptr;
+}
 
 void Engine::setCompileErrorHandler(std::function<void(const std::string&, int, int)> handler)
 {
@@ -112,14 +125,14 @@ Value Engine::execute(const Value&)
                 d.refreshDebugBit();
             }
         }
-    } leave {d, vm.locals, vm.globals, vm.current, vm.frames.size()};
+    } leave{d, vm.locals, vm.globals, vm.current, vm.frames.size()};
     ProgramCode& code = *d.program;
     d.globals.assign(code.globalTypes.size(), Value());
     for (std::size_t i = 0; i < code.globalTypes.size(); ++i)
         d.globals[i] = defaultValue(code.globalTypes[i]);
     vm.globals = d.globals.data();
     vm.locals = nullptr;
-    vm.frames.push_back(FrameInfo {nullptr, nullptr, nullptr});
+    vm.frames.push_back(FrameInfo{nullptr, nullptr, nullptr});
     try {
         for (auto& s : code.init)
             run(vm, s.get());
@@ -149,7 +162,7 @@ ClassId Engine::defineClass(std::string_view name, ClassId parent)
     d_->host.classes.emplace_back();
     d_->host.classes.back().name = std::string(name);
     d_->host.classes.back().parent = parent;
-    d_->host.names[sym] = HostName {HostName::Kind::Class, id};
+    d_->host.names[sym] = HostName{HostName::Kind::Class, id};
     return id;
 }
 
@@ -177,8 +190,8 @@ MemberInfo& addMember(EngineImpl& d, ClassId cls, std::string_view name)
 
 }  // namespace
 
-void Engine::defineMethod(ClassId cls, std::string_view name, int argCount, ResultKind result, Handler handler,
-    bool classMethod)
+void Engine::defineMethod(
+    ClassId cls, std::string_view name, int argCount, ResultKind result, Handler handler, bool classMethod)
 {
     MemberInfo& m = addMember(*d_, cls, name);
     m.kind = MemberInfo::Kind::Method;
@@ -188,8 +201,8 @@ void Engine::defineMethod(ClassId cls, std::string_view name, int argCount, Resu
     m.classMethod = classMethod;
 }
 
-void Engine::defineProperty(ClassId cls, std::string_view name, int indexCount, Handler getter, Handler setter,
-    bool isDefault)
+void Engine::defineProperty(
+    ClassId cls, std::string_view name, int indexCount, Handler getter, Handler setter, bool isDefault)
 {
     MemberInfo& m = addMember(*d_, cls, name);
     m.kind = MemberInfo::Kind::Property;
@@ -215,21 +228,21 @@ void Engine::defineFunction(std::string_view name, int argCount, ResultKind resu
     m->result = result;
     m->handler = std::move(handler);
     m->sym = d_->interner.intern(foldCase(name));
-    d_->host.names[m->sym] = HostName {HostName::Kind::Function, uint32_t(d_->host.functions.size())};
+    d_->host.names[m->sym] = HostName{HostName::Kind::Function, uint32_t(d_->host.functions.size())};
     d_->host.functions.push_back(std::move(m));
 }
 
 void Engine::bindVariable(std::string_view name, Value* storage)
 {
     uint32_t sym = d_->interner.intern(foldCase(name));
-    d_->host.names[sym] = HostName {HostName::Kind::Var, uint32_t(d_->host.vars.size())};
+    d_->host.names[sym] = HostName{HostName::Kind::Var, uint32_t(d_->host.vars.size())};
     d_->host.vars.push_back(storage);
 }
 
 void Engine::defineConstant(std::string_view name, Value value)
 {
     uint32_t sym = d_->interner.intern(foldCase(name));
-    d_->host.names[sym] = HostName {HostName::Kind::Const, uint32_t(d_->host.consts.size())};
+    d_->host.names[sym] = HostName{HostName::Kind::Const, uint32_t(d_->host.consts.size())};
     d_->host.consts.push_back(std::move(value));
 }
 
@@ -242,11 +255,14 @@ void Engine::defineEnumeration(const std::vector<std::string>& valueNames)
 void Engine::publishObject(std::string_view name, ObjectRef object)
 {
     uint32_t sym = d_->interner.intern(foldCase(name));
-    d_->host.names[sym] = HostName {HostName::Kind::Object, uint32_t(d_->host.namedObjects.size())};
+    d_->host.names[sym] = HostName{HostName::Kind::Object, uint32_t(d_->host.namedObjects.size())};
     d_->host.namedObjects.push_back(object);
 }
 
-void Engine::setDefaultInstance(ObjectRef object) { d_->host.defaultInstance = object; }
+void Engine::setDefaultInstance(ObjectRef object)
+{
+    d_->host.defaultInstance = object;
+}
 
 ObjectRef Engine::addObject(void* host, ClassId cls)
 {
@@ -263,7 +279,7 @@ ObjectRef Engine::addObject(void* host, ClassId cls)
     o.host = host;
     o.cls = cls;
     o.live = true;
-    return ObjectRef {slot, o.generation};
+    return ObjectRef{slot, o.generation};
 }
 
 void Engine::removeObject(ObjectRef object)
@@ -294,9 +310,15 @@ ClassId Engine::classOf(ObjectRef object) const
     return d_->host.isLive(object) ? d_->host.objects[object.slot].cls : 0;
 }
 
-std::string displayText(const Value& v) { return writeText(v, BaseType::Variant, -1, -1); }
+std::string displayText(const Value& v)
+{
+    return writeText(v, BaseType::Variant, -1, -1);
+}
 
-void* Call::selfPointer() const { return engine_.impl().host.live(self_).host; }
+void* Call::selfPointer() const
+{
+    return engine_.impl().host.live(self_).host;
+}
 
 const Value& Call::arg(int i) const
 {
@@ -307,7 +329,7 @@ const Value& Call::arg(int i) const
 
 void EngineImpl::attachHandler(ObjectRef obj, uint32_t sym, const Value& handler)
 {
-    EventKey key {obj.slot, obj.generation, sym};
+    EventKey key{obj.slot, obj.generation, sym};
     if (handler.kind() == ValueKind::Null || handler.isEmpty()) {
         handlers.erase(key);
         return;
@@ -320,13 +342,19 @@ void EngineImpl::attachHandler(ObjectRef obj, uint32_t sym, const Value& handler
     list.push_back(handler.rawId());
 }
 
-void Engine::setReplaceHandlers(bool replace) { d_->replaceHandlers = replace; }
-void Engine::detachAllHandlers() { d_->handlers.clear(); }
+void Engine::setReplaceHandlers(bool replace)
+{
+    d_->replaceHandlers = replace;
+}
+void Engine::detachAllHandlers()
+{
+    d_->handlers.clear();
+}
 
 bool Engine::hasHandler(ObjectRef object, std::string_view event) const
 {
     uint32_t sym = d_->interner.intern(foldCase(event));
-    auto it = d_->handlers.find(EventKey {object.slot, object.generation, sym});
+    auto it = d_->handlers.find(EventKey{object.slot, object.generation, sym});
     return it != d_->handlers.end() && !it->second.empty();
 }
 
@@ -334,7 +362,7 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
 {
     EngineImpl& d = *d_;
     uint32_t sym = d.interner.intern(foldCase(event));
-    auto it = d.handlers.find(EventKey {object.slot, object.generation, sym});
+    auto it = d.handlers.find(EventKey{object.slot, object.generation, sym});
     if (it == d.handlers.end() || it->second.empty() || !d.program)
         return false;
     std::vector<uint32_t> ids = it->second;
@@ -344,7 +372,7 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
         vm.cStackLimit = stackLimit();
         vm.stackTop = 0;
         vm.frames.clear();
-        vm.frames.push_back(FrameInfo {nullptr, nullptr, nullptr});
+        vm.frames.push_back(FrameInfo{nullptr, nullptr, nullptr});
         vm.globals = d.globals.data();
         vm.interrupt.fetch_and(~uint32_t(IntReset));
     }
@@ -352,7 +380,7 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
     struct Leave {
         EngineImpl& d;
         ~Leave() { --d.runDepth; }
-    } leave {d};
+    } leave{d};
     for (uint32_t id : ids) {
         const RoutineCode& r = *d.program->routines[id];
         std::vector<Value> a(args);
@@ -384,7 +412,10 @@ void Engine::setPaused(bool paused)
         d_->vm.interrupt.fetch_and(~uint32_t(IntPause));
 }
 
-bool Engine::paused() const { return d_->vm.interrupt.load() & IntPause; }
+bool Engine::paused() const
+{
+    return d_->vm.interrupt.load() & IntPause;
+}
 
 void Engine::reset()
 {
@@ -393,17 +424,32 @@ void Engine::reset()
     d_->vm.interrupt.fetch_and(~uint32_t(IntPause));
 }
 
-void Engine::setIdleHandler(std::function<void()> idle) { d_->idle = std::move(idle); }
-void Engine::setOutput(std::function<void(std::string_view)> out) { d_->out = std::move(out); }
-void Engine::setInput(std::function<bool(std::string&)> readLine) { d_->in = std::move(readLine); }
-void Engine::setShowMessage(std::function<void(const std::string&)> hook) { d_->showMessage = std::move(hook); }
+void Engine::setIdleHandler(std::function<void()> idle)
+{
+    d_->idle = std::move(idle);
+}
+void Engine::setOutput(std::function<void(std::string_view)> out)
+{
+    d_->out = std::move(out);
+}
+void Engine::setInput(std::function<bool(std::string&)> readLine)
+{
+    d_->in = std::move(readLine);
+}
+void Engine::setShowMessage(std::function<void(const std::string&)> hook)
+{
+    d_->showMessage = std::move(hook);
+}
 
 void Engine::setInputQuery(std::function<bool(const std::string&, const std::string&, std::string&)> hook)
 {
     d_->inputQuery = std::move(hook);
 }
 
-void Engine::setMessageDlg(std::function<int(const std::string&, int, int)> hook) { d_->messageDlg = std::move(hook); }
+void Engine::setMessageDlg(std::function<int(const std::string&, int, int)> hook)
+{
+    d_->messageDlg = std::move(hook);
+}
 
 void Engine::setBreakpoint(int line, bool on)
 {
@@ -420,8 +466,14 @@ void Engine::clearBreakpoints()
     d_->refreshDebugBit();
 }
 
-void Engine::setDebugHandler(std::function<DebugAction(int)> handler) { d_->debugHandler = std::move(handler); }
-void Engine::setStepIntoStart(bool on) { d_->stepIntoStart = on; }
+void Engine::setDebugHandler(std::function<DebugAction(int)> handler)
+{
+    d_->debugHandler = std::move(handler);
+}
+void Engine::setStepIntoStart(bool on)
+{
+    d_->stepIntoStart = on;
+}
 
 std::vector<StackEntry> Engine::callStack() const
 {
@@ -432,7 +484,7 @@ std::vector<StackEntry> Engine::callStack() const
     const SNode* cur = vm.current;
     for (std::size_t i = vm.frames.size(); i-- > 0;) {
         const FrameInfo& f = vm.frames[i];
-        out.push_back(StackEntry {f.routine ? f.routine->name : std::string(), cur ? cur->stopLine : 0});
+        out.push_back(StackEntry{f.routine ? f.routine->name : std::string(), cur ? cur->stopLine : 0});
         cur = f.current;
     }
     return out;

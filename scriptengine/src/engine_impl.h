@@ -21,7 +21,10 @@ struct EventKey {
 };
 
 struct EngineImpl {
-    explicit EngineImpl(Engine& owner) : api(owner) { }
+    explicit EngineImpl(Engine& owner)
+        : api(owner)
+    {
+    }
 
     Engine& api;
     Interner interner;
@@ -33,7 +36,7 @@ struct EngineImpl {
     Resolution resolution;
     std::vector<Value> globals;
     Vm vm;
-    std::atomic<int> runDepth {0};
+    std::atomic<int> runDepth{0};
 
     std::function<void(const std::string&, int, int)> compileErrorHandler;
     std::function<void()> idle;

@@ -3,8 +3,8 @@
 // the table of live host objects.
 #pragma once
 
-#include "scriptengine/src/lexer.h"
 #include "scriptengine/src/internal.h"
+#include "scriptengine/src/lexer.h"
 
 #include <map>
 #include <memory>
@@ -45,8 +45,8 @@ struct HostName {
 };
 
 struct HostRegistry {
-    std::vector<ClassInfo> classes {1};
-    std::vector<ObjectSlot> objects {1};
+    std::vector<ClassInfo> classes{1};
+    std::vector<ObjectSlot> objects{1};
     std::vector<uint32_t> freeSlots;
     std::vector<Value*> vars;
     std::vector<Value> consts;

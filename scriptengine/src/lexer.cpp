@@ -4,8 +4,8 @@
 #include "scriptengine/src/internal.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace mirabo::script {
@@ -58,8 +58,14 @@ const Keyword keywords[] = {
     {"out", Tok::KwOut},
 };
 
-bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool identStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool identChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 }  // namespace
 
@@ -85,7 +91,10 @@ void Lexer::advance()
     ++pos_;
 }
 
-void Lexer::fail(const std::string& message, int line, int column) { throw LexError {message, line, column}; }
+void Lexer::fail(const std::string& message, int line, int column)
+{
+    throw LexError{message, line, column};
+}
 
 void Lexer::skipSpaceAndComments()
 {
@@ -156,7 +165,9 @@ Token Lexer::next()
             int digits = 0;
             while (std::isxdigit(static_cast<unsigned char>(peek()))) {
                 char d = peek();
-                v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10);
+                v = v * 16
+                    + uint64_t(
+                        std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10);
                 if (++digits > 16)
                     fail("Integer constant too large", t.line, t.column);
                 advance();
@@ -176,7 +187,8 @@ Token Lexer::next()
         }
         if ((peek() == 'e' || peek() == 'E')
             && (std::isdigit(static_cast<unsigned char>(peek(1)))
-                || ((peek(1) == '+' || peek(1) == '-') && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
+                || ((peek(1) == '+' || peek(1) == '-')
+                    && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
             isFloat = true;
             advance();
             if (peek() == '+' || peek() == '-')
@@ -229,7 +241,9 @@ Token Lexer::next()
                     while (std::isxdigit(static_cast<unsigned char>(peek()))) {
                         char d = peek();
                         code = code * 16
-                            + uint64_t(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10);
+                            + uint64_t(std::isdigit(static_cast<unsigned char>(d))
+                                    ? d - '0'
+                                    : std::tolower(d) - 'a' + 10);
                         ++digits;
                         advance();
                         if (code > 255)

@@ -11,14 +11,73 @@
 namespace mirabo::script {
 
 enum class Tok : uint8_t {
-    End, Ident, Int, Float, String,
+    End,
+    Ident,
+    Int,
+    Float,
+    String,
     // symbols
-    Plus, Minus, Star, Slash, Eq, Ne, Lt, Le, Gt, Ge, Assign, LParen, RParen, LBracket, RBracket, Comma, Semi,
-    Colon, Dot, DotDot, At, Caret,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Assign,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
+    Comma,
+    Semi,
+    Colon,
+    Dot,
+    DotDot,
+    At,
+    Caret,
     // keywords
-    KwAnd, KwArray, KwBegin, KwCase, KwConst, KwDiv, KwDo, KwDownto, KwElse, KwEnd, KwExcept, KwFinally, KwFor,
-    KwFunction, KwIf, KwMod, KwNil, KwNot, KwOf, KwOr, KwProcedure, KwProgram, KwRaise, KwRepeat, KwShl, KwShr,
-    KwThen, KwTo, KwTry, KwUntil, KwUses, KwVar, KwWhile, KwXor, KwTrue, KwFalse, KwType, KwOut,
+    KwAnd,
+    KwArray,
+    KwBegin,
+    KwCase,
+    KwConst,
+    KwDiv,
+    KwDo,
+    KwDownto,
+    KwElse,
+    KwEnd,
+    KwExcept,
+    KwFinally,
+    KwFor,
+    KwFunction,
+    KwIf,
+    KwMod,
+    KwNil,
+    KwNot,
+    KwOf,
+    KwOr,
+    KwProcedure,
+    KwProgram,
+    KwRaise,
+    KwRepeat,
+    KwShl,
+    KwShr,
+    KwThen,
+    KwTo,
+    KwTry,
+    KwUntil,
+    KwUses,
+    KwVar,
+    KwWhile,
+    KwXor,
+    KwTrue,
+    KwFalse,
+    KwType,
+    KwOut,
 };
 
 // Identifiers are folded to lower case and numbered once per engine; the
@@ -51,7 +110,11 @@ struct LexError {
 
 class Lexer {
 public:
-    Lexer(std::string_view source, Interner& interner) : src_(source), interner_(interner) { }
+    Lexer(std::string_view source, Interner& interner)
+        : src_(source)
+        , interner_(interner)
+    {
+    }
     // Throws LexError on a malformed token.
     Token next();
 

@@ -17,13 +17,13 @@ Value indexValue(Vm& vm, const Value& base, Value* idx, std::size_t n);
 Value& elementRef(Value& base, const Value& index);
 void storeIndexed(Vm& vm, Value& base, Value* idx, std::size_t n, Value v);
 Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n);
-void hostSet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v);
+void hostSet(
+    Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v);
 Value hostCall(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* args, std::size_t n);
-Value invokeHandler(Vm& vm, const MemberInfo& m, const Handler& h, ObjectRef self, ClassId cls, Value* args,
-    std::size_t n);
+Value invokeHandler(
+    Vm& vm, const MemberInfo& m, const Handler& h, ObjectRef self, ClassId cls, Value* args, std::size_t n);
 
-template <class F>
-inline auto guarded(const Node* n, F&& f) -> decltype(f())
+template <class F> inline auto guarded(const Node* n, F&& f) -> decltype(f())
 {
     try {
         return f();
@@ -61,8 +61,7 @@ struct HostVarNode : ENode {
     Value* ref(Vm&) const override { return storage; }
 };
 
-template <Tok OP>
-struct ArithNode : ENode {
+template <Tok OP> struct ArithNode : ENode {
     ENodePtr a, b;
     Value eval(Vm& vm) const override
     {
@@ -104,8 +103,7 @@ struct ArithNode : ENode {
     }
 };
 
-template <Tok OP>
-struct CompareNode : ENode {
+template <Tok OP> struct CompareNode : ENode {
     ENodePtr a, b;
     bool evalBool(Vm& vm) const override
     {
@@ -161,8 +159,7 @@ struct CompareNode : ENode {
 };
 
 // and/or/xor: both operands are always evaluated.
-template <Tok OP>
-struct LogicNode : ENode {
+template <Tok OP> struct LogicNode : ENode {
     ENodePtr a, b;
     Value eval(Vm& vm) const override
     {
@@ -383,6 +380,7 @@ struct AssignDefaultProperty : SNode {
 };
 
 struct BlockStmt : SNode {
+    BlockStmt() { stoppable = false; }
     std::vector<SNodePtr> body;
     Flow exec(Vm& vm) const override
     {

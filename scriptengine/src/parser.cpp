@@ -17,7 +17,12 @@ constexpr uint32_t maxHeight = 1000;
 
 class Parser {
 public:
-    Parser(std::string_view src, Interner& interner) : lexer_(src, interner), interner_(interner) { advance(); }
+    Parser(std::string_view src, Interner& interner)
+        : lexer_(src, interner)
+        , interner_(interner)
+    {
+        advance();
+    }
 
     Program program();
     ExprPtr expressionOnly()
@@ -31,7 +36,8 @@ public:
 private:
     struct DepthGuard {
         Parser& p;
-        explicit DepthGuard(Parser& parser) : p(parser)
+        explicit DepthGuard(Parser& parser)
+            : p(parser)
         {
             if (++p.depth_ > maxDepth)
                 p.fail("Nesting too deep");
@@ -45,10 +51,10 @@ private:
             prevLine_ = tok_.line;
             tok_ = lexer_.next();
         } catch (const LexError& e) {
-            throw SyntaxError {e.message, e.line, e.column};
+            throw SyntaxError{e.message, e.line, e.column};
         }
     }
-    [[noreturn]] void fail(const std::string& msg) { throw SyntaxError {msg, tok_.line, tok_.column}; }
+    [[noreturn]] void fail(const std::string& msg) { throw SyntaxError{msg, tok_.line, tok_.column}; }
     [[noreturn]] void unexpected(const std::string& expected)
     {
         fail(expected + " expected but " + describe(tok_) + " found");
@@ -131,7 +137,7 @@ private:
             h = std::max(h, k->height);
         e->height = h + 1;
         if (e->height > maxHeight)
-            throw SyntaxError {"Expression too complex", e->line, e->column};
+            throw SyntaxError{"Expression too complex", e->line, e->column};
         return e;
     }
     ExprPtr newExpr(EK k, const Token& at)
@@ -201,7 +207,8 @@ TypeRef Parser::typeRef()
         t.base = BaseType::Boolean;
     else if (n == "char" || n == "ansichar" || n == "widechar")
         t.base = BaseType::Char;
-    else if (n == "string" || n == "ansistring" || n == "widestring" || n == "unicodestring" || n == "shortstring")
+    else if (n == "string" || n == "ansistring" || n == "widestring" || n == "unicodestring"
+        || n == "shortstring")
         t.base = BaseType::String;
     else
         t.base = BaseType::Variant;
@@ -226,8 +233,8 @@ void Parser::varSection(std::vector<VarDecl>& out)
         }
         expect(Tok::Semi);
         for (auto& n : names)
-            out.push_back(VarDecl {n.sym, n.text, type, init && &n == &names.back() ? std::move(init) : nullptr,
-                n.line, n.column});
+            out.push_back(VarDecl{n.sym, n.text, type,
+                init && &n == &names.back() ? std::move(init) : nullptr, n.line, n.column});
     }
 }
 
@@ -240,7 +247,7 @@ void Parser::constSection(std::vector<ConstDecl>& out)
         expect(Tok::Eq);
         ExprPtr v = expression();
         expect(Tok::Semi);
-        out.push_back(ConstDecl {name.sym, name.text, std::move(v), name.line, name.column});
+        out.push_back(ConstDecl{name.sym, name.text, std::move(v), name.line, name.column});
     }
 }
 
@@ -273,7 +280,7 @@ std::unique_ptr<Routine> Parser::routine()
                 if (accept(Tok::Eq))
                     def = expression();
                 for (auto& n : names) {
-                    Param p {n.sym, n.text, byRef, type, nullptr};
+                    Param p{n.sym, n.text, byRef, type, nullptr};
                     if (&n == &names.back())
                         p.defaultValue = std::move(def);
                     r->params.push_back(std::move(p));
@@ -365,7 +372,8 @@ StmtPtr Parser::compound()
 void Parser::statementList(std::vector<StmtPtr>& out, Tok end1, Tok end2, Tok end3)
 {
     auto atEnd = [&] {
-        return tok_.type == end1 || (end2 != Tok::End && tok_.type == end2) || (end3 != Tok::End && tok_.type == end3);
+        return tok_.type == end1 || (end2 != Tok::End && tok_.type == end2)
+            || (end3 != Tok::End && tok_.type == end3);
     };
     for (;;) {
         if (atEnd())
@@ -585,7 +593,8 @@ ExprPtr Parser::expression()
 ExprPtr Parser::simpleExpression()
 {
     ExprPtr left = term();
-    while (tok_.type == Tok::Plus || tok_.type == Tok::Minus || tok_.type == Tok::KwOr || tok_.type == Tok::KwXor) {
+    while (tok_.type == Tok::Plus || tok_.type == Tok::Minus || tok_.type == Tok::KwOr
+        || tok_.type == Tok::KwXor) {
         Token op = tok_;
         advance();
         auto e = newExpr(EK::Binary, op);
@@ -600,8 +609,9 @@ ExprPtr Parser::simpleExpression()
 ExprPtr Parser::term()
 {
     ExprPtr left = factor();
-    while (tok_.type == Tok::Star || tok_.type == Tok::Slash || tok_.type == Tok::KwDiv || tok_.type == Tok::KwMod
-        || tok_.type == Tok::KwAnd || tok_.type == Tok::KwShl || tok_.type == Tok::KwShr) {
+    while (tok_.type == Tok::Star || tok_.type == Tok::Slash || tok_.type == Tok::KwDiv
+        || tok_.type == Tok::KwMod || tok_.type == Tok::KwAnd || tok_.type == Tok::KwShl
+        || tok_.type == Tok::KwShr) {
         Token op = tok_;
         advance();
         auto e = newExpr(EK::Binary, op);

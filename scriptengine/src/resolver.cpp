@@ -18,7 +18,10 @@ bool isSpecialName(const std::string& n)
 class Resolver {
 public:
     Resolver(Program& prog, Interner& in, const HostRegistry& host)
-        : prog_(prog), in_(in), host_(host), resultSym_(in.intern("result"))
+        : prog_(prog)
+        , in_(in)
+        , host_(host)
+        , resultSym_(in.intern("result"))
     {
     }
 
@@ -31,7 +34,10 @@ private:
         bool isConst;
     };
 
-    [[noreturn]] void fail(const std::string& msg, int line, int column) { throw SyntaxError {msg, line, column}; }
+    [[noreturn]] void fail(const std::string& msg, int line, int column)
+    {
+        throw SyntaxError{msg, line, column};
+    }
 
     const MemberInfo* defaultMember(uint32_t sym) const
     {
@@ -40,14 +46,15 @@ private:
         return host_.findMember(host_.objects[host_.defaultInstance.slot].cls, sym);
     }
 
-    uint32_t addGlobal(uint32_t sym, const TypeRef& type, bool isConst, int line, int column, const std::string& name)
+    uint32_t addGlobal(
+        uint32_t sym, const TypeRef& type, bool isConst, int line, int column, const std::string& name)
     {
         if (globals_.count(sym) || routineIndex_.count(sym))
             fail("Identifier redeclared: '" + name + "'", line, column);
         uint32_t slot = res_.globalCount++;
         res_.globalTypes.push_back(type);
         res_.globalNames.emplace_back(sym, slot);
-        globals_[sym] = Global {slot, isConst};
+        globals_[sym] = Global{slot, isConst};
         return slot;
     }
 
@@ -160,14 +167,14 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
         fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
     if (current_) {
         uint32_t slot = current_->frameSize++;
-        current_->slotTypes.push_back(TypeRef {});
+        current_->slotTypes.push_back(TypeRef{});
         current_->slotNames.emplace_back(sym, slot);
         (*locals_)[sym] = slot;
         e->bind = Bind::Local;
         e->index = slot;
     } else {
         e->bind = Bind::Global;
-        e->index = addGlobal(sym, TypeRef {}, false, e->line, e->column, e->text);
+        e->index = addGlobal(sym, TypeRef{}, false, e->line, e->column, e->text);
     }
 }
 
@@ -268,7 +275,7 @@ void Resolver::resolveStmt(Stmt* s)
 Resolution Resolver::run()
 {
     for (auto& c : prog_.consts)
-        addGlobal(c.sym, TypeRef {}, true, c.line, c.column, c.name);
+        addGlobal(c.sym, TypeRef{}, true, c.line, c.column, c.name);
     for (auto& v : prog_.vars)
         addGlobal(v.sym, v.type, false, v.line, v.column, v.name);
     for (auto& r : prog_.routines) {
@@ -315,7 +322,7 @@ Resolution Resolver::run()
             ++next;
         };
         for (auto& p : r->params)
-            declare(p.sym, p.byRef ? TypeRef {} : p.type, r->line, r->column, p.name);
+            declare(p.sym, p.byRef ? TypeRef{} : p.type, r->line, r->column, p.name);
         if (r->isFunction) {
             r->resultSlot = next++;
             r->slotTypes.push_back(r->resultType);
@@ -323,7 +330,7 @@ Resolution Resolver::run()
             r->slotNames.emplace_back(resultSym_, r->resultSlot);
         }
         for (auto& c : r->consts)
-            declare(c.sym, TypeRef {}, c.line, c.column, c.name);
+            declare(c.sym, TypeRef{}, c.line, c.column, c.name);
         for (auto& v : r->vars)
             declare(v.sym, v.type, v.line, v.column, v.name);
         r->frameSize = next;
@@ -347,7 +354,7 @@ void Resolver::watch(Expr& e, const Resolution& res, const std::vector<std::pair
 {
     declareUnknown_ = false;
     for (auto& [sym, slot] : res.globalNames)
-        globals_[sym] = Global {slot, false};
+        globals_[sym] = Global{slot, false};
     for (std::size_t i = 0; i < res.routines.size(); ++i)
         routineIndex_[res.routines[i]->sym] = uint32_t(i);
     res_.routines = res.routines;

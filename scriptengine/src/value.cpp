@@ -15,14 +15,16 @@ namespace {
 const std::string emptyText;
 }
 
-Value::Value(std::string_view s) : kind_(ValueKind::String)
+Value::Value(std::string_view s)
+    : kind_(ValueKind::String)
 {
     auto* rep = new StrRep;
     rep->s.assign(s.data(), s.size());
     u_.str = rep;
 }
 
-Value::Value(std::string&& s) : kind_(ValueKind::String)
+Value::Value(std::string&& s)
+    : kind_(ValueKind::String)
 {
     auto* rep = new StrRep;
     rep->s = std::move(s);
@@ -72,7 +74,10 @@ void Value::destroy() noexcept
         delete u_.arr;
 }
 
-const std::string& Value::rawString() const { return kind_ == ValueKind::String ? u_.str->s : emptyText; }
+const std::string& Value::rawString() const
+{
+    return kind_ == ValueKind::String ? u_.str->s : emptyText;
+}
 
 std::string& Value::mutableString()
 {
@@ -94,7 +99,10 @@ std::vector<Value>& Value::arrayItems()
     return u_.arr->items;
 }
 
-int64_t Value::arrayLow() const { return kind_ == ValueKind::Array ? u_.arr->low : 0; }
+int64_t Value::arrayLow() const
+{
+    return kind_ == ValueKind::Array ? u_.arr->low : 0;
+}
 
 const char* Value::kindName() const
 {
@@ -122,11 +130,15 @@ const char* Value::kindName() const
     return "Unknown";
 }
 
-void runtimeError(std::string message) { throw RuntimeError {std::move(message), 0, 0}; }
+void runtimeError(std::string message)
+{
+    throw RuntimeError{std::move(message), 0, 0};
+}
 
 void conversionError(const Value& v, const char* target)
 {
-    runtimeError(std::string("Could not convert variant of type (") + v.kindName() + ") into type (" + target + ")");
+    runtimeError(
+        std::string("Could not convert variant of type (") + v.kindName() + ") into type (" + target + ")");
 }
 
 static std::string_view trimmed(std::string_view t)
@@ -158,7 +170,9 @@ bool parseInteger(std::string_view text, int64_t& out)
         for (char c : t) {
             if (!std::isxdigit(static_cast<unsigned char>(c)))
                 return false;
-            v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+            v = v * 16
+                + uint64_t(
+                    std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
         }
     } else {
         for (char c : t) {
@@ -181,7 +195,8 @@ bool parseFloat(std::string_view text, double& out)
     if (t.empty())
         return false;
     for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-'
+                || c == '+'))
             return false;
     char* end = nullptr;
     out = std::strtod(t.c_str(), &end);
@@ -283,7 +298,8 @@ ObjectRef Value::toObject() const
 {
     if (kind_ == ValueKind::Object)
         return rawObject();
-    if (kind_ == ValueKind::Null || kind_ == ValueKind::Unassigned || (kind_ == ValueKind::Integer && u_.i == 0))
+    if (kind_ == ValueKind::Null || kind_ == ValueKind::Unassigned
+        || (kind_ == ValueKind::Integer && u_.i == 0))
         return {};
     conversionError(*this, "Object");
 }
@@ -400,7 +416,7 @@ std::string Value::toText() const
 
 Error::Error(Kind k, std::string msg, int l, int c)
     : std::runtime_error(std::string(k == Kind::Syntax ? "Syntax Error: " : "Runtime Error: ") + msg
-          + " [line: " + std::to_string(l) + ", column: " + std::to_string(c) + "]")
+        + " [line: " + std::to_string(l) + ", column: " + std::to_string(c) + "]")
     , kind(k)
     , message(std::move(msg))
     , line(l)

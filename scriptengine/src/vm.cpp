@@ -11,7 +11,10 @@ namespace mirabo::script {
 
 namespace {
 
-[[noreturn]] void rangeError() { runtimeError("Range check error"); }
+[[noreturn]] void rangeError()
+{
+    runtimeError("Range check error");
+}
 
 bool nilish(const Value& v)
 {
@@ -69,7 +72,8 @@ Value arith(Tok op, const Value& a, const Value& b)
             bool x = a.rawInt(), y = b.rawInt();
             return Value(op == Tok::KwAnd ? (x && y) : op == Tok::KwOr ? (x || y) : (x != y));
         }
-        if ((a.kind() == ValueKind::Boolean || a.isString()) && (b.kind() == ValueKind::Boolean || b.isString())) {
+        if ((a.kind() == ValueKind::Boolean || a.isString())
+            && (b.kind() == ValueKind::Boolean || b.isString())) {
             bool x = a.toBool(), y = b.toBool();
             return Value(op == Tok::KwAnd ? (x && y) : op == Tok::KwOr ? (x || y) : (x != y));
         }
@@ -257,8 +261,8 @@ const MemberInfo* HostRegistry::findDefaultProperty(ClassId cls) const
     return nullptr;
 }
 
-Value invokeHandler(Vm& vm, const MemberInfo& m, const Handler& h, ObjectRef self, ClassId cls, Value* args,
-    std::size_t n)
+Value invokeHandler(
+    Vm& vm, const MemberInfo& m, const Handler& h, ObjectRef self, ClassId cls, Value* args, std::size_t n)
 {
     if (!h)
         runtimeError(m.kind == MemberInfo::Kind::Property ? "Property '" + m.name + "' cannot be written"
@@ -289,7 +293,7 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
         const MemberInfo* m = host.findMember(obj.rawId(), sym);
         if (!m || !m->classMethod)
             runtimeError("Unknown class method '" + name + "'");
-        return {ObjectRef {}, obj.rawId(), m};
+        return {ObjectRef{}, obj.rawId(), m};
     }
     if (obj.kind() != ValueKind::Object) {
         if (nilish(obj))
@@ -325,7 +329,7 @@ Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, V
         return invokeHandler(vm, *t.member, t.member->handler, t.ref, t.cls, idx, n);
     case MemberInfo::Kind::Event: {
         auto& handlers = vm.engine->handlers;
-        auto it = handlers.find(EventKey {t.ref.slot, t.ref.generation, sym});
+        auto it = handlers.find(EventKey{t.ref.slot, t.ref.generation, sym});
         if (it == handlers.end() || it->second.empty())
             return Value::null();
         return Value::routine(it->second.front());
@@ -334,7 +338,8 @@ Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, V
     return {};
 }
 
-void hostSet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v)
+void hostSet(
+    Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v)
 {
     Target t = findTarget(vm, obj, sym, name);
     switch (t.member->kind) {
@@ -461,8 +466,8 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
             vm.stackTop -= size;
             vm.frames.pop_back();
         }
-    } restore {vm, frame, vm.locals, vm.current, r.frameSize};
-    vm.frames.push_back(FrameInfo {&r, frame, vm.current});
+    } restore{vm, frame, vm.locals, vm.current, r.frameSize};
+    vm.frames.push_back(FrameInfo{&r, frame, vm.current});
     for (uint32_t i = 0; i < r.paramCount; ++i) {
         if (i < count) {
             if (r.slotTypes[i].base == BaseType::Variant)
@@ -513,7 +518,8 @@ bool InNode::evalBool(Vm& vm) const
         if (auto* s = dynamic_cast<const SetNode*>(set.get())) {
             for (const auto& e : s->items) {
                 if (auto* range = dynamic_cast<const RangeNode*>(e.get())) {
-                    if (compareValues(x, range->lo->eval(vm)) >= 0 && compareValues(x, range->hi->eval(vm)) <= 0)
+                    if (compareValues(x, range->lo->eval(vm)) >= 0
+                        && compareValues(x, range->hi->eval(vm)) <= 0)
                         return true;
                 } else if (equalValues(x, e->eval(vm))) {
                     return true;
@@ -536,7 +542,8 @@ namespace {
 // Arguments of a call, on the C stack when there are few; only as many
 // values as needed are constructed.
 struct ArgBuffer {
-    explicit ArgBuffer(std::size_t n) : count(n)
+    explicit ArgBuffer(std::size_t n)
+        : count(n)
     {
         if (n > inlineCount) {
             heap.resize(n);
@@ -646,11 +653,12 @@ Value HostCallNode::eval(Vm& vm) const
 {
     ArgBuffer a(args.size());
     evalArgs(vm, args, a.data);
-    ObjectRef self = useDefault ? vm.engine->host.defaultInstance : ObjectRef {};
+    ObjectRef self = useDefault ? vm.engine->host.defaultInstance : ObjectRef{};
     return guarded(this, [&] {
         if (useDefault)
             vm.engine->host.live(self);
-        return invokeHandler(vm, *member, property ? member->getter : member->handler, self, 0, a.data, args.size());
+        return invokeHandler(
+            vm, *member, property ? member->getter : member->handler, self, 0, a.data, args.size());
     });
 }
 
@@ -665,7 +673,10 @@ Value BuiltinNode::eval(Vm& vm) const
     return result;
 }
 
-Value DefaultInstanceNode::eval(Vm& vm) const { return Value::object(vm.engine->host.defaultInstance); }
+Value DefaultInstanceNode::eval(Vm& vm) const
+{
+    return Value::object(vm.engine->host.defaultInstance);
+}
 
 // ---- statements
 
@@ -717,8 +728,8 @@ Flow AssignDefaultProperty::exec(Vm& vm) const
     evalArgs(vm, indexes, args.data());
     args.back() = value->eval(vm);
     guarded(this, [&] {
-        return invokeHandler(vm, *member, member->setter, vm.engine->host.defaultInstance, 0, args.data(),
-            args.size());
+        return invokeHandler(
+            vm, *member, member->setter, vm.engine->host.defaultInstance, 0, args.data(), args.size());
     });
     return Flow::Normal;
 }
@@ -837,11 +848,11 @@ Flow RaiseStmt::exec(Vm& vm) const
 {
     if (!value) {
         if (handling.empty())
-            throw RuntimeError {"Re-raising an exception only allowed in exception handler", line, column};
+            throw RuntimeError{"Re-raising an exception only allowed in exception handler", line, column};
         throw handling.back();
     }
     std::string msg = value->eval(vm).toText();
-    throw RuntimeError {msg, line, column};
+    throw RuntimeError{msg, line, column};
 }
 
 Flow WriteStmt::exec(Vm& vm) const
@@ -898,18 +909,18 @@ void Vm::onInterrupt(const SNode* s)
 {
     uint32_t bits = interrupt.load();
     if (bits & IntReset)
-        throw ResetSignal {};
+        throw ResetSignal{};
     if (bits & IntPause) {
         while (interrupt.load() & IntPause) {
             if (interrupt.load() & IntReset)
-                throw ResetSignal {};
+                throw ResetSignal{};
             if (engine->idle)
                 engine->idle();
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (interrupt.load() & IntReset)
-            throw ResetSignal {};
+            throw ResetSignal{};
     }
     if (interrupt.load() & IntDebug)
         engine->debugStop(s);
@@ -925,6 +936,8 @@ void EngineImpl::refreshDebugBit()
 
 void EngineImpl::debugStop(const SNode* s)
 {
+    if (!s->stoppable)
+        return;
     std::size_t depth = vm.frames.size();
     bool stop = false;
     switch (step) {
@@ -964,7 +977,7 @@ void EngineImpl::debugStop(const SNode* s)
         break;
     case DebugAction::Reset:
         refreshDebugBit();
-        throw ResetSignal {};
+        throw ResetSignal{};
     }
     refreshDebugBit();
 }

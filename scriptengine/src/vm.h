@@ -34,7 +34,8 @@ struct ENode : Node {
 using ENodePtr = std::unique_ptr<ENode>;
 
 struct SNode : Node {
-    int stopLine = 0;  // line of the statement's first token
+    int stopLine = 0;       // line of the statement's first token
+    bool stoppable = true;  // the debugger never stops on begin/end
     virtual Flow exec(Vm& vm) const = 0;
 };
 using SNodePtr = std::unique_ptr<SNode>;
@@ -55,7 +56,7 @@ struct Vm {
     EngineImpl* engine = nullptr;
     Value* locals = nullptr;
     Value* globals = nullptr;
-    std::atomic<uint32_t> interrupt {0};
+    std::atomic<uint32_t> interrupt{0};
     const SNode* current = nullptr;
     // Value stack of the frames of script routines.
     std::unique_ptr<Value[]> stack;
@@ -86,8 +87,8 @@ struct RoutineCode {
     uint32_t frameSize = 0;
     uint32_t resultSlot = 0;
     std::vector<bool> byRef;
-    std::vector<TypeRef> slotTypes;  // every slot's declared type
-    std::vector<ENodePtr> defaults;  // default parameter values (null when none)
+    std::vector<TypeRef> slotTypes;                        // every slot's declared type
+    std::vector<ENodePtr> defaults;                        // default parameter values (null when none)
     std::vector<std::pair<uint32_t, uint32_t>> slotNames;  // sym, slot, for watches
     SNodePtr body;
     int line = 0;

@@ -45,7 +45,10 @@ struct Case {
 };
 
 // Names the file in failure messages instead of dumping the bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.pas.string(); }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.pas.string();
+}
 
 std::vector<Case> discover()
 {
@@ -63,7 +66,7 @@ std::vector<Case> discover()
                 if (line.empty() || line[0] == '#')
                     continue;
                 std::string file = line.substr(0, line.find(" | "));
-                cases.push_back(Case {area, fs::path(file).stem().string(), dir.path() / file, line});
+                cases.push_back(Case{area, fs::path(file).stem().string(), dir.path() / file, line});
             }
             continue;
         }
@@ -74,12 +77,11 @@ std::vector<Case> discover()
             // x.2.pas runs as a follow-up of x.pas.
             if (fs::path(p.stem()).has_extension())
                 continue;
-            cases.push_back(Case {area, p.stem().string(), p, {}});
+            cases.push_back(Case{area, p.stem().string(), p, {}});
         }
     }
-    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
-        return std::tie(a.area, a.name) < std::tie(b.area, b.name);
-    });
+    std::sort(cases.begin(), cases.end(),
+        [](const Case& a, const Case& b) { return std::tie(a.area, a.name) < std::tie(b.area, b.name); });
     return cases;
 }
 
@@ -106,8 +108,9 @@ std::string check(const Case& c)
 {
     Engine engine;
     std::string out;
-    std::istringstream in(fs::exists(fs::path(c.pas).replace_extension(".in")) ? slurp(fs::path(c.pas).replace_extension(".in"))
-                                                                             : std::string());
+    std::istringstream in(fs::exists(fs::path(c.pas).replace_extension(".in"))
+            ? slurp(fs::path(c.pas).replace_extension(".in"))
+            : std::string());
     attachStreams(engine, out, in);
     fs::path base = fs::path(c.pas).replace_extension();
 
@@ -195,8 +198,8 @@ TEST_P(Conformance, MatchesGoldenFile)
     EXPECT_EQ(diff, "") << GetParam().pas;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Conformance, ::testing::ValuesIn(discover()),
-    [](const ::testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Files, Conformance, ::testing::ValuesIn(discover()), [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.area + "_" + info.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))

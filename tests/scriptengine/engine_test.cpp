@@ -56,15 +56,21 @@ TEST(EngineLimits, HostileInputGivesErrorsNotCrashes)
     const Case cases[] = {
         {"nested parentheses", "begin x := " + repeat("(", 100000) + "1" + repeat(")", 100000) + "; end.",
             "Syntax Error: Nesting too deep"},
-        {"nested blocks", repeat("begin ", 100000) + repeat("end; ", 100000), "Syntax Error: Nesting too deep"},
-        {"nested ifs", "begin " + repeat("if true then ", 100000) + "x := 1; end.", "Syntax Error: Nesting too deep"},
+        {"nested blocks", repeat("begin ", 100000) + repeat("end; ", 100000),
+            "Syntax Error: Nesting too deep"},
+        {"nested ifs", "begin " + repeat("if true then ", 100000) + "x := 1; end.",
+            "Syntax Error: Nesting too deep"},
         {"long operator chain", "begin x := 1" + repeat(" + 1", 200000) + "; end.",
             "Syntax Error: Expression too complex"},
-        {"long member chain", "begin x := a" + repeat(".b", 200000) + "; end.", "Syntax Error: Expression too complex"},
-        {"integer literal", "begin x := 123456789012345678901234567890; end.", "Syntax Error: Integer constant too large"},
-        {"runaway recursion", "procedure P(n); begin P(n + 1); end; begin P(0); end.", "Runtime Error: Stack overflow"},
-        {"mutual recursion", "procedure B(n); forward;\nprocedure A(n); begin B(n); end;\nprocedure B(n); begin A(n); end;\n"
-                             "begin A(1); end.",
+        {"long member chain", "begin x := a" + repeat(".b", 200000) + "; end.",
+            "Syntax Error: Expression too complex"},
+        {"integer literal", "begin x := 123456789012345678901234567890; end.",
+            "Syntax Error: Integer constant too large"},
+        {"runaway recursion", "procedure P(n); begin P(n + 1); end; begin P(0); end.",
+            "Runtime Error: Stack overflow"},
+        {"mutual recursion",
+            "procedure B(n); forward;\nprocedure A(n); begin B(n); end;\nprocedure B(n); begin A(n); end;\n"
+            "begin A(1); end.",
             "Runtime Error: Stack overflow"},
         {"huge SetLength", "var a: array of integer; begin SetLength(a, 100000000000); end.",
             "Runtime Error: Out of memory"},
@@ -86,8 +92,9 @@ TEST(EngineLimits, HugeLiteralsWork)
 TEST(EngineReuse, RunsAgainAfterErrorsAndReset)
 {
     Engine engine;
-    const std::string deep = "function D(n); begin if n = 0 then Result := 0 else Result := 1 + D(n - 1); end;\n"
-                             "begin writeln(D(500)); end.";
+    const std::string deep
+        = "function D(n); begin if n = 0 then Result := 0 else Result := 1 + D(n - 1); end;\n"
+          "begin writeln(D(500)); end.";
     EXPECT_EQ(run(engine, deep).output, "500\n");
     EXPECT_EQ(run(engine, "procedure P(n); begin P(n + 1); end; begin P(0); end.").error.substr(0, 29),
         "Runtime Error: Stack overflow");
@@ -104,7 +111,7 @@ TEST(EngineControl, ResetFromAnotherThreadEndsAnEndlessLoop)
     Engine engine;
     engine.setSource("begin i := 0; while true do i := i + 1; end.");
     engine.compile();
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
     // Until the script runs, a reset has nothing to abandon; keep asking.
     std::thread stopper([&] {
         while (!done) {
@@ -125,7 +132,7 @@ TEST(EngineControl, ResetFromAnotherThreadEndsAnEndlessLoop)
 TEST(EngineControl, PauseHoldsBeforeTheNextStatementAndKeepsTheHostLoopGoing)
 {
     Engine engine;
-    std::atomic<int> idles {0};
+    std::atomic<int> idles{0};
     engine.setIdleHandler([&] {
         if (++idles == 5)
             engine.setPaused(false);
@@ -175,7 +182,7 @@ TEST(EngineEvents, ModesAndDetaching)
         bool replace;
         const char* fired;
     };
-    for (const Case& c : {Case {true, "B\n"}, Case {false, "A\nB\n"}}) {
+    for (const Case& c : {Case{true, "B\n"}, Case{false, "A\nB\n"}}) {
         out.clear();
         engine.setReplaceHandlers(c.replace);
         engine.setSource(script);
@@ -206,8 +213,9 @@ TEST(EngineHost, FreedObjectsAreCaughtNotTouched)
     ObjectRef thing = engine.addObject(&touched, cls);
     engine.publishObject("Thing", thing);
     engine.defineFunction("Drop", 0, ResultKind::None, [&](Call&) { engine.removeObject(thing); });
-    Outcome r = run(engine, "procedure T(S); begin end;\nbegin\n  Thing.OnTick := @T;\n  x := Thing.Width;\n  Drop;\n"
-                        "  x := Thing.Width;\nend.");
+    Outcome r = run(engine,
+        "procedure T(S); begin end;\nbegin\n  Thing.OnTick := @T;\n  x := Thing.Width;\n  Drop;\n"
+        "  x := Thing.Width;\nend.");
     EXPECT_EQ(r.error, "Runtime Error: Object has been freed [line: 6, column: 14]");
     EXPECT_EQ(touched, 1);
     EXPECT_EQ(engine.hostPointer(thing), nullptr);
@@ -232,7 +240,7 @@ TEST(EngineDebugger, WatchesAndStackOutsideAStopAreRefused)
     engine.setBreakpoint(1);
     Outcome r = run(engine, "procedure P(n); begin x := n; end;\nbegin P(3); P(4); end.");
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(watched, (std::vector<std::string> {"6 P", "8 P"}));
+    EXPECT_EQ(watched, (std::vector<std::string>{"6 P", "8 P"}));
 }
 
 }  // namespace

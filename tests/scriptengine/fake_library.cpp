@@ -4,7 +4,9 @@
 
 namespace mirabo::script::testing {
 
-FakeLibrary::FakeLibrary(Engine& engine, std::string& out) : engine_(engine), out_(out)
+FakeLibrary::FakeLibrary(Engine& engine, std::string& out)
+    : engine_(engine)
+    , out_(out)
 {
     registerClasses();
     registerFunctions();
@@ -130,7 +132,8 @@ void FakeLibrary::registerClasses()
     intProperty(grid_, "RowCount", &Component::rows);
     engine_.defineProperty(
         control_, "Parent", 0,
-        [self](Call& c) { c.setResult(self(c)->parent ? Value::object(self(c)->parent->ref) : Value::null()); },
+        [self](
+            Call& c) { c.setResult(self(c)->parent ? Value::object(self(c)->parent->ref) : Value::null()); },
         [this, self](Call& c) {
             Component* me = self(c);
             Component* parent = c.arg(0).isEmpty() ? nullptr : component(c.arg(0));
@@ -181,9 +184,9 @@ void FakeLibrary::registerFunctions()
         [](Call& c) { c.setResult(Value(c.integer(0) + c.integer(1))); });
     engine_.defineMethod(on, "HostConcat", 2, ResultKind::Text,
         [](Call& c) { c.setResult(Value(c.text(0) + "|" + c.text(1))); });
-    engine_.defineMethod(on, "HostNothing", 0, ResultKind::None, [](Call&) { });
-    engine_.defineMethod(on, "HostBump", 0, ResultKind::None,
-        [this](Call&) { counter = Value(counter.toInt() + 100); });
+    engine_.defineMethod(on, "HostNothing", 0, ResultKind::None, [](Call&) {});
+    engine_.defineMethod(
+        on, "HostBump", 0, ResultKind::None, [this](Call&) { counter = Value(counter.toInt() + 100); });
     engine_.defineMethod(on, "HostClick", 1, ResultKind::None, [this](Call& c) {
         Component* b = component(c.arg(0));
         engine_.fireEvent(b->ref, "OnClick", {Value::object(b->ref)});
@@ -193,7 +196,8 @@ void FakeLibrary::registerFunctions()
         engine_.fireEvent(g->ref, "OnSelect", {Value::object(g->ref), c.arg(1), c.arg(2)});
     });
     engine_.defineMethod(on, "HostFree", 1, ResultKind::None, [this](Call& c) { free(component(c.arg(0))); });
-    engine_.defineMethod(on, "HostFail", 1, ResultKind::None, [](Call& c) { throw std::runtime_error(c.text(0)); });
+    engine_.defineMethod(
+        on, "HostFail", 1, ResultKind::None, [](Call& c) { throw std::runtime_error(c.text(0)); });
     engine_.defineMethod(on, "HostGridText", 0, ResultKind::Text, [this](Call& c) {
         Component* g = nullptr;
         for (auto& comp : components_)

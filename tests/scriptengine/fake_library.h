@@ -36,8 +36,8 @@ public:
     void free(Component* c);
     Component* component(const Value& v) const;
 
-    Value counter {int64_t(10)};
-    Value pauseTicks {int64_t(0)};
+    Value counter{int64_t(10)};
+    Value pauseTicks{int64_t(0)};
 
 private:
     void registerClasses();

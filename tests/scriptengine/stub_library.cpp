@@ -36,7 +36,7 @@ StubLibrary::StubLibrary(Engine& engine, const std::string& table)
         else
             rest.push_back(w);
     }
-    auto nothing = [](Call&) { };
+    auto nothing = [](Call&) {};
     auto classOf = [&](const std::string& name) {
         ClassId id = engine.findClass(name);
         if (!id)
@@ -64,8 +64,8 @@ StubLibrary::StubLibrary(Engine& engine, const std::string& table)
         } else if (kind == "property" && w.size() == 3) {
             engine.defineProperty(classOf(w[1]), w[2], 0, nothing, nothing);
         } else if (kind == "indexed" && w.size() >= 4) {
-            engine.defineProperty(classOf(w[1]), w[2], std::stoi(w[3]), nothing, nothing,
-                w.size() > 4 && w[4] == "default");
+            engine.defineProperty(
+                classOf(w[1]), w[2], std::stoi(w[3]), nothing, nothing, w.size() > 4 && w[4] == "default");
         } else if (kind == "object" && w.size() == 3) {
             engine.publishObject(w[1], engine.addObject(nullptr, classOf(w[2])));
         } else if (kind == "default" && w.size() == 2) {
@@ -77,8 +77,8 @@ StubLibrary::StubLibrary(Engine& engine, const std::string& table)
     }
     ClassId on = classOf("TWinControl");
     for (auto& w : functions)
-        engine.defineMethod(on, w[0], std::stoi(w[1]), w[2] == "function" ? ResultKind::Variant : ResultKind::None,
-            nothing);
+        engine.defineMethod(
+            on, w[0], std::stoi(w[1]), w[2] == "function" ? ResultKind::Variant : ResultKind::None, nothing);
 }
 
 }  // namespace mirabo::script::testing

@@ -5,7 +5,9 @@
 
 namespace mirabo::script::testing {
 
-Transcript::Transcript(Engine& engine, std::string& output, const std::string& text) : engine_(engine), output_(output)
+Transcript::Transcript(Engine& engine, std::string& output, const std::string& text)
+    : engine_(engine)
+    , output_(output)
 {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
