@@ -31,6 +31,9 @@ const char* stackLimit()
 
 }  // namespace
 
+// Runs the compiled main block on the current stack.
+static Value executeHere(EngineImpl& d, const Value& input);
+
 Engine::Engine()
     : d_(std::make_unique<EngineImpl>(*this))
 {
@@ -90,16 +93,24 @@ void Engine::compile()
     }
 }
 
-Value Engine::execute(const Value&)
+Value Engine::execute(const Value& input)
 {
-    EngineImpl& d = *d_;
-    if (!d.program)
+    if (!d_->program)
         throw Error(Error::Kind::Runtime, "Script is not compiled", 1, 1);
+    if (d_->runDepth > 0)
+        return executeHere(*d_, input);
+    Value result;
+    d_->scriptStack.run([&] { result = executeHere(*d_, input); });
+    return result;
+}
+
+static Value executeHere(EngineImpl& d, const Value&)
+{
     Vm& vm = d.vm;
     bool outer = d.runDepth == 0;
     if (outer) {
         vm.interrupt.fetch_and(~uint32_t(IntReset));
-        vm.cStackLimit = stackLimit();
+        vm.cStackLimit = d.scriptStack.limit() ? d.scriptStack.limit() : stackLimit();
         vm.stackTop = 0;
         vm.frames.clear();
         d.step = d.stepIntoStart ? StepMode::Into : StepMode::None;

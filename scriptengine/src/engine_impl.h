@@ -1,6 +1,7 @@
 // State of one engine instance, shared by its stages.
 #pragma once
 
+#include "scriptengine/src/fiber.h"
 #include "scriptengine/src/host.h"
 #include "scriptengine/src/resolver.h"
 #include "scriptengine/src/vm.h"
@@ -36,6 +37,7 @@ struct EngineImpl {
     Resolution resolution;
     std::vector<Value> globals;
     Vm vm;
+    ScriptStack scriptStack;
     std::atomic<int> runDepth{0};
 
     std::function<void(const std::string&, int, int)> compileErrorHandler;
