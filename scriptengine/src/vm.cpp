@@ -271,6 +271,10 @@ Value invokeHandler(
     try {
         h(call);
     } catch (const Error& e) {
+        // An error of a script routine the handler ran (an event it fired)
+        // keeps its own position: the innermost one is reported.
+        if (e.kind == Error::Kind::Runtime)
+            throw RuntimeError{e.message, e.line, e.column};
         runtimeError(e.message);
     } catch (const std::exception& e) {
         runtimeError(e.what());
@@ -734,15 +738,33 @@ Flow AssignDefaultProperty::exec(Vm& vm) const
     return Flow::Normal;
 }
 
+namespace {
+
+// A loop bound: an integer, or a character counted by its code.
+int64_t ordinal(const Value& v, bool& isChar)
+{
+    if (v.isString() && v.rawString().size() == 1) {
+        isChar = true;
+        return uint8_t(v.rawString()[0]);
+    }
+    return v.toInt();
+}
+
+}  // namespace
+
 Flow ForStmt::exec(Vm& vm) const
 {
-    int64_t lo = guarded(this, [&] { return from->eval(vm).toInt(); });
-    int64_t hi = guarded(this, [&] { return to->eval(vm).toInt(); });
+    bool chars = false;
+    int64_t lo = guarded(this, [&] { return ordinal(from->eval(vm), chars); });
+    int64_t hi = guarded(this, [&] { return ordinal(to->eval(vm), chars); });
     if (downto ? lo < hi : lo > hi)
         return Flow::Normal;
     for (int64_t i = lo;;) {
         Value* v = var->ref(vm);
-        *v = Value(i);
+        if (chars) [[unlikely]]
+            *v = Value(std::string(1, char(uint8_t(i))));
+        else
+            *v = Value(i);
         if (body) {
             Flow f = run(vm, body.get());
             if (f == Flow::Break)

@@ -202,6 +202,22 @@ TEST(EngineEvents, ModesAndDetaching)
     EXPECT_FALSE(engine.hasHandler(button, "OnClick"));
 }
 
+TEST(EngineEvents, AnErrorInAHandlerNamesTheHandlersLine)
+{
+    Engine engine;
+    ClassId cls = engine.defineClass("TButton");
+    engine.defineEvent(cls, "OnClick");
+    ObjectRef button = engine.addObject(nullptr, cls);
+    engine.publishObject("Button1", button);
+    engine.defineFunction("Click", 0, ResultKind::None, [&](Call&) { engine.fireEvent(button, "OnClick"); });
+    Outcome r = run(engine,
+        "procedure A(Sender);\nbegin\n  x := 1 div 0;\nend;\n"
+        "begin\n  Button1.OnClick := @A;\n  Click;\nend.");
+    EXPECT_EQ(r.error, "Runtime Error: Division by zero [line: 3, column: 10]");
+    // Fired by the host after the script: the error reaches the host.
+    EXPECT_THROW(engine.fireEvent(button, "OnClick"), Error);
+}
+
 TEST(EngineHost, FreedObjectsAreCaughtNotTouched)
 {
     Engine engine;
