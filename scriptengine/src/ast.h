@@ -131,7 +131,6 @@ struct Stmt {
     StmtPtr elseStmt;
     std::vector<CaseBranch> branches;
     std::vector<ExceptHandler> handlers;
-    bool hasElse = false;
 };
 
 struct VarDecl {
@@ -179,7 +178,6 @@ struct Program {
     std::vector<ConstDecl> consts;
     std::vector<std::unique_ptr<Routine>> routines;
     StmtPtr main;
-    int endLine = 1;
 };
 
 }  // namespace mirabo::script

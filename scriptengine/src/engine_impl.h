@@ -56,7 +56,6 @@ struct EngineImpl {
     StepMode step = StepMode::None;
     std::size_t stepDepth = 0;
     bool stepIntoStart = false;
-    const SNode* stoppedAt = nullptr;
 
     void refreshDebugBit();
     void debugStop(const SNode* s);

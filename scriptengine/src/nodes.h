@@ -278,10 +278,6 @@ struct ExceptionCreateNode : ENode {
     Value eval(Vm& vm) const override { return Value(message->eval(vm).toText()); }
 };
 
-struct DefaultInstanceNode : ENode {
-    Value eval(Vm& vm) const override;
-};
-
 // ---- statements
 
 struct ExprStmt : SNode {

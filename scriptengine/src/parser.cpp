@@ -48,7 +48,6 @@ private:
     void advance()
     {
         try {
-            prevLine_ = tok_.line;
             tok_ = lexer_.next();
         } catch (const LexError& e) {
             throw SyntaxError{e.message, e.line, e.column};
@@ -158,7 +157,6 @@ private:
     Lexer lexer_;
     Interner& interner_;
     Token tok_;
-    int prevLine_ = 1;
     int depth_ = 0;
 };
 
@@ -343,7 +341,6 @@ Program Parser::program()
     Token at = tok_;
     if (tok_.type == Tok::KwBegin) {
         prog.main = compound();
-        prog.endLine = prevLine_;
         if (!accept(Tok::Dot)) {
             accept(Tok::Semi);
             if (tok_.type != Tok::End)
@@ -354,7 +351,6 @@ Program Parser::program()
         auto block = newStmt(SK::Block, at);
         statementList(block->body, Tok::End);
         prog.main = std::move(block);
-        prog.endLine = tok_.line;
     }
     return prog;
 }
@@ -477,7 +473,6 @@ StmtPtr Parser::statement()
                 break;
         }
         if (accept(Tok::KwElse)) {
-            s->hasElse = true;
             statementList(s->other, Tok::KwEnd);
         }
         expect(Tok::KwEnd);
@@ -514,11 +509,9 @@ StmtPtr Parser::statement()
                     break;
             }
             if (accept(Tok::KwElse)) {
-                s->hasElse = true;
                 statementList(s->other, Tok::KwEnd);
             }
         } else {
-            s->hasElse = true;
             statementList(s->other, Tok::KwEnd);
         }
         expect(Tok::KwEnd);

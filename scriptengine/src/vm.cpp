@@ -677,11 +677,6 @@ Value BuiltinNode::eval(Vm& vm) const
     return result;
 }
 
-Value DefaultInstanceNode::eval(Vm& vm) const
-{
-    return Value::object(vm.engine->host.defaultInstance);
-}
-
 // ---- statements
 
 Flow AssignIndexStmt::exec(Vm& vm) const
@@ -980,9 +975,7 @@ void EngineImpl::debugStop(const SNode* s)
     if (!stop)
         return;
     step = StepMode::None;
-    stoppedAt = s;
     DebugAction action = debugHandler ? debugHandler(s->stopLine) : DebugAction::Continue;
-    stoppedAt = nullptr;
     switch (action) {
     case DebugAction::Continue:
         break;

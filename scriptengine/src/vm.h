@@ -98,8 +98,7 @@ struct ProgramCode {
     std::vector<std::unique_ptr<RoutineCode>> routines;
     std::vector<TypeRef> globalTypes;
     std::vector<std::pair<uint32_t, uint32_t>> globalNames;  // sym, slot
-    std::vector<std::pair<uint32_t, Bind>> constNames;
-    std::vector<SNodePtr> init;  // typed defaults and constants
+    std::vector<SNodePtr> init;                              // typed defaults and constants
     SNodePtr main;
 };
 
