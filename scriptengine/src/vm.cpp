@@ -819,7 +819,6 @@ thread_local std::vector<RuntimeError> handling;
 Flow TryExceptStmt::exec(Vm& vm) const
 {
     std::optional<RuntimeError> caught;
-    std::size_t depth = vm.frames.size();
     const SNode* here = vm.current;
     try {
         return runList(vm, body);
@@ -830,7 +829,6 @@ Flow TryExceptStmt::exec(Vm& vm) const
         }
         caught = std::move(e);
     }
-    (void)depth;
     vm.current = here;
     struct Pop {
         ~Pop() { handling.pop_back(); }
