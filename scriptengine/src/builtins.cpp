@@ -61,6 +61,8 @@ Value fnSetLength(Vm&, Value* a, int)
             runtimeError("Array expected");
         a[0] = Value::array(0, 0);
     }
+    if (n > (int64_t(1) << 24))
+        runtimeError("Out of memory");
     // A resized array is a new one; other variables keep the old.
     const ArrRep& old = *a[0].rawArray();
     Value fresh = Value::array(old.low, 0);
@@ -346,12 +348,12 @@ Value fnFormat(Vm&, Value* a, int)
         }
         int width = -1, prec = -1;
         while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
-            width = (width < 0 ? 0 : width) * 10 + (f[i++] - '0');
+            width = std::min((width < 0 ? 0 : width) * 10 + (f[i++] - '0'), 1 << 20);
         if (i < f.size() && f[i] == '.') {
             ++i;
             prec = 0;
             while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
-                prec = prec * 10 + (f[i++] - '0');
+                prec = std::min(prec * 10 + (f[i++] - '0'), 1 << 20);
         }
         if (i >= f.size() || next >= args.size())
             runtimeError("Format '" + f + "' invalid or incompatible with argument");
@@ -542,7 +544,8 @@ std::string writeText(const Value& v, BaseType stype, int64_t width, int64_t dec
     } else {
         s = v.toText();
     }
-    if (width > 0 && s.size() < std::size_t(std::min<int64_t>(width, 1 << 20)))
+    width = std::min<int64_t>(width, 1 << 20);
+    if (width > 0 && s.size() < std::size_t(width))
         s.insert(0, std::size_t(width) - s.size(), ' ');
     return s;
 }

@@ -159,6 +159,10 @@ static Value executeHere(EngineImpl& d, const Value&)
         if (!outer)
             throw;
         vm.interrupt.fetch_and(~uint32_t(IntReset | IntPause));
+    } catch (const std::bad_alloc&) {
+        int line = vm.current ? vm.current->line : 1;
+        int column = vm.current ? vm.current->column : 1;
+        throw Error(Error::Kind::Runtime, "Out of memory", line, column);
     }
     return {};
 }

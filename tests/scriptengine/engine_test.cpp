@@ -81,6 +81,14 @@ TEST(EngineLimits, HostileInputGivesErrorsNotCrashes)
     }
 }
 
+TEST(EngineLimits, HugeFieldWidthsStayBounded)
+{
+    Outcome r = run("begin write(1:2000000000); writeln(Format('%999999999999d|', [7])); end.");
+    EXPECT_EQ(r.error, "");
+    EXPECT_LT(r.output.size(), std::size_t(8) << 20);
+    EXPECT_EQ(r.output.substr(r.output.size() - 3), "7|\n");
+}
+
 TEST(EngineLimits, HugeLiteralsWork)
 {
     std::string big(4 << 20, 'x');
