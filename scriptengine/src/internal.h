@@ -26,6 +26,10 @@ struct RuntimeError {
     int column = 0;
 };
 
+// Texts longer than this are refused with "Out of memory" instead of
+// letting a doubling loop take the machine down.
+constexpr std::size_t maxTextSize = std::size_t(1) << 28;
+
 [[noreturn]] void runtimeError(std::string message);
 [[noreturn]] void conversionError(const Value& v, const char* target);
 

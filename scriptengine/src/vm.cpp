@@ -85,6 +85,8 @@ Value arith(Tok op, const Value& a, const Value& b)
     if (op == Tok::Plus) {
         bool as = a.isString() || a.isEmpty(), bs = b.isString() || b.isEmpty();
         if (as && bs && (a.isString() || b.isString())) {
+            if (a.rawString().size() + b.rawString().size() > maxTextSize)
+                runtimeError("Out of memory");
             std::string s;
             s.reserve(a.rawString().size() + b.rawString().size());
             s += a.rawString();
