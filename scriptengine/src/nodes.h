@@ -405,8 +405,13 @@ struct WhileStmt : SNode {
     SNodePtr body;
     Flow exec(Vm& vm) const override
     {
-        while (cond->evalBool(vm)) {
-            vm.current = this;
+        // The head is marked on every pass, so even a loop without a body
+        // can be paused and reset.
+        for (bool first = true;; first = false) {
+            if (!first)
+                mark(vm, this);
+            if (!cond->evalBool(vm))
+                break;
             if (!body)
                 continue;
             Flow f = run(vm, body.get());
@@ -434,6 +439,7 @@ struct RepeatStmt : SNode {
                 if (f == Flow::Continue)
                     break;
             }
+            mark(vm, this);
             if (cond->evalBool(vm))
                 return Flow::Normal;
         }

@@ -769,9 +769,9 @@ Flow ForStmt::exec(Vm& vm) const
             if (f == Flow::Exit)
                 return f;
         }
-        vm.current = this;
         if (i == hi)
             break;
+        mark(vm, this);
         downto ? --i : ++i;
     }
     return Flow::Normal;

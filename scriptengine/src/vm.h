@@ -67,11 +67,17 @@ struct Vm {
     void onInterrupt(const SNode* s);
 };
 
-inline Flow run(Vm& vm, const SNode* s)
+// The statement marker: where pause, reset and the debugger get their turn.
+inline void mark(Vm& vm, const SNode* s)
 {
     vm.current = s;
     if (vm.interrupt.load(std::memory_order_relaxed)) [[unlikely]]
         vm.onInterrupt(s);
+}
+
+inline Flow run(Vm& vm, const SNode* s)
+{
+    mark(vm, s);
     return s->exec(vm);
 }
 

@@ -114,10 +114,12 @@ TEST(EngineReuse, RunsAgainAfterErrorsAndReset)
     EXPECT_EQ(run(engine, "begin writeln('again'); end.").output, "again\n");
 }
 
-TEST(EngineControl, ResetFromAnotherThreadEndsAnEndlessLoop)
+class EndlessLoop : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(EndlessLoop, ResetFromAnotherThreadEndsIt)
 {
     Engine engine;
-    engine.setSource("begin i := 0; while true do i := i + 1; end.");
+    engine.setSource(GetParam());
     engine.compile();
     std::atomic<bool> done{false};
     // Until the script runs, a reset has nothing to abandon; keep asking.
@@ -136,6 +138,11 @@ TEST(EngineControl, ResetFromAnotherThreadEndsAnEndlessLoop)
     engine.reset();
     EXPECT_EQ(run(engine, "begin writeln(1); end.").output, "1\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, EndlessLoop,
+    ::testing::Values("begin i := 0; while true do i := i + 1; end.", "begin while true do ; end.",
+        "begin repeat until false; end.", "begin for i := 1 to 9223372036854775807 do ; end.",
+        "procedure P; begin while 1 = 1 do begin end; end; begin P; end."));
 
 TEST(EngineControl, PauseHoldsBeforeTheNextStatementAndKeepsTheHostLoopGoing)
 {
