@@ -416,5 +416,58 @@ TEST_F(ChannelTest, TwoChannelsShareTheThreadsTimer)
     MML_IMaster_CloseChannel(second);
 }
 
+TEST_F(ChannelTest, WindowsReceiveNotificationsAsMessages)
+{
+    struct Received {
+        uint32_t message = 0;
+        std::vector<uintptr_t> events;
+        std::vector<std::string> lines;
+    } received;
+    MsgWnd* window = msgwnd_create(
+        [](MsgWnd*, uint32_t message, uintptr_t event, intptr_t record, void* user) -> intptr_t {
+            auto* r = static_cast<Received*>(user);
+            r->message = message;
+            r->events.push_back(event);
+            if (event == MMLEV_LINE)
+                r->lines.emplace_back(reinterpret_cast<const MMLSINKMSG*>(record)->line);
+            return 1;
+        },
+        &received);
+    MMLSINK sink{sizeof(MMLSINK), nullptr, 0, window, 0x500, nullptr, nullptr, nullptr};
+    ASSERT_NE(MML_ISink_Init(channel, &sink), 0u);
+    script.push(channel, "HELLO\r");
+    JavaTimerTick();
+    EXPECT_EQ(received.message, 0x500u);
+    const std::vector<uintptr_t> events
+        = {MMLEV_MAY_RECEIVE, MMLEV_MAY_RECEIVE, MMLEV_LINE, MMLEV_MAY_RECEIVE};
+    EXPECT_EQ(received.events, events);
+    EXPECT_EQ(received.lines, std::vector<std::string>{"HELLO"});
+    msgwnd_destroy(window);
+}
+
+NCCHANNEL closeFrom = 0;
+
+int32_t closingSink(uint32_t event, MMLSINKMSG*)
+{
+    if (event == MMLEV_LINE && closeFrom) {
+        EXPECT_EQ(MML_IMaster_CloseChannel(closeFrom), 1);
+        closeFrom = 0;
+    }
+    return 1;
+}
+
+TEST_F(ChannelTest, ClientMayCloseTheChannelFromInsideANotification)
+{
+    MMLSINK sink{sizeof(MMLSINK), nullptr, 0, nullptr, 0, closingSink, nullptr, nullptr};
+    ASSERT_NE(MML_ISink_Init(channel, &sink), 0u);
+    closeFrom = channel;
+    script.push(channel, "ONE\r\nTWO\r\n<");
+    JavaTimerTick();
+    EXPECT_EQ(closeFrom, 0u);
+    EXPECT_EQ(MML_IMaster_CloseChannel(channel), 0);
+    EXPECT_EQ(MML_IMaster_GetLastError(channel), 1u);
+    JavaTimerTick();  // nothing left to poll
+}
+
 }  // namespace
 }  // namespace mml::test
