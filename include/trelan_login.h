@@ -52,20 +52,20 @@ static const NCGUID LOGINPROP_SETTINGS
 typedef void (*LOGINHELPPROC)(uint32_t command, uint32_t context);
 
 typedef struct LOGINDATA {
-    void* engineModule;          /* the login engine's module */
-    NCSETPROPPROC setProp;       /* NCSetProp */
-    NCGETPROPPROC getProp;       /* NCGetProp */
-    PROTOCOLWRITEPROC write;     /* the channel's PROTOCOLWrite for a log-on; NULL for the page */
-    LOGINHELPPROC help;          /* shows a help topic, or NULL */
-    void* pageWindow;            /* the selection page (for the page), else NULL */
-    void* loginPage;             /* the engine's page, filled by the engine */
-    uint32_t reserved28;         /* 0 */
-    int32_t active;              /* 1 during a log-on; on Apply: the switch taken over */
-    int32_t switchValue;         /* the automated-login switch shown on the page */
-    uint32_t one;                /* 1 */
-    NCCHANNEL channel;           /* the channel */
-    COMMCHANNEL* record;         /* the channel record in use */
-    void* engineData;            /* 0 when created; the engine's own */
+    void* engineModule;      /* the login engine's module */
+    NCSETPROPPROC setProp;   /* NCSetProp */
+    NCGETPROPPROC getProp;   /* NCGetProp */
+    PROTOCOLWRITEPROC write; /* the channel's PROTOCOLWrite for a log-on; NULL for the page */
+    LOGINHELPPROC help;      /* shows a help topic, or NULL */
+    void* pageWindow;        /* the selection page (for the page), else NULL */
+    void* loginPage;         /* the engine's page, filled by the engine */
+    uint32_t reserved28;     /* 0 */
+    int32_t active;          /* 1 during a log-on; on Apply: the switch taken over */
+    int32_t switchValue;     /* the automated-login switch shown on the page */
+    uint32_t one;            /* 1 */
+    NCCHANNEL channel;       /* the channel */
+    COMMCHANNEL* record;     /* the channel record in use */
+    void* engineData;        /* 0 when created; the engine's own */
 } LOGINDATA;
 
 typedef void* (*LOGINCREATEPROPERTYPAGEPROC)(LOGINDATA* data);

@@ -67,7 +67,8 @@ typedef int32_t (*PROTOCOLCONFIGINFOPROC)(struct COMMCHANNEL* record, char* text
 typedef int32_t (*PROTOCOLMODEPROC)(struct COMMCHANNEL* record, uint32_t mode, uint32_t value);
 /* The code of the driver's last failure; its category and text (cut to
  * size bytes with the NUL). */
-typedef uint32_t (*PROTOCOLERRORPROC)(struct COMMCHANNEL* record, uint32_t* category, char* text, uint32_t size);
+typedef uint32_t (*PROTOCOLERRORPROC)(
+    struct COMMCHANNEL* record, uint32_t* category, char* text, uint32_t size);
 typedef int32_t (*PROTOCOLSTATEPROC)(struct COMMCHANNEL* record);
 /* Nonzero when every byte was accepted. */
 typedef int32_t (*PROTOCOLWRITEPROC)(struct COMMCHANNEL* record, const void* bytes, uint32_t count);
@@ -115,26 +116,26 @@ struct LOGINDATA;
  * to every driver call. size is sizeof(COMMCHANNEL). */
 typedef struct COMMCHANNEL {
     uint32_t size;
-    struct MsgWnd* owner;     /* owner window given to COMMInitialisation */
-    const char* helpText;     /* help text given to COMMInitialisation, or NULL */
-    int32_t protocolIndex;    /* which protocol of the driver file */
-    uint32_t startValue;      /* second argument of COMMStartUp */
-    uint32_t reserved20;      /* 0 */
-    void* driverModule;       /* nonzero once the driver started */
-    NCCHANNEL channel;        /* the channel identifier */
-    NCGETPROPPROC getProp;    /* NCGetProp, for the driver's settings */
-    NCSETPROPPROC setProp;    /* NCSetProp */
+    struct MsgWnd* owner;  /* owner window given to COMMInitialisation */
+    const char* helpText;  /* help text given to COMMInitialisation, or NULL */
+    int32_t protocolIndex; /* which protocol of the driver file */
+    uint32_t startValue;   /* second argument of COMMStartUp */
+    uint32_t reserved20;   /* 0 */
+    void* driverModule;    /* nonzero once the driver started */
+    NCCHANNEL channel;     /* the channel identifier */
+    NCGETPROPPROC getProp; /* NCGetProp, for the driver's settings */
+    NCSETPROPPROC setProp; /* NCSetProp */
     PROTOCOLFUNCTIONS* functions;
-    PROTOCOLINFO* info;       /* filled by PROTOCOLInfo */
-    void* driverData;         /* 0 when started; the driver's own */
-    void* sheetWindow;        /* property sheet window (selection page) */
-    void* pageWindow;         /* selection page window */
-    int32_t open;             /* nonzero while the port is open */
-    struct LOGINDATA* login;  /* running log-on, or NULL */
-    uint32_t errorClass;      /* 0-3 of the last call on this channel */
-    uint32_t errorCode;       /* the code for class 1 */
-    struct MsgWnd* notify;    /* notification window: third argument of COMMStartUp */
-    uint32_t reserved80;      /* 0 */
+    PROTOCOLINFO* info;      /* filled by PROTOCOLInfo */
+    void* driverData;        /* 0 when started; the driver's own */
+    void* sheetWindow;       /* property sheet window (selection page) */
+    void* pageWindow;        /* selection page window */
+    int32_t open;            /* nonzero while the port is open */
+    struct LOGINDATA* login; /* running log-on, or NULL */
+    uint32_t errorClass;     /* 0-3 of the last call on this channel */
+    uint32_t errorCode;      /* the code for class 1 */
+    struct MsgWnd* notify;   /* notification window: third argument of COMMStartUp */
+    uint32_t reserved80;     /* 0 */
 } COMMCHANNEL;
 
 /* Entry points a driver exports. */
@@ -151,8 +152,10 @@ PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void* bytes, uint3
 PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t size);
 PROTOCOL_API int32_t PROTOCOLSetupConnection(COMMCHANNEL* record, uint32_t value);
 PROTOCOL_API int32_t PROTOCOLHangupConnection(COMMCHANNEL* record);
-PROTOCOL_API uint32_t PROTOCOLFileUpload(COMMCHANNEL* record, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
-PROTOCOL_API uint32_t PROTOCOLFileDownload(COMMCHANNEL* record, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
+PROTOCOL_API uint32_t PROTOCOLFileUpload(
+    COMMCHANNEL* record, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
+PROTOCOL_API uint32_t PROTOCOLFileDownload(
+    COMMCHANNEL* record, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
 PROTOCOL_API int32_t PROTOCOLCanAddPropertyPages(COMMCHANNEL* record, PROTOCOLADDPAGEPROC addPage);
 
 #ifdef __cplusplus

@@ -27,7 +27,7 @@ ChannelState* storeChannel(NCCHANNEL channel, ChannelState* state)
         NCSetHandleToLocalData(channel, moduleState().dataIndex, reinterpret_cast<uintptr_t>(state)));
 }
 
-} // namespace trelan
+}  // namespace trelan
 
 namespace {
 
@@ -69,7 +69,7 @@ void destroy(ChannelState* state)
     delete state;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -174,7 +174,8 @@ TRELAN_API int32_t COMMOpen(NCCHANNEL channel, uint32_t mode)
     char text[kConfigTextSize] = {};
     if (state->functions.configInfo && state->functions.configInfo(&record, text, sizeof text)) {
         text[sizeof text - 1] = '\0';
-        NCSetProp(channel, &NCPROP_CHANNEL_ID, TRELAN_CONFIG_TEXT_INDEX, text, uint32_t(std::strlen(text) + 1));
+        NCSetProp(
+            channel, &NCPROP_CHANNEL_ID, TRELAN_CONFIG_TEXT_INDEX, text, uint32_t(std::strlen(text) + 1));
     }
     startLogon(*state);
     return record.open;
@@ -278,7 +279,9 @@ TRELAN_API uint32_t COMMError(NCCHANNEL channel, uint32_t* category, char* text,
             return state->functions.error(&state->record, category, text, size);
         *category = TRELANCAT_OTHER;
         return 0;
-    default: *category = TRELANCAT_OTHER; return 0;
+    default:
+        *category = TRELANCAT_OTHER;
+        return 0;
     }
 }
 
@@ -337,7 +340,7 @@ TRELAN_API int32_t COMMHangupConnection(NCCHANNEL channel)
     return driverOutcome(*state, state->functions.hangupConnection(&state->record));
 }
 
-} // extern "C"
+}  // extern "C"
 
 namespace {
 
@@ -359,7 +362,7 @@ uint32_t transfer(NCCHANNEL channel, PROTOCOLTRANSFERPROC PROTOCOLFUNCTIONS::*en
     return result;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -380,4 +383,4 @@ TRELAN_API int32_t TRELANCanAddPropertyPage(NCCHANNEL, void*)
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -32,4 +32,4 @@ ChannelState* findChannel(NCCHANNEL channel);
 // Stores (or, with null, removes) the channel's state; gives the one it held.
 ChannelState* storeChannel(NCCHANNEL channel, ChannelState* state);
 
-} // namespace trelan
+}  // namespace trelan

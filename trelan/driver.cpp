@@ -41,7 +41,7 @@ bool plainFileName(const char* name)
     return std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-} // namespace
+}  // namespace
 
 bool loadDriver(ChannelState& state)
 {
@@ -91,4 +91,4 @@ void unloadDriver(ChannelState& state)
     state.driver.reset();
 }
 
-} // namespace trelan
+}  // namespace trelan

@@ -13,4 +13,4 @@ bool loadDriver(ChannelState& state);
 // Forgets the entry points and unloads the driver file.
 void unloadDriver(ChannelState& state);
 
-} // namespace trelan
+}  // namespace trelan

@@ -12,7 +12,7 @@ namespace {
 // call and a code from another.
 std::atomic<uint64_t> modulePair{0};
 
-} // namespace
+}  // namespace
 
 void setError(COMMCHANNEL* record, uint32_t errorClass, uint32_t code)
 {
@@ -32,16 +32,26 @@ ErrorPair moduleError()
 const char* internalErrorText(uint32_t code)
 {
     switch (code) {
-    case TRELANERR_INTERNAL: return "TRELAN - Internal Error.";
-    case TRELANERR_INVALID_ID: return "Internal error: The dwID parameter is invalid.";
-    case TRELANERR_DRIVER_MISSING: return "The communication protocol driver could not be loaded.";
-    case TRELANERR_SETTINGS: return "The channel settings could not be retrieved.";
-    case TRELANERR_DRIVER_INVALID: return "The communication protocol driver is invalid.";
-    case TRELANERR_PAGE: return "Internal error: Cannot add property page.";
-    case TRELANERR_LOGIN_ENGINE: return "Cannot load Login Engine.";
-    case TRELANERR_NO_PROTOCOL: return "No communication protocol has been selected.";
-    case TRELANERR_NO_DRIVER: return "No communication protocol driver has been loaded.";
-    default: return "Unknown Error";
+    case TRELANERR_INTERNAL:
+        return "TRELAN - Internal Error.";
+    case TRELANERR_INVALID_ID:
+        return "Internal error: The dwID parameter is invalid.";
+    case TRELANERR_DRIVER_MISSING:
+        return "The communication protocol driver could not be loaded.";
+    case TRELANERR_SETTINGS:
+        return "The channel settings could not be retrieved.";
+    case TRELANERR_DRIVER_INVALID:
+        return "The communication protocol driver is invalid.";
+    case TRELANERR_PAGE:
+        return "Internal error: Cannot add property page.";
+    case TRELANERR_LOGIN_ENGINE:
+        return "Cannot load Login Engine.";
+    case TRELANERR_NO_PROTOCOL:
+        return "No communication protocol has been selected.";
+    case TRELANERR_NO_DRIVER:
+        return "No communication protocol driver has been loaded.";
+    default:
+        return "Unknown Error";
     }
 }
 
@@ -52,8 +62,10 @@ uint32_t internalErrorCategory(uint32_t code)
     case TRELANERR_SETTINGS:
     case TRELANERR_DRIVER_INVALID:
     case TRELANERR_NO_PROTOCOL:
-    case TRELANERR_NO_DRIVER: return TRELANCAT_CONFIGURATION;
-    default: return TRELANCAT_OTHER;
+    case TRELANERR_NO_DRIVER:
+        return TRELANCAT_CONFIGURATION;
+    default:
+        return TRELANCAT_OTHER;
     }
 }
 
@@ -66,4 +78,4 @@ void copyText(const char* text, char* buffer, uint32_t size)
     buffer[length] = '\0';
 }
 
-} // namespace trelan
+}  // namespace trelan

@@ -11,9 +11,9 @@ namespace trelan {
 
 enum ErrorClass : uint32_t {
     kNoError = 0,
-    kInternal = 1, // libtrelan's own, with a TRELANERR_* code
-    kNaming = 2,   // norvel's last error on the channel
-    kDriver = 3,   // the protocol driver's own
+    kInternal = 1,  // libtrelan's own, with a TRELANERR_* code
+    kNaming = 2,    // norvel's last error on the channel
+    kDriver = 3,    // the protocol driver's own
 };
 
 struct ErrorPair {
@@ -23,7 +23,10 @@ struct ErrorPair {
 
 // Records the pair module-wide and, when record is not null, on it.
 void setError(COMMCHANNEL* record, uint32_t errorClass, uint32_t code = 0);
-inline void clearError(COMMCHANNEL* record) { setError(record, kNoError); }
+inline void clearError(COMMCHANNEL* record)
+{
+    setError(record, kNoError);
+}
 ErrorPair moduleError();
 
 // The text of a class-1 code ("Unknown Error" for codes without one).
@@ -35,4 +38,4 @@ uint32_t internalErrorCategory(uint32_t code);
 // buffer is null or size 0.
 void copyText(const char* text, char* buffer, uint32_t size);
 
-} // namespace trelan
+}  // namespace trelan

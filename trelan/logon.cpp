@@ -12,12 +12,13 @@ bool switchedOn(NCCHANNEL channel)
     return NCGetProp(channel, &TRELANPROP_AUTO_LOGIN, 0, &value, sizeof value) != 0 && value != 0;
 }
 
-} // namespace
+}  // namespace
 
 void startLogon(ChannelState& state)
 {
     const LoginEngine& engine = moduleState().login;
-    if (!engine.module || !state.functions.write || !state.functions.read || !switchedOn(state.record.channel))
+    if (!engine.module || !state.functions.write || !state.functions.read
+        || !switchedOn(state.record.channel))
         return;
     if (!state.login) {
         state.login = std::make_unique<LOGINDATA>();
@@ -52,4 +53,4 @@ void stopLogon(ChannelState& state)
     state.login.reset();
 }
 
-} // namespace trelan
+}  // namespace trelan

@@ -14,4 +14,4 @@ void feedLogon(ChannelState& state, const void* bytes, int32_t count);
 // Ends the log-on and frees its record.
 void stopLogon(ChannelState& state);
 
-} // namespace trelan
+}  // namespace trelan

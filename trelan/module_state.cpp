@@ -72,7 +72,7 @@ __attribute__((destructor)) void unload()
     state.started = state.ready = false;
 }
 
-} // namespace
+}  // namespace
 
 ModuleState& moduleState()
 {
@@ -87,4 +87,4 @@ std::string besideLibrary(const std::string& fileName)
     return moduleState().directory + "/" + fileName;
 }
 
-} // namespace trelan
+}  // namespace trelan

@@ -10,7 +10,7 @@
 namespace trelan {
 
 struct LoginEngine {
-    void* module = nullptr; // the engine's mirabo::Module
+    void* module = nullptr;  // the engine's mirabo::Module
     LOGINCREATEPROPERTYPAGEPROC createPage = nullptr;
     LOGINDESTROYPROPERTYPAGEPROC destroyPage = nullptr;
     LOGINENABLEPROPERTYPAGEPROC enablePage = nullptr;
@@ -20,13 +20,13 @@ struct LoginEngine {
 };
 
 struct ModuleState {
-    bool started = false;      // NCStartup succeeded
-    bool ready = false;        // index and page provider in place as well
-    uint32_t dataIndex = 0;    // local-data index of the channel states
+    bool started = false;    // NCStartup succeeded
+    bool ready = false;      // index and page provider in place as well
+    uint32_t dataIndex = 0;  // local-data index of the channel states
     struct MsgWnd* owner = nullptr;
-    std::string helpText;      // empty: none
-    LoginEngine login;         // module null: no engine beside libtrelan
-    std::string directory;     // libtrelan's own directory
+    std::string helpText;   // empty: none
+    LoginEngine login;      // module null: no engine beside libtrelan
+    std::string directory;  // libtrelan's own directory
 };
 
 ModuleState& moduleState();
@@ -34,4 +34,4 @@ ModuleState& moduleState();
 // Full path of a file beside libtrelan.
 std::string besideLibrary(const std::string& fileName);
 
-} // namespace trelan
+}  // namespace trelan

@@ -74,8 +74,11 @@ double socatRun(uint16_t port)
         fail("pipe");
     const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const auto start = Clock::now();
-    const pid_t pid = spawn({"/usr/bin/socat", "-b", "65536", "STDIO", "TCP:127.0.0.1:" + std::to_string(port)},
-        in[0], devnull);
+    // -t 0: socat would otherwise linger half a second after the far end
+    // closed, which is no part of reading.
+    const pid_t pid = spawn(
+        {"/usr/bin/socat", "-b", "65536", "-t", "0", "STDIO", "TCP:127.0.0.1:" + std::to_string(port)}, in[0],
+        devnull);
     close(in[0]);
     close(devnull);
     if (write(in[1], kCommands, sizeof kCommands - 1) < 0)
@@ -133,7 +136,7 @@ NCCHANNEL makeChannel(const std::filesystem::path& dir, uint16_t port)
     return channel;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -153,8 +156,8 @@ int main(int argc, char** argv)
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         fail("pipe");
-    const pid_t sim = spawn({std::string(MIRABO_BINARY_DIR) + "/bin/mml-sim", "--listen", "127.0.0.1:0", "--quiet",
-                                "--big", std::to_string(megabytes)},
+    const pid_t sim = spawn({std::string(MIRABO_BINARY_DIR) + "/bin/mml-sim", "--listen", "127.0.0.1:0",
+                                "--quiet", "--big", std::to_string(megabytes)},
         -1, out[1]);
     close(out[1]);
     char line[128] = {};

@@ -4,7 +4,8 @@
 
 namespace drivers {
 
-std::optional<std::string> channelText(NCGETPROPPROC getProp, NCCHANNEL channel, const NCGUID& key, uint32_t index)
+std::optional<std::string> channelText(
+    NCGETPROPPROC getProp, NCCHANNEL channel, const NCGUID& key, uint32_t index)
 {
     if (!getProp)
         return std::nullopt;
@@ -25,4 +26,4 @@ std::string protocolParams(const COMMCHANNEL& record)
     return channelText(record.getProp, record.channel, NCPROP_PROTOCOL_PARAMS, 0).value_or("");
 }
 
-} // namespace drivers
+}  // namespace drivers

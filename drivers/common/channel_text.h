@@ -17,4 +17,4 @@ std::optional<std::string> channelText(
 // index 0: libtrelan runs the channel's first protocol); empty when absent.
 std::string protocolParams(const COMMCHANNEL& record);
 
-} // namespace drivers
+}  // namespace drivers

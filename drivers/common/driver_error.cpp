@@ -22,4 +22,4 @@ std::string systemError(const std::string& what, int err)
     return what + ": " + std::strerror(err);
 }
 
-} // namespace drivers
+}  // namespace drivers

@@ -30,4 +30,4 @@ struct DriverError {
 // "what: strerror(err)".
 std::string systemError(const std::string& what, int err);
 
-} // namespace drivers
+}  // namespace drivers

@@ -1,7 +1,7 @@
 #include "drivers/common/param_list.h"
 
+#include <cctype>
 #include <charconv>
-#include <strings.h>
 
 namespace drivers {
 
@@ -16,7 +16,19 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-} // namespace
+// ASCII letter case ignored; every byte counts, NUL included.
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 ParamList ParamList::parse(std::string_view text)
 {
@@ -60,7 +72,8 @@ ParamList ParamList::parse(std::string_view text)
             }
         } else {
             const std::size_t c = text.find(',', valueStart);
-            value = trim(text.substr(valueStart, c == std::string_view::npos ? std::string_view::npos : c - valueStart));
+            value = trim(text.substr(
+                valueStart, c == std::string_view::npos ? std::string_view::npos : c - valueStart));
             next = c == std::string_view::npos ? text.size() : c + 1;
         }
         if (!name.empty())
@@ -73,7 +86,7 @@ ParamList ParamList::parse(std::string_view text)
 std::optional<std::string> ParamList::value(std::string_view name) const
 {
     for (const auto& [key, value] : entries_) {
-        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
+        if (equalIgnoringCase(key, name))
             return value;
     }
     return std::nullopt;
@@ -95,4 +108,4 @@ std::optional<long> parseNumber(std::string_view text, long min, long max)
     return value;
 }
 
-} // namespace drivers
+}  // namespace drivers

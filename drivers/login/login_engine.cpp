@@ -39,7 +39,7 @@ login::LogonDialogue* dialogueOf(LOGINDATA* data)
     return data ? static_cast<login::LogonDialogue*>(data->engineData) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -95,4 +95,4 @@ LOGIN_API int32_t LOGINStopLogon(LOGINDATA* data)
     return 1;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -16,7 +16,7 @@ void wipe(std::string& secret)
     secret.clear();
 }
 
-} // namespace
+}  // namespace
 
 LogonDialogue::LogonDialogue(LogonSettings settings)
     : settings_(std::move(settings))
@@ -98,4 +98,4 @@ std::vector<std::string> splitAlternatives(std::string_view text)
     return out;
 }
 
-} // namespace login
+}  // namespace login

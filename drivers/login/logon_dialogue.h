@@ -11,7 +11,7 @@ namespace login {
 
 struct LogonSettings {
     std::string user;
-    std::string password; // empty: the password question goes unanswered
+    std::string password;  // empty: the password question goes unanswered
     bool hasPassword = false;
     std::vector<std::string> userQuestions{"username:", "user name:", "login:", "user:"};
     std::vector<std::string> passwordQuestions{"password:"};
@@ -37,7 +37,7 @@ private:
     void answer(const std::string& text, std::string& reply);
 
     LogonSettings settings_;
-    std::string line_; // the current line, at most a few hundred bytes
+    std::string line_;  // the current line, at most a few hundred bytes
     bool userSent_ = false;
     bool passwordSent_ = false;
     Outcome outcome_ = Outcome::Running;
@@ -46,4 +46,4 @@ private:
 // "a|b|c" as {"a", "b", "c"}, empty parts dropped.
 std::vector<std::string> splitAlternatives(std::string_view text);
 
-} // namespace login
+}  // namespace login

@@ -12,7 +12,7 @@ std::optional<std::string> readPasswordFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
-    struct stat info{};
+    struct stat info { };
     std::string text;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
         && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_size <= 4096;
@@ -35,4 +35,4 @@ std::optional<std::string> readPasswordFile(const std::string& path)
     return password;
 }
 
-} // namespace login
+}  // namespace login

@@ -9,4 +9,4 @@ namespace login {
 // that no one else may read or write; nullopt for any other file.
 std::optional<std::string> readPasswordFile(const std::string& path);
 
-} // namespace login
+}  // namespace login

@@ -12,7 +12,7 @@ bool startsWith(std::string_view line, std::string_view word)
         && (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '/');
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ModemResult> resultOf(std::string_view line)
 {
@@ -57,4 +57,4 @@ std::optional<ModemEvent> ModemResponses::feed(std::string_view bytes, std::size
     return std::nullopt;
 }
 
-} // namespace rs232
+}  // namespace rs232

@@ -13,7 +13,7 @@ enum class ModemResult { Ok, Connect, NoCarrier, Busy, NoDialtone, NoAnswer, Err
 
 struct ModemEvent {
     ModemResult result;
-    std::string line; // the whole line, e.g. "CONNECT 9600"
+    std::string line;  // the whole line, e.g. "CONNECT 9600"
 };
 
 class ModemResponses {
@@ -31,4 +31,4 @@ private:
 // The result code a line stands for, if any.
 std::optional<ModemResult> resultOf(std::string_view line);
 
-} // namespace rs232
+}  // namespace rs232

@@ -43,8 +43,8 @@ struct Line {
     int fd = -1;
     bool modem = false;
     rs232::SerialSettings settings;
-    rs232::ModemResponses responses; // watched while connected, for NO CARRIER
-    std::string pending;             // data that arrived with a result code
+    rs232::ModemResponses responses;  // watched while connected, for NO CARRIER
+    std::string pending;              // data that arrived with a result code
     bool peerClosed = false;
     drivers::DriverError error;
 };
@@ -70,7 +70,8 @@ bool writeAll(Line& line, std::string_view bytes)
             ::poll(&p, 1, 1000);
             continue;
         }
-        line.error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to " + line.settings.device, errno));
+        line.error.set(
+            kWrite, kCategoryOther, drivers::systemError("Cannot write to " + line.settings.device, errno));
         return false;
     }
     return true;
@@ -92,7 +93,8 @@ std::optional<rs232::ModemEvent> awaitResult(Line& line, long timeoutMs)
     rs232::ModemResponses responses;
     char buffer[256];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return std::nullopt;
         pollfd p{line.fd, POLLIN, 0};
@@ -121,7 +123,8 @@ bool command(Line& line, const std::string& text, long timeoutMs, rs232::ModemRe
         return false;
     }
     if (event->result != wanted) {
-        line.error.set(kDialFailed, kCategoryOther, "The modem answered " + event->line + " to \"" + text + "\"");
+        line.error.set(
+            kDialFailed, kCategoryOther, "The modem answered " + event->line + " to \"" + text + "\"");
         return false;
     }
     return true;
@@ -161,7 +164,8 @@ void farEndClosed(COMMCHANNEL* record, Line& line)
     if (line.peerClosed)
         return;
     line.peerClosed = true;
-    line.error.set(kClosedByPeer, kCategoryOther, line.modem ? "The modem lost the carrier" : "The serial line closed");
+    line.error.set(
+        kClosedByPeer, kCategoryOther, line.modem ? "The modem lost the carrier" : "The serial line closed");
     msgwnd_post(record->notify, PROTOCOL_EVENT_MESSAGE, PROTOCOL_EVENT_CLOSED, intptr_t(record->channel));
 }
 
@@ -173,7 +177,7 @@ int32_t takePending(Line& line, void* buffer, uint32_t size)
     return int32_t(n);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -182,15 +186,21 @@ PROTOCOL_API int32_t PROTOCOLInfo(PROTOCOLINFO* info, int32_t protocolIndex)
     if (!info)
         return 0;
     switch (protocolIndex) {
-    case kSerial: info->name = "Serial line (RS-232)"; return 1;
-    case kModem: info->name = "Hayes modem (RS-232)"; return 1;
-    default: return 0;
+    case kSerial:
+        info->name = "Serial line (RS-232)";
+        return 1;
+    case kModem:
+        info->name = "Hayes modem (RS-232)";
+        return 1;
+    default:
+        return 0;
     }
 }
 
 PROTOCOL_API int32_t PROTOCOLStartUp(COMMCHANNEL* record)
 {
-    if (!record || record->driverData || (record->protocolIndex != kSerial && record->protocolIndex != kModem))
+    if (!record || record->driverData
+        || (record->protocolIndex != kSerial && record->protocolIndex != kModem))
         return 0;
     auto* line = new Line;
     line->modem = record->protocolIndex == kModem;
@@ -223,7 +233,8 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
     line->settings = *parsed.settings;
     line->fd = ::open(line->settings.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line->fd < 0) {
-        line->error.set(kDevice, kCategorySettings, drivers::systemError("Cannot open " + line->settings.device, errno));
+        line->error.set(
+            kDevice, kCategorySettings, drivers::systemError("Cannot open " + line->settings.device, errno));
         return 0;
     }
     termios tio{};
@@ -277,8 +288,8 @@ PROTOCOL_API int32_t PROTOCOLConfigInfo(COMMCHANNEL* record, char* text, uint32_
         return 0;
     const rs232::SerialSettings& s = line->settings;
     const char parity = s.parity == rs232::Parity::None ? 'N' : s.parity == rs232::Parity::Even ? 'E' : 'O';
-    std::string description = (line->modem ? "modem " : "serial ") + s.device + " " + std::to_string(s.speed) + " "
-        + std::to_string(s.dataBits) + parity + std::to_string(s.stopBits);
+    std::string description = (line->modem ? "modem " : "serial ") + s.device + " " + std::to_string(s.speed)
+        + " " + std::to_string(s.dataBits) + parity + std::to_string(s.stopBits);
     if (line->modem)
         description += " dialled " + s.number;
     if (description.size() + 1 > size)
@@ -349,9 +360,10 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
             farEndClosed(record, *line);
             return -1;
         }
-        line->error.set(kRead, kCategoryOther, drivers::systemError("Cannot read from " + line->settings.device, errno));
+        line->error.set(
+            kRead, kCategoryOther, drivers::systemError("Cannot read from " + line->settings.device, errno));
         return -1;
     }
 }
 
-} // extern "C"
+}  // extern "C"

@@ -11,17 +11,28 @@ namespace {
 speed_t speedConstant(long speed)
 {
     switch (speed) {
-    case 300: return B300;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return B0;
+    case 300:
+        return B300;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return B0;
     }
 }
 
@@ -30,7 +41,7 @@ bool is(const std::string& value, const char* word)
     return strcasecmp(value.c_str(), word) == 0;
 }
 
-} // namespace
+}  // namespace
 
 SettingsResult parseSettings(std::string_view params, bool modem)
 {
@@ -118,10 +129,18 @@ bool applySettings(const SerialSettings& s, bool modem, termios& tio)
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
     tio.c_cflag |= CREAD | (modem ? HUPCL : CLOCAL);
     switch (s.dataBits) {
-    case 5: tio.c_cflag |= CS5; break;
-    case 6: tio.c_cflag |= CS6; break;
-    case 7: tio.c_cflag |= CS7; break;
-    default: tio.c_cflag |= CS8; break;
+    case 5:
+        tio.c_cflag |= CS5;
+        break;
+    case 6:
+        tio.c_cflag |= CS6;
+        break;
+    case 7:
+        tio.c_cflag |= CS7;
+        break;
+    default:
+        tio.c_cflag |= CS8;
+        break;
     }
     if (s.parity != Parity::None)
         tio.c_cflag |= PARENB | (s.parity == Parity::Odd ? PARODD : 0);
@@ -137,4 +156,4 @@ bool applySettings(const SerialSettings& s, bool modem, termios& tio)
     return true;
 }
 
-} // namespace rs232
+}  // namespace rs232

@@ -42,7 +42,7 @@ struct SerialSettings {
 
 struct SettingsResult {
     std::optional<SerialSettings> settings;
-    std::string problem; // what is wrong, for the driver's error text
+    std::string problem;  // what is wrong, for the driver's error text
 };
 
 // modem: the number is required as well.
@@ -52,4 +52,4 @@ SettingsResult parseSettings(std::string_view params, bool modem);
 // for a speed the system does not offer.
 bool applySettings(const SerialSettings& settings, bool modem, termios& tio);
 
-} // namespace rs232
+}  // namespace rs232

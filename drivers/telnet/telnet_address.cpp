@@ -48,10 +48,10 @@ bool hostToken(const std::string& token, bool (*fileExists)(const std::string&))
     return !token.empty() && !allDigits(token) && !endsWithChn(token) && !fileExists(token);
 }
 
-} // namespace
+}  // namespace
 
-AddressResult resolveAddress(std::string_view idString, std::string_view params,
-    bool (*fileExists)(const std::string& token))
+AddressResult resolveAddress(
+    std::string_view idString, std::string_view params, bool (*fileExists)(const std::string& token))
 {
     const drivers::ParamList list = drivers::ParamList::parse(params);
     std::optional<std::string> host = list.value("telnet.host");
@@ -87,4 +87,4 @@ AddressResult resolveAddress(std::string_view idString, std::string_view params,
     return result;
 }
 
-} // namespace telnet
+}  // namespace telnet

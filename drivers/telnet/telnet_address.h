@@ -18,13 +18,13 @@ struct Address {
 
 struct AddressResult {
     std::optional<Address> address;
-    std::string problem; // why there is none, for the driver's error text
+    std::string problem;  // why there is none, for the driver's error text
 };
 
 // idString: NCPROP_CHANNEL_ID index 0; params: NCPROP_PROTOCOL_PARAMS index 0.
 // fileExists tells whether a token names an existing file, which is then
 // never taken for a host name.
-AddressResult resolveAddress(std::string_view idString, std::string_view params,
-    bool (*fileExists)(const std::string& token));
+AddressResult resolveAddress(
+    std::string_view idString, std::string_view params, bool (*fileExists)(const std::string& token));
 
-} // namespace telnet
+}  // namespace telnet

@@ -21,7 +21,7 @@ void command(unsigned char verb, unsigned char option, std::string& out)
     out += char(option);
 }
 
-} // namespace
+}  // namespace
 
 void Codec::ask(unsigned char verb, unsigned char option, std::string& out)
 {
@@ -82,13 +82,31 @@ void Codec::negotiate(State verb, unsigned char option, std::string& reply)
             command(kDont, option, reply);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void Codec::receive(std::string_view bytes, std::string& data, std::string& reply)
 {
-    for (const char ch : bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (state_ == State::Data) {
+            // Plain data runs to the next byte that means something.
+            std::size_t end = at;
+            const bool crMatters = !remote_[kOptBinary];
+            while (end < bytes.size()) {
+                const auto c = static_cast<unsigned char>(bytes[end]);
+                if (c == kIac || (c == '\r' && crMatters))
+                    break;
+                ++end;
+            }
+            data.append(bytes.substr(at, end - at));
+            at = end;
+            if (at == bytes.size())
+                break;
+        }
+        const char ch = bytes[at++];
         const auto c = static_cast<unsigned char>(ch);
         switch (state_) {
         case State::Cr:
@@ -134,7 +152,9 @@ void Codec::receive(std::string_view bytes, std::string& data, std::string& repl
             if (c == kIac)
                 state_ = State::SubIac;
             break;
-        case State::SubIac: state_ = c == kSe ? State::Data : State::Sub; break;
+        case State::SubIac:
+            state_ = c == kSe ? State::Data : State::Sub;
+            break;
         }
     }
 }
@@ -155,4 +175,4 @@ void Codec::send(std::string_view data, std::string& out)
     }
 }
 
-} // namespace telnet
+}  // namespace telnet

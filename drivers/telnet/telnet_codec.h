@@ -54,11 +54,11 @@ private:
     void ask(unsigned char verb, unsigned char option, std::string& out);
 
     State state_ = State::Data;
-    std::array<bool, 256> local_{};   // options in effect on our side
-    std::array<bool, 256> remote_{};  // options in effect on the far side
-    std::array<bool, 256> askedLocal_{};  // we sent WILL/WONT and await the answer
-    std::array<bool, 256> askedRemote_{}; // we sent DO/DONT and await the answer
-    bool sentCr_ = false;             // the last byte sent was a bare CR
+    std::array<bool, 256> local_{};        // options in effect on our side
+    std::array<bool, 256> remote_{};       // options in effect on the far side
+    std::array<bool, 256> askedLocal_{};   // we sent WILL/WONT and await the answer
+    std::array<bool, 256> askedRemote_{};  // we sent DO/DONT and await the answer
+    bool sentCr_ = false;                  // the last byte sent was a bare CR
 };
 
-} // namespace telnet
+}  // namespace telnet

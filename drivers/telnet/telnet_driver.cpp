@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "drivers/common/channel_text.h"
 #include "drivers/common/driver_error.h"
@@ -47,7 +48,8 @@ struct Connection {
     int fd = -1;
     telnet::Codec codec;
     telnet::Address address;
-    std::string pending;      // decoded data the caller's buffer had no room for
+    std::string pending;    // decoded data the caller's buffer had no room for
+    std::vector<char> raw;  // bytes as they came off the socket
     bool peerClosed = false;
     drivers::DriverError error;
 };
@@ -59,7 +61,7 @@ Connection* connectionOf(COMMCHANNEL* record)
 
 bool fileExists(const std::string& token)
 {
-    struct stat info{};
+    struct stat info { };
     return ::stat(token.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -99,13 +101,15 @@ int connectTo(const telnet::Address& address, long timeoutMs, drivers::DriverErr
     const std::string port = std::to_string(address.port);
     const int lookup = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
     if (lookup != 0) {
-        error.set(kLookup, kCategorySettings, "Cannot find host " + address.host + ": " + gai_strerror(lookup));
+        error.set(
+            kLookup, kCategorySettings, "Cannot find host " + address.host + ": " + gai_strerror(lookup));
         return -1;
     }
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
     int lastError = ECONNREFUSED;
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        const int fd
+            = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
             lastError = errno;
             continue;
@@ -161,7 +165,7 @@ int32_t takePending(Connection& c, void* buffer, uint32_t size)
     return int32_t(n);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -295,9 +299,9 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
     }
     // Decoding only ever shrinks the stream, so `size` raw bytes fill the
     // caller's buffer at most; what negotiation adds goes back at once.
-    std::string raw(std::max<uint32_t>(size, 1), '\0');
+    c->raw.resize(std::max<uint32_t>(size, 1));
     for (;;) {
-        const ssize_t n = ::recv(c->fd, raw.data(), raw.size(), 0);
+        const ssize_t n = ::recv(c->fd, c->raw.data(), c->raw.size(), 0);
         if (n == 0) {
             farEndClosed(record, *c);
             return -1;
@@ -311,11 +315,12 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
                 farEndClosed(record, *c);
                 return -1;
             }
-            c->error.set(kRead, kCategoryOther, drivers::systemError("Cannot read from the connection", errno));
+            c->error.set(
+                kRead, kCategoryOther, drivers::systemError("Cannot read from the connection", errno));
             return -1;
         }
         std::string reply;
-        c->codec.receive(std::string_view(raw.data(), std::size_t(n)), c->pending, reply);
+        c->codec.receive(std::string_view(c->raw.data(), std::size_t(n)), c->pending, reply);
         int err = 0;
         if (!reply.empty() && !sendAll(c->fd, reply, err)) {
             c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
@@ -327,4 +332,4 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
     }
 }
 
-} // extern "C"
+}  // extern "C"

@@ -110,6 +110,43 @@ TEST(ChnTool, ShowSetAndUnset)
     EXPECT_NE(missing.err.find("has no NCPROP_OWNER"), std::string::npos) << missing.err;
 }
 
+TEST(ChnTool, LogOnSwitchIsStoredAsANumber)
+{
+    TempDir dir;
+    const std::string file = dir.file("z.chn");
+    ASSERT_EQ(chn({"new", file, "--name", "Z", "--id", file}).status, 0);
+    struct Case {
+        const char* typed;
+        int32_t stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"on", 1, "switch on (1)"},
+        {"off", 0, "switch off (0)"},
+        {"0", 0, "switch off (0)"},
+        {"7", 7, "switch on (7)"},
+    };
+    for (const Case& c : cases) {
+        const auto set = chn({"set", file, std::string("TRELANPROP_AUTO_LOGIN=") + c.typed});
+        ASSERT_EQ(set.status, 0) << c.typed << ": " << set.err;
+        TPropList list("CHN", 256);
+        ASSERT_EQ(list.Read(file.c_str(), 256), 1);
+        const NCGUID autoLogin
+            = {0x17D41201, 0xA7D2, 0x11D1, {0xAD, 0xC0, 0x00, 0x00, 0xC0, 0x3E, 0x9C, 0xE7}};
+        const std::string bytes = value(list, autoLogin, 0);
+        ASSERT_EQ(bytes.size(), 4u) << c.typed;
+        int32_t stored;
+        std::memcpy(&stored, bytes.data(), sizeof stored);
+        EXPECT_EQ(stored, c.stored) << c.typed;
+        EXPECT_NE(chn({"show", file}).out.find(std::string("TRELANPROP_AUTO_LOGIN:0 = ") + c.shown),
+            std::string::npos)
+            << c.typed;
+    }
+    const auto bad = chn({"set", file, "TRELANPROP_AUTO_LOGIN=yes"});
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.err.find("on, off or an integer"), std::string::npos) << bad.err;
+}
+
 TEST(ChnTool, FilesThatAreNotChannelFiles)
 {
     TempDir dir;

@@ -65,8 +65,8 @@ TEST_F(Api, StartUpFailuresExplainThemselves)
         {"fault.prt", 1, 14, 2, "The communication protocol driver is invalid."},
     };
     for (const Row& row : rows) {
-        const NCCHANNEL channel = channels.make(std::string("Row") + std::to_string(&row - rows), "",
-            row.driverFile, row.variant);
+        const NCCHANNEL channel = channels.make(
+            std::string("Row") + std::to_string(&row - rows), "", row.driverFile, row.variant);
         EXPECT_EQ(api.startUp(channel, 0, nullptr), 0) << row.driverFile;
         const ErrorReport report = errorOf(api, channel);
         EXPECT_EQ(report.code, row.code) << row.driverFile;
@@ -75,6 +75,9 @@ TEST_F(Api, StartUpFailuresExplainThemselves)
         // The failed record answers for the channel until it is replaced.
         EXPECT_EQ(api.open(channel, 0), 0);
         EXPECT_EQ(errorOf(api, channel).code, 18u) << row.driverFile;
+        // Shutting down frees it: nothing is left to stop.
+        EXPECT_EQ(api.shutdown(channel), 1) << row.driverFile;
+        EXPECT_EQ(api.shutdown(channel), 0) << row.driverFile;
     }
 }
 
@@ -211,6 +214,19 @@ TEST_F(Api, InfoCarriesTheProtocol)
     EXPECT_EQ(errorOf(api, idle).code, 18u);
 }
 
+TEST_F(Api, SecondStartUpLeavesTheRunningPortAlone)
+{
+    const NCCHANNEL channel = faultChannel("fault.read=\"<\"");
+    ASSERT_EQ(api.startUp(channel, 0, nullptr), 1);
+    ASSERT_EQ(api.open(channel, 0), 1);
+    EXPECT_EQ(api.startUp(channel, 0, nullptr), 0);
+    char buffer[8] = {};
+    EXPECT_EQ(api.read(channel, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "<");
+    EXPECT_EQ(api.close(channel, 1), 1);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
 TEST_F(Api, LoginSwitchWithoutEngineOpensPlainly)
 {
     // This copy has no login engine beside it.
@@ -227,4 +243,4 @@ TEST_F(Api, LoginSwitchWithoutEngineOpensPlainly)
     EXPECT_EQ(api.shutdown(channel), 1);
 }
 
-} // namespace
+}  // namespace

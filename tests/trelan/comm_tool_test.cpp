@@ -20,7 +20,8 @@ TEST(CommTool, CopiesInputToThePortAndThePortToOutput)
     tool.closeInput();
     const std::string out = tool.readAll();
     EXPECT_EQ(tool.wait(), 0) << out;
-    EXPECT_NE(out.find("mirabo-comm: connected: telnet 127.0.0.1:" + std::to_string(sim.port())), std::string::npos)
+    EXPECT_NE(
+        out.find("mirabo-comm: connected: telnet 127.0.0.1:" + std::to_string(sim.port())), std::string::npos)
         << out;
     EXPECT_NE(out.find("<DISPTIME;\r\nMIRABO-SIM"), std::string::npos) << out;
     EXPECT_NE(out.find("EXECUTED\r\nEND\r\n<"), std::string::npos) << out;
@@ -37,7 +38,8 @@ TEST(CommTool, EndsWhenTheFarEndCloses)
     ASSERT_TRUE(tool.write("EXIT;\r\n"));
     const std::string out = tool.readAll();
     EXPECT_EQ(tool.wait(), 0) << out;
-    EXPECT_NE(out.find("CONNECTION CLOSED\r\nmirabo-comm: The far end closed the connection"), std::string::npos)
+    EXPECT_NE(
+        out.find("CONNECTION CLOSED\r\nmirabo-comm: The far end closed the connection"), std::string::npos)
         << out;
 }
 
@@ -64,4 +66,4 @@ TEST(CommTool, ReportsWhyThePortDidNotOpen)
     }
 }
 
-} // namespace
+}  // namespace

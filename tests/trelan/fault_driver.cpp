@@ -31,7 +31,7 @@ State& stateOf(COMMCHANNEL* record)
     return *static_cast<State*>(record->driverData);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -108,4 +108,4 @@ PROTOCOL_API uint32_t PROTOCOLFileUpload(COMMCHANNEL* record, uintptr_t, uintptr
     return uint32_t(params(record).number("fault.upload", 0, 1000000).value_or(0));
 }
 
-} // extern "C"
+}  // extern "C"

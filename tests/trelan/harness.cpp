@@ -33,12 +33,12 @@ VIREO_GUID vireoKey(const NCGUID& k)
 
 constexpr uintptr_t kTimeoutTimer = 77;
 
-} // namespace
+}  // namespace
 
 const Api& linkedApi()
 {
-    static const Api api{COMMInitialisation, COMMFinale, COMMStartUp, COMMShutdown, COMMOpen, COMMClose, COMMInfo,
-        COMMConfigInfo, COMMMode, COMMError, COMMState, COMMWrite, COMMRead, COMMSetupConnection,
+    static const Api api{COMMInitialisation, COMMFinale, COMMStartUp, COMMShutdown, COMMOpen, COMMClose,
+        COMMInfo, COMMConfigInfo, COMMMode, COMMError, COMMState, COMMWrite, COMMRead, COMMSetupConnection,
         COMMHangupConnection, COMMFileUpload, COMMFileDownload};
     return api;
 }
@@ -91,8 +91,8 @@ LibraryCopy::~LibraryCopy()
 
 Channels::Channels()
 {
-    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
-        QString::fromStdString(dir_.path().string()));
+    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles",
+        "", QString::fromStdString(dir_.path().string()));
 }
 
 Channels::~Channels()
@@ -124,8 +124,8 @@ NCCHANNEL Channels::make(
     return channel;
 }
 
-std::string Channels::writeFile(
-    const std::string& name, const std::string& idTail, const std::string& driverFile, const std::string& params)
+std::string Channels::writeFile(const std::string& name, const std::string& idTail,
+    const std::string& driverFile, const std::string& params)
 {
     const std::string path = dir_.file(name + ".chn");
     const std::string id = path + idTail;
@@ -186,7 +186,8 @@ bool EventWindow::waitForEvent(std::chrono::milliseconds timeout)
     return events_.size() > before;
 }
 
-std::string readUntil(const Api& api, NCCHANNEL channel, const std::string& needle, std::chrono::milliseconds timeout)
+std::string readUntil(
+    const Api& api, NCCHANNEL channel, const std::string& needle, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     std::string text;
@@ -211,4 +212,4 @@ ErrorReport errorOf(const Api& api, NCCHANNEL channel)
     return {code, category, text};
 }
 
-} // namespace trelan::test
+}  // namespace trelan::test

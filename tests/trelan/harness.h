@@ -45,8 +45,8 @@ const Api& linkedApi();
 class LibraryCopy {
 public:
     struct File {
-        std::string source; // full path
-        std::string name;   // name beside the copy
+        std::string source;  // full path
+        std::string name;    // name beside the copy
     };
     explicit LibraryCopy(const std::vector<File>& files);
     ~LibraryCopy();
@@ -59,8 +59,8 @@ private:
     Api api_{};
 };
 
-std::string libraryFile(const std::string& name); // a file of the build's lib/
-std::string testModule(const std::string& name);  // a module built for these tests
+std::string libraryFile(const std::string& name);  // a file of the build's lib/
+std::string testModule(const std::string& name);   // a module built for these tests
 
 // Channels selected from channel files of a private channel directory.
 class Channels {
@@ -116,4 +116,4 @@ struct ErrorReport {
 };
 ErrorReport errorOf(const Api& api, NCCHANNEL channel);
 
-} // namespace trelan::test
+}  // namespace trelan::test

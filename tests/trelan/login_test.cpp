@@ -96,4 +96,4 @@ TEST_F(Login, RefusedOrUnanswerableLogonGoesQuiet)
     }
 }
 
-} // namespace
+}  // namespace

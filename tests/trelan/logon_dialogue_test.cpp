@@ -25,20 +25,21 @@ TEST(LogonDialogue, AnswersTheQuestionsOnce)
 {
     struct Row {
         const char* what;
-        std::vector<std::string> received; // one read each
+        std::vector<std::string> received;  // one read each
         std::string sent;
         Outcome outcome;
         bool withPassword;
     };
     const Row rows[] = {
-        {"plain log-on", {"USERNAME: ", "\r\nPASSWORD: ", "\r\n<"}, "opr\r\ns3cret\r\n", Outcome::LoggedOn, true},
-        {"question split across reads", {"WELCOME\r\nUSER", "NAME:", "\r\nPASS", "WORD:", "\r\n<"}, "opr\r\ns3cret\r\n",
-            Outcome::LoggedOn, true},
+        {"plain log-on", {"USERNAME: ", "\r\nPASSWORD: ", "\r\n<"}, "opr\r\ns3cret\r\n", Outcome::LoggedOn,
+            true},
+        {"question split across reads", {"WELCOME\r\nUSER", "NAME:", "\r\nPASS", "WORD:", "\r\n<"},
+            "opr\r\ns3cret\r\n", Outcome::LoggedOn, true},
         {"other wording", {"login: ", "Password:"}, "opr\r\ns3cret\r\n", Outcome::Running, true},
         {"no log-on asked", {"WELCOME\r\n<"}, "", Outcome::LoggedOn, true},
         // A refused log-on asks again: the engine never repeats the password.
-        {"refused", {"USERNAME:", "PASSWORD:", "\r\nLOGIN INCORRECT\r\nUSERNAME:", "PASSWORD:"}, "opr\r\ns3cret\r\n",
-            Outcome::Failed, true},
+        {"refused", {"USERNAME:", "PASSWORD:", "\r\nLOGIN INCORRECT\r\nUSERNAME:", "PASSWORD:"},
+            "opr\r\ns3cret\r\n", Outcome::Failed, true},
         {"no password to give", {"USERNAME:", "PASSWORD:"}, "opr\r\n", Outcome::Failed, false},
         // Text after the prompt is the session's, not the log-on's.
         {"questions after the prompt", {"USERNAME:", "PASSWORD:", "\r\n<", "PASSWORD:"}, "opr\r\ns3cret\r\n",
@@ -100,4 +101,4 @@ TEST(PasswordFile, OnlyPrivateFilesAreRead)
     EXPECT_EQ(login::readPasswordFile(link), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -49,7 +49,7 @@ int dial()
     return fd;
 }
 
-bool online = false; // relaying; else the modem takes commands
+bool online = false;  // relaying; else the modem takes commands
 
 void hangUp()
 {
@@ -82,7 +82,7 @@ void handleCommand(const std::string& line)
         say("ERROR");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

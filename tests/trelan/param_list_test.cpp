@@ -30,7 +30,8 @@ TEST(ParamList, ReadsEntries)
 
 TEST(ParamList, LooksUpNamesAndNumbers)
 {
-    const ParamList list = ParamList::parse("Speed=\"9600\",parity=\"even\",bits=\"9\",neg=\"-1\",speed=\"1\"");
+    const ParamList list
+        = ParamList::parse("Speed=\"9600\",parity=\"even\",bits=\"9\",neg=\"-1\",speed=\"1\"");
     EXPECT_EQ(list.value("speed"), "9600");
     EXPECT_EQ(list.value("PARITY"), "even");
     EXPECT_EQ(list.value("stop"), std::nullopt);
@@ -40,4 +41,4 @@ TEST(ParamList, LooksUpNamesAndNumbers)
     EXPECT_EQ(list.number("parity", 0, 10), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ int remainingMs(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-} // namespace
+}  // namespace
 
 Process::Process(const std::vector<std::string>& argv, bool mergeErrors)
 {
@@ -163,4 +163,4 @@ Simulator::Simulator(const std::vector<std::string>& options)
     port_ = uint16_t(std::stoi(line->substr(prefix.size())));
 }
 
-} // namespace trelan::test
+}  // namespace trelan::test

@@ -53,6 +53,6 @@ private:
     uint16_t port_ = 0;
 };
 
-std::string binary(const std::string& name); // a program of the build tree's bin/
+std::string binary(const std::string& name);  // a program of the build tree's bin/
 
-} // namespace trelan::test
+}  // namespace trelan::test

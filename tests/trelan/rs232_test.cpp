@@ -49,9 +49,8 @@ protected:
 
     static std::vector<std::string> standIn(const PtyPair& pty, uint16_t port, bool lineOnly)
     {
-        std::vector<std::string> argv{
-            std::string(MIRABO_BINARY_DIR) + "/tests/trelan/modem_standin", "--tty", pty.theirs, "--port",
-            std::to_string(port)};
+        std::vector<std::string> argv{std::string(MIRABO_BINARY_DIR) + "/tests/trelan/modem_standin", "--tty",
+            pty.theirs, "--port", std::to_string(port)};
         if (lineOnly)
             argv.push_back("--line");
         return argv;
@@ -105,8 +104,8 @@ TEST_F(Rs232, ModemDialsTalksAndHangsUp)
     ASSERT_EQ(api.open(channel, 0), 1) << errorOf(api, channel).text;
     EXPECT_EQ(modem.readLine(), "command ATZ");
     EXPECT_EQ(modem.readLine(), "command ATDT5550123");
-    EXPECT_EQ(Channels::text(channel, NCPROP_CHANNEL_ID, 4),
-        "modem " + pty.ours + " 9600 8N1 dialled 5550123");
+    EXPECT_EQ(
+        Channels::text(channel, NCPROP_CHANNEL_ID, 4), "modem " + pty.ours + " 9600 8N1 dialled 5550123");
     readUntil(api, channel, "<");
     ASSERT_EQ(api.write(channel, "DISPSUB:DN=2001;\r\n", 18), 1) << errorOf(api, channel).text;
     const std::string printout = readUntil(api, channel, "END\r\n<");
@@ -169,4 +168,4 @@ TEST_F(Rs232, OpenFailures)
     }
 }
 
-} // namespace
+}  // namespace

@@ -9,10 +9,11 @@ namespace {
 
 TEST(SerialSettings, ParsesAndChecks)
 {
-    const SettingsResult full = parseSettings("rs232.device=\"/dev/ttyS1\",rs232.speed=\"115200\","
-                                              "rs232.parity=\"odd\",rs232.databits=\"7\",rs232.stopbits=\"2\","
-                                              "rs232.flow=\"rtscts\",rs232.number=\"0w123\",rs232.guard=\"0\"",
-        true);
+    const SettingsResult full
+        = parseSettings("rs232.device=\"/dev/ttyS1\",rs232.speed=\"115200\","
+                        "rs232.parity=\"odd\",rs232.databits=\"7\",rs232.stopbits=\"2\","
+                        "rs232.flow=\"rtscts\",rs232.number=\"0w123\",rs232.guard=\"0\"",
+            true);
     ASSERT_TRUE(full.settings) << full.problem;
     EXPECT_EQ(full.settings->device, "/dev/ttyS1");
     EXPECT_EQ(full.settings->speed, 115200);
@@ -57,7 +58,8 @@ TEST(SerialSettings, FramingReachesTheTerminalSettings)
         {"rs232.flow=\"rtscts\"", CRTSCTS, 0},
     };
     for (const Row& row : rows) {
-        const SettingsResult result = parseSettings(std::string("rs232.device=\"/dev/x\",") + row.params, false);
+        const SettingsResult result
+            = parseSettings(std::string("rs232.device=\"/dev/x\",") + row.params, false);
         ASSERT_TRUE(result.settings);
         termios tio{};
         tio.c_cflag = PARENB | CSTOPB | CRTSCTS;
@@ -111,4 +113,4 @@ TEST(ModemResponses, FindsResultCodesInLines)
     EXPECT_EQ(event->result, ModemResult::NoCarrier);
 }
 
-} // namespace
+}  // namespace

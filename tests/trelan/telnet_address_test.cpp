@@ -14,7 +14,7 @@ TEST(TelnetAddress, FromParametersOrChannelId)
     struct Row {
         const char* id;
         const char* params;
-        const char* host; // nullptr: no address
+        const char* host;  // nullptr: no address
         uint16_t port;
     };
     const Row rows[] = {
@@ -33,7 +33,8 @@ TEST(TelnetAddress, FromParametersOrChannelId)
         {"h", "telnet.port=\"23x\"", nullptr, 0},
     };
     for (const Row& row : rows) {
-        const telnet::AddressResult result = telnet::resolveAddress(row.id, row.params, onlyChannelFileExists);
+        const telnet::AddressResult result
+            = telnet::resolveAddress(row.id, row.params, onlyChannelFileExists);
         if (!row.host) {
             EXPECT_FALSE(result.address) << row.id << " " << row.params;
             EXPECT_FALSE(result.problem.empty());
@@ -45,4 +46,4 @@ TEST(TelnetAddress, FromParametersOrChannelId)
     }
 }
 
-} // namespace
+}  // namespace

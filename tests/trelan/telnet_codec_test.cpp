@@ -27,7 +27,8 @@ Codec agreedCodec()
 TEST(TelnetCodec, GreetingAsksForBinaryAndNoGoAhead)
 {
     Codec codec;
-    EXPECT_EQ(codec.greeting(), cmd(kWill, kOptBinary) + cmd(kDo, kOptBinary) + cmd(kWill, kOptSuppressGoAhead)
+    EXPECT_EQ(codec.greeting(),
+        cmd(kWill, kOptBinary) + cmd(kDo, kOptBinary) + cmd(kWill, kOptSuppressGoAhead)
             + cmd(kDo, kOptSuppressGoAhead));
     // Answers to our own requests are not answered again.
     std::string data, reply;
@@ -51,7 +52,8 @@ TEST(TelnetCodec, AnswersUnaskedNegotiation)
     const Row rows[] = {
         {"server echoes", cmd(kWill, kOptEcho), cmd(kDo, kOptEcho)},
         {"echo twice", cmd(kWill, kOptEcho) + cmd(kWill, kOptEcho), cmd(kDo, kOptEcho)},
-        {"echo on and off", cmd(kWill, kOptEcho) + cmd(kWont, kOptEcho), cmd(kDo, kOptEcho) + cmd(kDont, kOptEcho)},
+        {"echo on and off", cmd(kWill, kOptEcho) + cmd(kWont, kOptEcho),
+            cmd(kDo, kOptEcho) + cmd(kDont, kOptEcho)},
         {"off when off", cmd(kWont, kOptEcho) + cmd(kDont, kOptBinary), ""},
         {"we echo: refused", cmd(kDo, kOptEcho), cmd(kWont, kOptEcho)},
         {"terminal type refused", cmd(kDo, 24), cmd(kWont, 24)},
@@ -82,10 +84,14 @@ TEST(TelnetCodec, SeparatesDataFromCommands)
     const std::string sub = iac + char(kSb) + char(24) + char(1) + iac + iac + "xyz" + iac + char(kSe);
     const Row rows[] = {
         {"plain", "ABC;\r\n<", "ABC;\r\n<", true},
-        {"doubled IAC", "a" + iac + iac + "b", "a\xff" "b", true},
+        {"doubled IAC", "a" + iac + iac + "b",
+            "a\xff"
+            "b",
+            true},
         {"NOP and GA", "a" + iac + char(kNop) + "b" + iac + char(kGa), "ab", true},
         {"subnegotiation skipped", "a" + sub + "b", "ab", true},
-        {"every byte value", std::string("\x00\x01\x7f\x80\xfe", 5) + iac + iac, std::string("\x00\x01\x7f\x80\xfe\xff", 6), true},
+        {"every byte value", std::string("\x00\x01\x7f\x80\xfe", 5) + iac + iac,
+            std::string("\x00\x01\x7f\x80\xfe\xff", 6), true},
         {"CR NUL is CR", std::string("a\r\0b\r\n", 6), "a\rb\r\n", false},
         {"CR NUL kept in binary", std::string("a\r\0b", 4), std::string("a\r\0b", 4), true},
     };
@@ -114,7 +120,12 @@ TEST(TelnetCodec, EscapesOutgoingData)
     };
     const Row rows[] = {
         {"command", {"DISPTIME;\r\n"}, "DISPTIME;\r\n", false},
-        {"IAC doubled", {"a\xff" "b"}, "a\xff\xff" "b", true},
+        {"IAC doubled",
+            {"a\xff"
+             "b"},
+            "a\xff\xff"
+            "b",
+            true},
         {"IAC doubled outside binary", {"\xff"}, "\xff\xff", false},
         {"bare CR", {"a\rb"}, std::string("a\r\0b", 4), false},
         {"CR at the end of one write, LF in the next", {"a\r", "\nb"}, "a\r\nb", false},
@@ -130,4 +141,4 @@ TEST(TelnetCodec, EscapesOutgoingData)
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "tests/trelan/harness.h"
@@ -70,9 +70,8 @@ TEST_F(Telnet, CommandRoundTripThroughChannelIdAddress)
 TEST_F(Telnet, ParametersTakePrecedenceOverTheChannelId)
 {
     Simulator sim;
-    const NCCHANNEL channel
-        = start(";192.0.2.1;" + std::to_string(closedPort()),
-            "telnet.host=\"127.0.0.1\",telnet.port=\"" + std::to_string(sim.port()) + "\"");
+    const NCCHANNEL channel = start(";192.0.2.1;" + std::to_string(closedPort()),
+        "telnet.host=\"127.0.0.1\",telnet.port=\"" + std::to_string(sim.port()) + "\"");
     ASSERT_EQ(api.open(channel, 0), 1) << errorOf(api, channel).text;
     EXPECT_EQ(readUntil(api, channel, "<"), "<");
     EXPECT_NE(send(channel, "DISPSUB:DN=2001;\r\n").find("2001        ACTIVE"), std::string::npos);
@@ -145,4 +144,4 @@ TEST_F(Telnet, OpenFailuresAreTheDriversErrors)
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,16 +10,31 @@
 #include "norvel/channel_id.h"
 #include "norvel/properties.h"
 #include "platform/codepage.h"
+#include "trelan.h"
+#include "trelan_login.h"
 
 namespace chn {
 
 namespace {
 
-enum class Kind { Driver, Time, Status, Text, Other };
+enum class Kind { Driver, Time, Status, Switch, Text, Other };
 
 bool sameKey(const NCGUID& a, const NCGUID& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The channel's own keys plus those the communication library and the login
+// engine keep on a channel, so that users can name them too.
+const std::vector<norvel::PropertyName>& knownNames()
+{
+    static const std::vector<norvel::PropertyName> names = [] {
+        std::vector<norvel::PropertyName> all = norvel::propertyNames();
+        all.push_back({"TRELANPROP_AUTO_LOGIN", &TRELANPROP_AUTO_LOGIN});
+        all.push_back({"LOGINPROP_SETTINGS", &LOGINPROP_SETTINGS});
+        return all;
+    }();
+    return names;
 }
 
 Kind kindOf(const NCGUID& key)
@@ -32,7 +47,9 @@ Kind kindOf(const NCGUID& key)
         return Kind::Time;
     if (sameKey(key, NCPROP_STATUS))
         return Kind::Status;
-    for (const auto& named : norvel::propertyNames()) {
+    if (sameKey(key, TRELANPROP_AUTO_LOGIN))
+        return Kind::Switch;
+    for (const auto& named : knownNames()) {
         if (sameKey(key, *named.key))
             return Kind::Text;
     }
@@ -163,7 +180,7 @@ std::optional<PropertyRef> parseProperty(const std::string& text)
         ref.key = *guid;
         return ref;
     }
-    for (const auto& named : norvel::propertyNames()) {
+    for (const auto& named : knownNames()) {
         if (norvel::equalsIgnoringCase(name, named.name)) {
             ref.key = *named.key;
             return ref;
@@ -174,7 +191,7 @@ std::optional<PropertyRef> parseProperty(const std::string& text)
 
 std::string propertyName(const NCGUID& key)
 {
-    for (const auto& named : norvel::propertyNames()) {
+    for (const auto& named : knownNames()) {
         if (sameKey(key, *named.key))
             return named.name;
     }
@@ -217,6 +234,21 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
         }
         return bytesOf(status);
     }
+    case Kind::Switch: {
+        // A 32-bit value: stored as text, "0" would read as non-zero and switch it on.
+        std::optional<int32_t> value;
+        if (text == "on")
+            value = 1;
+        else if (text == "off")
+            value = 0;
+        else
+            value = parseSigned(text);
+        if (!value) {
+            error = "a switch is given as on, off or an integer";
+            return std::nullopt;
+        }
+        return bytesOf(*value);
+    }
     case Kind::Text:
     case Kind::Other:
         break;
@@ -258,6 +290,13 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
             for (int i = 0; i < 7; ++i)
                 text += (i ? "," : "") + std::to_string(s.field[i]);
             return text;
+        }
+        break;
+    case Kind::Switch:
+        if (bytes.size() == sizeof(int32_t)) {
+            int32_t value;
+            std::memcpy(&value, bytes.data(), sizeof value);
+            return std::string(value ? "switch on (" : "switch off (") + std::to_string(value) + ")";
         }
         break;
     case Kind::Text:

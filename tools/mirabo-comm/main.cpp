@@ -146,7 +146,7 @@ int run(NCCHANNEL channel, const Options& options)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

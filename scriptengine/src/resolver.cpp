@@ -1,0 +1,386 @@
+// Name resolution. A name that is neither declared nor registered is a
+// variable: in the main block it belongs to the script, inside a routine it
+// is a local of that routine. Calling such a name is an error.
+#include "scriptengine/src/resolver.h"
+
+#include "scriptengine/src/builtins.h"
+
+namespace mirabo::script {
+
+namespace {
+
+// Names the code generator handles itself.
+bool isSpecialName(const std::string& n)
+{
+    return n == "write" || n == "writeln" || n == "readln" || n == "read" || n == "exception";
+}
+
+class Resolver {
+public:
+    Resolver(Program& prog, Interner& in, const HostRegistry& host)
+        : prog_(prog)
+        , in_(in)
+        , host_(host)
+        , resultSym_(in.intern("result"))
+    {
+    }
+
+    Resolution run();
+    void watch(Expr& e, const Resolution& res, const std::vector<std::pair<uint32_t, uint32_t>>* locals);
+
+private:
+    struct Global {
+        uint32_t slot;
+        bool isConst;
+    };
+
+    [[noreturn]] void fail(const std::string& msg, int line, int column)
+    {
+        throw SyntaxError{msg, line, column};
+    }
+
+    const MemberInfo* defaultMember(uint32_t sym) const
+    {
+        if (!host_.defaultInstance.valid() || !host_.isLive(host_.defaultInstance))
+            return nullptr;
+        return host_.findMember(host_.objects[host_.defaultInstance.slot].cls, sym);
+    }
+
+    uint32_t addGlobal(
+        uint32_t sym, const TypeRef& type, bool isConst, int line, int column, const std::string& name)
+    {
+        if (globals_.count(sym) || routineIndex_.count(sym))
+            fail("Identifier redeclared: '" + name + "'", line, column);
+        uint32_t slot = res_.globalCount++;
+        res_.globalTypes.push_back(type);
+        res_.globalNames.emplace_back(sym, slot);
+        globals_[sym] = Global{slot, isConst};
+        return slot;
+    }
+
+    bool refParam(const Expr* callee, std::size_t i) const;
+    void resolveStmt(Stmt* s);
+    void resolveExpr(Expr* e, bool write);
+    void resolveName(Expr* e, bool write, bool isCall);
+
+    Program& prog_;
+    Interner& in_;
+    const HostRegistry& host_;
+    uint32_t resultSym_;
+    Resolution res_;
+    std::unordered_map<uint32_t, Global> globals_;
+    std::unordered_map<uint32_t, uint32_t> routineIndex_;
+    Routine* current_ = nullptr;
+    std::unordered_map<uint32_t, uint32_t>* locals_ = nullptr;
+    bool declareUnknown_ = true;
+};
+
+bool Resolver::refParam(const Expr* callee, std::size_t i) const
+{
+    switch (callee->bind) {
+    case Bind::Routine: {
+        Routine* r = res_.routines[callee->index];
+        return i < r->params.size() && r->params[i].byRef;
+    }
+    case Bind::Builtin:
+        if (callee->index == UINT32_MAX) {
+            const std::string& n = in_.name(callee->sym);
+            return n == "readln" || n == "read";
+        }
+        return i < 32 && (builtinAt(callee->index).refMask >> i) & 1;
+    default:
+        return false;
+    }
+}
+
+void Resolver::resolveName(Expr* e, bool write, bool isCall)
+{
+    uint32_t sym = e->sym;
+    if (locals_) {
+        if (write && current_ && current_->isFunction && sym == current_->sym) {
+            e->bind = Bind::Local;
+            e->index = current_->resultSlot;
+            return;
+        }
+        auto it = locals_->find(sym);
+        if (it != locals_->end()) {
+            e->bind = Bind::Local;
+            e->index = it->second;
+            return;
+        }
+    }
+    if (auto it = globals_.find(sym); it != globals_.end()) {
+        if (it->second.isConst && write)
+            fail("Left side cannot be assigned to", e->line, e->column);
+        e->bind = it->second.isConst ? Bind::Constant : Bind::Global;
+        e->index = it->second.slot;
+        return;
+    }
+    if (auto it = routineIndex_.find(sym); it != routineIndex_.end()) {
+        if (write)
+            fail("Left side cannot be assigned to", e->line, e->column);
+        e->bind = Bind::Routine;
+        e->index = it->second;
+        return;
+    }
+    if (auto it = host_.names.find(sym); it != host_.names.end()) {
+        switch (it->second.kind) {
+        case HostName::Kind::Var:
+            e->bind = Bind::HostVar;
+            break;
+        case HostName::Kind::Const:
+            e->bind = Bind::HostConst;
+            break;
+        case HostName::Kind::Object:
+            e->bind = Bind::HostObject;
+            break;
+        case HostName::Kind::Class:
+            e->bind = Bind::HostClass;
+            break;
+        case HostName::Kind::Function:
+            e->bind = Bind::HostFunction;
+            break;
+        }
+        if (write && e->bind != Bind::HostVar)
+            fail("Left side cannot be assigned to", e->line, e->column);
+        e->index = it->second.index;
+        return;
+    }
+    if (defaultMember(sym)) {
+        e->bind = Bind::DefaultMember;
+        e->index = sym;
+        return;
+    }
+    if (const BuiltinInfo* b = findBuiltin(in_.name(sym))) {
+        if (write)
+            fail("Left side cannot be assigned to", e->line, e->column);
+        e->bind = Bind::Builtin;
+        e->index = builtinIndex(*b);
+        return;
+    }
+    if (isSpecialName(in_.name(sym))) {
+        e->bind = Bind::Builtin;
+        e->index = UINT32_MAX;
+        return;
+    }
+    if (isCall || !declareUnknown_)
+        fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
+    if (current_) {
+        uint32_t slot = current_->frameSize++;
+        current_->slotTypes.push_back(TypeRef{});
+        current_->slotNames.emplace_back(sym, slot);
+        (*locals_)[sym] = slot;
+        e->bind = Bind::Local;
+        e->index = slot;
+    } else {
+        e->bind = Bind::Global;
+        e->index = addGlobal(sym, TypeRef{}, false, e->line, e->column, e->text);
+    }
+}
+
+void Resolver::resolveExpr(Expr* e, bool write)
+{
+    if (!e)
+        return;
+    switch (e->kind) {
+    case EK::Name:
+        resolveName(e, write, false);
+        return;
+    case EK::AddrOf: {
+        auto it = routineIndex_.find(e->sym);
+        if (it == routineIndex_.end())
+            fail("Undeclared identifier: '" + e->text + "'", e->line, e->column);
+        e->bind = Bind::Routine;
+        e->index = it->second;
+        return;
+    }
+    case EK::Member:
+        resolveExpr(e->kids[0].get(), false);
+        return;
+    case EK::Call: {
+        Expr* callee = e->kids[0].get();
+        if (callee->kind == EK::Name)
+            resolveName(callee, false, true);
+        else
+            resolveExpr(callee, false);
+        for (std::size_t i = 1; i < e->kids.size(); ++i) {
+            bool ref = callee->kind == EK::Name && refParam(callee, i - 1);
+            resolveExpr(e->kids[i].get(), ref && e->kids[i]->kind == EK::Name);
+        }
+        return;
+    }
+    default:
+        for (auto& k : e->kids)
+            resolveExpr(k.get(), false);
+    }
+}
+
+void Resolver::resolveStmt(Stmt* s)
+{
+    if (!s)
+        return;
+    switch (s->kind) {
+    case SK::Assign:
+        resolveExpr(s->target.get(), s->target->kind == EK::Name);
+        resolveExpr(s->value.get(), false);
+        break;
+    case SK::For:
+        resolveExpr(s->target.get(), true);
+        resolveExpr(s->value.get(), false);
+        resolveExpr(s->limit.get(), false);
+        break;
+    case SK::Call:
+        // A bare name as a statement is a call.
+        if (s->value->kind == EK::Name)
+            resolveName(s->value.get(), false, true);
+        else
+            resolveExpr(s->value.get(), false);
+        break;
+    default:
+        resolveExpr(s->value.get(), false);
+        resolveExpr(s->limit.get(), false);
+        break;
+    }
+    for (auto& b : s->body)
+        resolveStmt(b.get());
+    for (auto& b : s->other)
+        resolveStmt(b.get());
+    resolveStmt(s->thenStmt.get());
+    resolveStmt(s->elseStmt.get());
+    for (auto& br : s->branches) {
+        for (auto& l : br.labels) {
+            resolveExpr(l.first.get(), false);
+            resolveExpr(l.second.get(), false);
+        }
+        resolveStmt(br.body.get());
+    }
+    for (auto& h : s->handlers) {
+        if (h.hasVar) {
+            Expr name;
+            name.kind = EK::Name;
+            name.sym = h.varSym;
+            name.text = in_.name(h.varSym);
+            name.line = s->line;
+            name.column = s->column;
+            resolveName(&name, true, false);
+            if (name.bind != Bind::Local && name.bind != Bind::Global)
+                fail("Variable required", s->line, s->column);
+            h.varGlobal = name.bind == Bind::Global;
+            h.varSlot = name.index;
+        }
+        resolveStmt(h.body.get());
+    }
+}
+
+Resolution Resolver::run()
+{
+    for (auto& c : prog_.consts)
+        addGlobal(c.sym, TypeRef{}, true, c.line, c.column, c.name);
+    for (auto& v : prog_.vars)
+        addGlobal(v.sym, v.type, false, v.line, v.column, v.name);
+    for (auto& r : prog_.routines) {
+        if (globals_.count(r->sym))
+            fail("Identifier redeclared: '" + r->name + "'", r->line, r->column);
+        auto it = routineIndex_.find(r->sym);
+        if (it != routineIndex_.end()) {
+            Routine* prev = res_.routines[it->second];
+            if (prev->body && r->body)
+                fail("Identifier redeclared: '" + r->name + "'", r->line, r->column);
+            if (r->body) {
+                if (r->params.empty() && !prev->params.empty()) {
+                    r->params = std::move(prev->params);
+                    r->resultType = prev->resultType;
+                    r->isFunction = prev->isFunction;
+                }
+                res_.routines[it->second] = r.get();
+            }
+            continue;
+        }
+        routineIndex_[r->sym] = uint32_t(res_.routines.size());
+        res_.routines.push_back(r.get());
+    }
+    for (Routine* r : res_.routines)
+        if (!r->body)
+            fail("Unsatisfied forward declaration: '" + r->name + "'", r->line, r->column);
+
+    for (auto& c : prog_.consts)
+        resolveExpr(c.value.get(), false);
+    for (auto& v : prog_.vars)
+        resolveExpr(v.init.get(), false);
+
+    // Routines first: the main block's implicit variables are its own.
+    std::unordered_map<uint32_t, uint32_t> locals;
+    for (Routine* r : res_.routines) {
+        locals.clear();
+        uint32_t next = 0;
+        auto declare = [&](uint32_t sym, const TypeRef& type, int line, int column, const std::string& name) {
+            if (locals.count(sym))
+                fail("Identifier redeclared: '" + name + "'", line, column);
+            locals[sym] = next;
+            r->slotTypes.push_back(type);
+            r->slotNames.emplace_back(sym, next);
+            ++next;
+        };
+        for (auto& p : r->params)
+            declare(p.sym, p.byRef ? TypeRef{} : p.type, r->line, r->column, p.name);
+        if (r->isFunction) {
+            r->resultSlot = next++;
+            r->slotTypes.push_back(r->resultType);
+            locals[resultSym_] = r->resultSlot;
+            r->slotNames.emplace_back(resultSym_, r->resultSlot);
+        }
+        for (auto& c : r->consts)
+            declare(c.sym, TypeRef{}, c.line, c.column, c.name);
+        for (auto& v : r->vars)
+            declare(v.sym, v.type, v.line, v.column, v.name);
+        r->frameSize = next;
+        current_ = r;
+        locals_ = &locals;
+        for (auto& p : r->params)
+            resolveExpr(p.defaultValue.get(), false);
+        for (auto& c : r->consts)
+            resolveExpr(c.value.get(), false);
+        for (auto& v : r->vars)
+            resolveExpr(v.init.get(), false);
+        resolveStmt(r->body.get());
+    }
+    current_ = nullptr;
+    locals_ = nullptr;
+    resolveStmt(prog_.main.get());
+    return std::move(res_);
+}
+
+void Resolver::watch(Expr& e, const Resolution& res, const std::vector<std::pair<uint32_t, uint32_t>>* locals)
+{
+    declareUnknown_ = false;
+    for (auto& [sym, slot] : res.globalNames)
+        globals_[sym] = Global{slot, false};
+    for (std::size_t i = 0; i < res.routines.size(); ++i)
+        routineIndex_[res.routines[i]->sym] = uint32_t(i);
+    res_.routines = res.routines;
+    std::unordered_map<uint32_t, uint32_t> frame;
+    if (locals) {
+        for (auto& [sym, slot] : *locals)
+            frame[sym] = slot;
+        locals_ = &frame;
+    }
+    resolveExpr(&e, false);
+}
+
+}  // namespace
+
+Resolution resolveProgram(Program& prog, Interner& interner, const HostRegistry& host)
+{
+    Resolver r(prog, interner, host);
+    return r.run();
+}
+
+void resolveWatch(Expr& e, Interner& interner, const HostRegistry& host, const Resolution& res,
+    const std::vector<std::pair<uint32_t, uint32_t>>* locals)
+{
+    Program dummy;
+    Resolver r(dummy, interner, host);
+    r.watch(e, res, locals);
+}
+
+}  // namespace mirabo::script
