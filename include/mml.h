@@ -138,11 +138,11 @@ struct MsgWnd;
 typedef struct MMLMSG {
     uint32_t size; /* sizeof(MMLMSG) */
     NCCHANNEL channel;
-    uintptr_t userData; /* the source's */
-    char* buffer;       /* events 3 and 4 */
+    uintptr_t userData;  /* the source's */
+    char* buffer;        /* events 3 and 4 */
     uint32_t bufferSize; /* 256 for events 3 and 4 */
-    const char* text;   /* the event's text, if it has one */
-    uint32_t status;    /* MMLSTATUS_* */
+    const char* text;    /* the event's text, if it has one */
+    uint32_t status;     /* MMLSTATUS_* */
 } MMLMSG;
 
 /* A source's notification procedure: event code and record; the result is
@@ -150,12 +150,12 @@ typedef struct MMLMSG {
 typedef int32_t (*MMLSOURCEPROC)(uint32_t event, MMLMSG* msg);
 
 typedef struct MMLSOURCE {
-    uint32_t size;      /* sizeof(MMLSOURCE) */
-    const char* name;   /* copied */
-    uintptr_t userData; /* returned in every notification */
-    struct MsgWnd* window; /* receives message `message` when proc is NULL */
-    uint32_t message;   /* at least MML_FIRST_MESSAGE */
-    MMLSOURCEPROC proc; /* used instead of the window when not NULL */
+    uint32_t size;            /* sizeof(MMLSOURCE) */
+    const char* name;         /* copied */
+    uintptr_t userData;       /* returned in every notification */
+    struct MsgWnd* window;    /* receives message `message` when proc is NULL */
+    uint32_t message;         /* at least MML_FIRST_MESSAGE */
+    MMLSOURCEPROC proc;       /* used instead of the window when not NULL */
     const char* connectText1; /* copied; may be NULL */
     const char* connectText2;
 } MMLSOURCE;

@@ -61,11 +61,10 @@ void destroyChannel(Channel* channel)
         else
             channel->lastError = kErrTrelan;
     }
-    if (channel->commState != kCommNone) {
-        if (!COMMShutdown(channel->id))
-            channel->lastError = kErrTrelan;
-        channel->commState = kCommNone;
-    }
+    // Also after a failed start-up: trelan may hold a record for the channel.
+    if (!COMMShutdown(channel->id) && channel->commState != kCommNone)
+        channel->lastError = kErrTrelan;
+    channel->commState = kCommNone;
     channel->dropSinks();
     bool lastOfTimer = false;
     {
@@ -96,7 +95,8 @@ bool channelListEmpty()
 
 // {134FFAF0-75E7-11D1-B9C2-00A0C930D913} and its five siblings, in the
 // order they are tested.
-constexpr uint32_t kInterfaceData1[] = {0x134FFAF0, 0x134FFAF3, 0x134FFAF4, 0x134FFAF5, 0x134FFAF2, 0x134FFAF1};
+constexpr uint32_t kInterfaceData1[]
+    = {0x134FFAF0, 0x134FFAF3, 0x134FFAF4, 0x134FFAF5, 0x134FFAF2, 0x134FFAF1};
 
 bool knownInterface(const NCGUID& id)
 {
@@ -109,8 +109,8 @@ bool knownInterface(const NCGUID& id)
     return false;
 }
 
-} // namespace
-} // namespace mml
+}  // namespace
+}  // namespace mml
 
 using namespace mml;
 
@@ -290,4 +290,4 @@ MML_API int32_t CanAddPropSheetPages(NCCHANNEL, void*)
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

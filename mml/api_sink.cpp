@@ -15,7 +15,7 @@ namespace {
 
 std::atomic<MMLSINKHANDLE> nextSinkHandle{1};
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -130,4 +130,4 @@ MML_API uintptr_t MML_ISink_GetUserData(NCCHANNEL channel, MMLSINKHANDLE sink)
     return found->userData;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -32,7 +32,7 @@ int32_t fail(Channel* record, uint32_t code)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -176,4 +176,4 @@ MML_API int32_t MML_ISource_SendCommand(
     return error == kErrSuccess;
 }
 
-} // extern "C"
+}  // extern "C"

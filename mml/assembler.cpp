@@ -18,7 +18,7 @@ bool isBlank(std::string_view line)
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 bool isEcho(std::string_view line, std::string_view command)
 {
@@ -248,4 +248,4 @@ void Assembler::completePrompt()
     }
 }
 
-} // namespace mml
+}  // namespace mml

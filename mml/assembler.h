@@ -71,7 +71,10 @@ constexpr std::size_t kMaxLine = 255;
 
 class Assembler {
 public:
-    explicit Assembler(AssemblyHost& host) : host_(host) {}
+    explicit Assembler(AssemblyHost& host)
+        : host_(host)
+    {
+    }
 
     void setList(int number, const char* entries) { lists_[number - 1] = StringList(entries); }
     const StringList& list(int number) const { return lists_[number - 1]; }
@@ -105,7 +108,8 @@ public:
 
 private:
     void assemble(bool pieceComplete);
-    void completeLine(const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter);
+    void completeLine(
+        const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter);
     void completePrompt();
     uint32_t setting(int word) const { return settings_ ? settings_[word] : 0; }
 
@@ -114,9 +118,9 @@ private:
     int releaseChar_ = -1;
     const uint32_t* settings_ = nullptr;
 
-    std::string pending_; // raw bytes of the current piece not yet cleaned
-    std::string raw_;     // raw tail of the current line, for prompt endings
-    std::string line_;    // the cleaned line assembled so far
+    std::string pending_;  // raw bytes of the current piece not yet cleaned
+    std::string raw_;      // raw tail of the current line, for prompt endings
+    std::string line_;     // the cleaned line assembled so far
     std::string header_;
     std::string errorReason_;
     int promptState_ = kPromptNone;
@@ -128,4 +132,4 @@ private:
 // skipped, or lacking exactly one of the command's characters.
 bool isEcho(std::string_view line, std::string_view command);
 
-} // namespace mml
+}  // namespace mml

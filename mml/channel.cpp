@@ -10,8 +10,10 @@ namespace mml {
 
 namespace {
 
-constexpr std::array<uint32_t, kSettingCount> kSourceDefaults = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0};
-constexpr std::array<uint32_t, kSettingCount> kSimpleDefaults = {1, 1, 1, 1, 0, 1, 1, 0, 2, 1, 0, 1, 1, 1, 0, 0, 0};
+constexpr std::array<uint32_t, kSettingCount> kSourceDefaults
+    = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0};
+constexpr std::array<uint32_t, kSettingCount> kSimpleDefaults
+    = {1, 1, 1, 1, 0, 1, 1, 0, 2, 1, 0, 1, 1, 1, 0, 0, 0};
 
 // Event code of each connection state.
 constexpr uint32_t kStateEvents[] = {26, 25, 24, 21, 20, 22, 23};
@@ -35,11 +37,14 @@ int lineClassOf(int32_t result)
     }
 }
 
-} // namespace
+}  // namespace
 
 Channel::Channel(NCCHANNEL channel)
-    : id(channel), sendTable(sendTranslation()), receiveTable(receiveTranslation()), sourceBlock(kSourceDefaults),
-      simpleBlock(kSimpleDefaults)
+    : id(channel)
+    , sendTable(sendTranslation())
+    , receiveTable(receiveTranslation())
+    , sourceBlock(kSourceDefaults)
+    , simpleBlock(kSimpleDefaults)
 {
     assembler.flags = kCmdTransmission;
     useBlock(false);
@@ -111,7 +116,8 @@ int32_t Channel::notifySink(Sink& sink, uint32_t event, const char* line, int li
         msg.lineCount = p.lineCount();
         msg.flags = p.flags();
         msg.faultCode = p.faultCode();
-        msg.command = (p.flags() & (kStoredClass2 | kStoredClass3 | kStoredClass5)) ? nullptr : p.command().c_str();
+        msg.command
+            = (p.flags() & (kStoredClass2 | kStoredClass3 | kStoredClass5)) ? nullptr : p.command().c_str();
         record = &msg;
     }
     if (sink.proc)
@@ -356,9 +362,9 @@ void Channel::passLine(const std::string& line, int lineClass, bool complete)
 
 // Error and busy lines steer command-file transmissions only; a single
 // command needs nothing beyond the printout flags already set.
-void Channel::errorLine(const char*) {}
+void Channel::errorLine(const char*) { }
 
-void Channel::busyLine() {}
+void Channel::busyLine() { }
 
 void Channel::releaseSeen()
 {
@@ -401,4 +407,4 @@ void Channel::sendQueued()
     sendStep(queued.text);
 }
 
-} // namespace mml
+}  // namespace mml

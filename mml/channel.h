@@ -56,7 +56,7 @@ public:
     int commState = kCommNone;
     std::unique_ptr<TargetDriver> driver;
     Assembler assembler{*this};
-    std::string received; // read but not yet assembled
+    std::string received;  // read but not yet assembled
     Translation sendTable;
     Translation receiveTable;
     uint32_t sequence = 0;
@@ -132,7 +132,11 @@ private:
 // notification only marks it, and the last guard frees it.
 class BusyGuard {
 public:
-    explicit BusyGuard(Channel* channel) : channel_(channel) { ++channel_->busy; }
+    explicit BusyGuard(Channel* channel)
+        : channel_(channel)
+    {
+        ++channel_->busy;
+    }
     ~BusyGuard();
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
@@ -141,4 +145,4 @@ private:
     Channel* channel_;
 };
 
-} // namespace mml
+}  // namespace mml

@@ -44,4 +44,4 @@ enum Setting : int {
 
 constexpr int kSettingCount = 17;
 
-} // namespace mml
+}  // namespace mml

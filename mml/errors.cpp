@@ -39,11 +39,11 @@ const char* const kTexts[] = {
     "Trelan error",
 };
 
-} // namespace
+}  // namespace
 
 const char* errorText(uint32_t code)
 {
     return code < std::size(kTexts) ? kTexts[code] : nullptr;
 }
 
-} // namespace mml
+}  // namespace mml

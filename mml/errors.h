@@ -42,4 +42,4 @@ enum ErrorCode : uint32_t {
 // The text of a code, or nullptr when the code has none.
 const char* errorText(uint32_t code);
 
-} // namespace mml
+}  // namespace mml

@@ -21,7 +21,7 @@ intptr_t pollProc(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t, void*)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 ModuleState& state()
 {
@@ -80,4 +80,4 @@ std::string& threadCommError()
     return commError;
 }
 
-} // namespace mml
+}  // namespace mml

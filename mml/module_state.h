@@ -14,12 +14,12 @@ namespace mml {
 
 struct ModuleState {
     std::mutex lock;
-    std::vector<Channel*> channels; // newest first
+    std::vector<Channel*> channels;  // newest first
     uint32_t recordIndex = 0;
     uint32_t openErrorIndex = 0;
     uintptr_t lastPollTimer = 0;
     MMLASSERTPROC assertProc = nullptr;
-    std::string directory; // where the module and its drivers lie
+    std::string directory;  // where the module and its drivers lie
     std::vector<CatalogueEntry> catalogue;
 };
 
@@ -38,4 +38,4 @@ void pollPass(uintptr_t timer);
 // The communication error text captured on this thread at a failed open.
 std::string& threadCommError();
 
-} // namespace mml
+}  // namespace mml

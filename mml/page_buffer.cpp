@@ -16,7 +16,7 @@ std::set<char*>& handed()
     return ranges;
 }
 
-} // namespace
+}  // namespace
 
 std::size_t pageSize()
 {
@@ -26,7 +26,8 @@ std::size_t pageSize()
 
 char* reserveRange()
 {
-    void* range = mmap(nullptr, kPrintoutRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* range
+        = mmap(nullptr, kPrintoutRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return range == MAP_FAILED ? nullptr : static_cast<char*>(range);
 }
 
@@ -60,4 +61,4 @@ bool takeHandedOver(char* range)
     return handed().erase(range) == 1;
 }
 
-} // namespace mml
+}  // namespace mml

@@ -26,4 +26,4 @@ void noteHandedOver(char* range);
 // True (and forgotten) when the range was handed over and not yet freed.
 bool takeHandedOver(char* range);
 
-} // namespace mml
+}  // namespace mml

@@ -155,4 +155,4 @@ void Printout::setFaultCode(uint32_t code)
     flags_ |= kHasFaultCode;
 }
 
-} // namespace mml
+}  // namespace mml

@@ -83,4 +83,4 @@ private:
     uint32_t faultCode_ = 0;
 };
 
-} // namespace mml
+}  // namespace mml

@@ -19,7 +19,7 @@ std::string upper(std::string_view text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 Translation sendTranslation()
 {
@@ -72,4 +72,4 @@ std::string composeCommand(std::string_view text, const StringList& followUps, s
     return bytes;
 }
 
-} // namespace mml
+}  // namespace mml

@@ -27,4 +27,4 @@ std::string expandTabs(std::string_view text);
 std::string composeCommand(std::string_view text, const StringList& followUps, std::string& lastCommand,
     const Translation& table, char terminator);
 
-} // namespace mml
+}  // namespace mml

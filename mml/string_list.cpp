@@ -46,4 +46,4 @@ const char* StringList::first() const
     return entries_ && *entries_ ? entries_ : nullptr;
 }
 
-} // namespace mml
+}  // namespace mml

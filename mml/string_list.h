@@ -10,7 +10,10 @@ namespace mml {
 class StringList {
 public:
     StringList() = default;
-    explicit StringList(const char* entries) : entries_(entries) {}
+    explicit StringList(const char* entries)
+        : entries_(entries)
+    {
+    }
 
     // The entry equal to the line once its leading spaces and tabs are
     // skipped, or nullptr. Case matters.
@@ -27,4 +30,4 @@ private:
 
 std::string_view skipBlanks(std::string_view text);
 
-} // namespace mml
+}  // namespace mml

@@ -18,7 +18,7 @@ bool acceptedType(TRGGETINFOPROC getInfo, int32_t index, TRGINFO& info)
 bool bindAll(mirabo::Module& module, TRGFUNCTIONS& fn)
 {
     bool all = true;
-#define TRG_BIND(name, type, field)                                                                           \
+#define TRG_BIND(name, type, field)                                                                          \
     fn.field = module.function<type>(#name);                                                                 \
     all = all && fn.field != nullptr;
     TRG_ENTRY_POINTS(TRG_BIND)
@@ -26,7 +26,7 @@ bool bindAll(mirabo::Module& module, TRGFUNCTIONS& fn)
     return all;
 }
 
-} // namespace
+}  // namespace
 
 TargetDriver::~TargetDriver()
 {
@@ -39,8 +39,8 @@ const char* TargetDriver::strings(int list) const
     return fn.getStrings(handle, uint32_t(list), 0);
 }
 
-uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_t typeIndex, NCCHANNEL channel,
-    struct MsgWnd* owner, std::unique_ptr<TargetDriver>& driver)
+uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_t typeIndex,
+    NCCHANNEL channel, struct MsgWnd* owner, std::unique_ptr<TargetDriver>& driver)
 {
     namespace fs = std::filesystem;
     driver.reset();
@@ -96,4 +96,4 @@ std::vector<CatalogueEntry> buildCatalogue(const std::string& directory)
     return catalogue;
 }
 
-} // namespace mml
+}  // namespace mml

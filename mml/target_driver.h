@@ -27,8 +27,8 @@ struct TargetDriver {
 // Loads `file` from `directory` for the type index and initialises it for
 // the channel. Gives 0 and the driver, or 19 (no such file, not loadable),
 // 20 (refused type, missing entry point) or 21 (TRG_Init failed).
-uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_t typeIndex, NCCHANNEL channel,
-    struct MsgWnd* owner, std::unique_ptr<TargetDriver>& driver);
+uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_t typeIndex,
+    NCCHANNEL channel, struct MsgWnd* owner, std::unique_ptr<TargetDriver>& driver);
 
 struct CatalogueType {
     std::string name;
@@ -44,4 +44,4 @@ struct CatalogueEntry {
 // The drivers of `directory` and the target types each offers.
 std::vector<CatalogueEntry> buildCatalogue(const std::string& directory);
 
-} // namespace mml
+}  // namespace mml

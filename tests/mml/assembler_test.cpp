@@ -10,23 +10,23 @@ namespace {
 struct Answer {
     const char* name;
     const char* command;
-    uint32_t autoRelease; // traffic setting 8
-    std::string bytes;    // what the exchange sends, ending with its prompt
+    uint32_t autoRelease;  // traffic setting 8
+    std::string bytes;     // what the exchange sends, ending with its prompt
     std::vector<std::vector<std::string>> printouts;
-    uint32_t flags;     // of the last printout
-    uint32_t faultCode; // of the last printout
-    std::vector<std::string> actions; // events that must occur, in this order
+    uint32_t flags;                    // of the last printout
+    uint32_t faultCode;                // of the last printout
+    std::vector<std::string> actions;  // events that must occur, in this order
 };
 
 const std::string kHeader = "MIRABO-SIM  2026-12-12  21:30:00";
 
 const Answer kAnswers[] = {
     {"PlainAnswerEndsAtThePrompt", "DISPSUB:DN=2001;", 0,
-        "DISPSUB:DN=2001;\r\n" + kHeader + "\r\nSTART\r\nSUBSCRIBER DATA\r\n\r\n  DN 2001\r\n\r\nEXECUTED\r\nEND\r\n<",
-        {{kHeader, "START", "SUBSCRIBER DATA", "", "  DN 2001", "", "EXECUTED", "END"}},
-        0x1 | 0x200 | 0x20, 0, {"start", "end", "prompt", "queued"}},
-    {"ErrorLineWithFaultCode", "XYZ;", 0,
-        "XYZ;\r\nNOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<",
+        "DISPSUB:DN=2001;\r\n" + kHeader
+            + "\r\nSTART\r\nSUBSCRIBER DATA\r\n\r\n  DN 2001\r\n\r\nEXECUTED\r\nEND\r\n<",
+        {{kHeader, "START", "SUBSCRIBER DATA", "", "  DN 2001", "", "EXECUTED", "END"}}, 0x1 | 0x200 | 0x20,
+        0, {"start", "end", "prompt", "queued"}},
+    {"ErrorLineWithFaultCode", "XYZ;", 0, "XYZ;\r\nNOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<",
         {{"", "NOT ACCEPTED", "FAULT CODE 12", "UNKNOWN COMMAND"}}, 0x2 | 0x40 | 0x20, 12,
         {"start", "error NOT ACCEPTED", "end", "prompt"}},
     {"BusyAfterErrorLine", "MODSUB:DN=1;", 0, "MODSUB:DN=1;\r\nNOT ACCEPTED\r\nFUNCTION BUSY\r\n<",
@@ -46,11 +46,11 @@ const Answer kAnswers[] = {
     {"HeaderLineStartsNothing", "X;", 0, "X;\r\n" + kHeader + "\r\n<", {}, 0, 0, {"prompt", "queued"}},
     {"EchoLineWithoutPromptSendsTheFollowUp", "DISPTIME;", 0, "\r\nDISPTIME\r\nSTART\r\nT\r\n<", {}, 0, 0,
         {"start", "prompt", "send NEXT;"}},
-    {"SubCommandPromptCompletes", "X;", 0, "X;\r\nSTART\r\nA\r\n-- MORE --", {{"", "START", "A"}}, 0x1 | 0x20, 0,
-        {"end", "prompt"}},
+    {"SubCommandPromptCompletes", "X;", 0, "X;\r\nSTART\r\nA\r\n-- MORE --", {{"", "START", "A"}}, 0x1 | 0x20,
+        0, {"end", "prompt"}},
 };
 
-class AssemblyTable : public ::testing::TestWithParam<Answer> {};
+class AssemblyTable : public ::testing::TestWithParam<Answer> { };
 
 struct Outcome {
     std::vector<std::string> events;
@@ -122,8 +122,8 @@ TEST(Assembly, PromptNeedsATickOfSilence)
     };
     const Case cases[] = {
         {{{"<"}, {}}, true},
-        {{{"<", "x"}, {}}, false},  // a byte in the same tick cancels it
-        {{{"<"}, {"x"}, {}}, false}, // so does one in the next tick
+        {{{"<", "x"}, {}}, false},    // a byte in the same tick cancels it
+        {{{"<"}, {"x"}, {}}, false},  // so does one in the next tick
         {{{"ab<"}, {}}, true},
         {{{"<\r\n"}, {}}, false},
         {{{"-- MO"}, {"RE --"}, {}}, true},
@@ -141,15 +141,16 @@ TEST(Assembly, LineOf256CharactersBreaksAfter255)
 {
     struct Case {
         std::string bytes;
-        std::vector<std::string> lines;    // complete lines
-        std::string pending;               // the line still open
+        std::vector<std::string> lines;  // complete lines
+        std::string pending;             // the line still open
     };
     const std::string a255(255, 'A');
     const Case cases[] = {
         {a255 + "B\r\n", {a255, "B"}, ""},
         {a255 + "BC", {a255}, "BC"},
         {a255, {}, a255},
-        {std::string(600, 'Z') + "\r\n", {std::string(255, 'Z'), std::string(255, 'Z'), std::string(90, 'Z')}, ""},
+        {std::string(600, 'Z') + "\r\n", {std::string(255, 'Z'), std::string(255, 'Z'), std::string(90, 'Z')},
+            ""},
     };
     for (const Case& c : cases) {
         RecordingHost host;
@@ -246,5 +247,5 @@ TEST(Echo, LineMatchesTheCommandOrLacksOneCharacter)
         EXPECT_EQ(isEcho(c.line, c.command), c.echo) << c.line;
 }
 
-} // namespace
-} // namespace mml::test
+}  // namespace
+}  // namespace mml::test

@@ -159,4 +159,4 @@ void RecordingHost::sendQueued()
     events.push_back("queued");
 }
 
-} // namespace mml::test
+}  // namespace mml::test

@@ -60,4 +60,4 @@ public:
     void sendQueued() override;
 };
 
-} // namespace mml::test
+}  // namespace mml::test

@@ -31,7 +31,7 @@ NCDRIVER driverRecord(const std::string& file, int32_t variant)
     return record;
 }
 
-} // namespace
+}  // namespace
 
 std::string libraryDirectory()
 {
@@ -44,7 +44,8 @@ Listener::Listener()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 16) != 0)
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || listen(fd_, 16) != 0)
         throw std::runtime_error("cannot listen on loopback");
     socklen_t length = sizeof address;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
@@ -58,8 +59,8 @@ Listener::~Listener()
 
 Channels::Channels()
 {
-    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
-        QString::fromStdString(dir_.path().string()));
+    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles",
+        "", QString::fromStdString(dir_.path().string()));
 }
 
 Channels::~Channels()
@@ -89,7 +90,8 @@ NCCHANNEL Channels::make(int port, const std::string& targetFile, int32_t type)
     return channel;
 }
 
-Script::Script() : module_(libraryDirectory() + "/scripted.trg")
+Script::Script()
+    : module_(libraryDirectory() + "/scripted.trg")
 {
     push_ = module_.function<decltype(push_)>("ScriptedTrg_Push");
     taken_ = module_.function<decltype(taken_)>("ScriptedTrg_Taken");
@@ -127,4 +129,4 @@ void Script::setState(NCCHANNEL channel, int32_t state, int32_t canConnect)
     setState_(channel, state, canConnect);
 }
 
-} // namespace mml::test
+}  // namespace mml::test

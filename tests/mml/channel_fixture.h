@@ -60,10 +60,10 @@ private:
 
 // A sink or source procedure's record of events.
 struct Heard {
-    uint32_t event;
+    uint32_t event = 0;
     std::string line;
     uint32_t lineClass = 0;
-    std::vector<std::string> lines; // of a finished printout
+    std::vector<std::string> lines;  // of a finished printout
     uint32_t flags = 0;
     uint32_t faultCode = 0;
     std::string command;
@@ -71,4 +71,4 @@ struct Heard {
 
 std::string libraryDirectory();
 
-} // namespace mml::test
+}  // namespace mml::test

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "mml_target.h"
 #include "mml/target_driver.h"
+#include "mml_target.h"
 #include "tests/mml/channel_fixture.h"
 
 namespace mml::test {
@@ -40,7 +40,8 @@ TEST_F(Master, LongTypeNameIsCutTo31Characters)
     ASSERT_EQ(MML_IMaster_OpenChannel(channel, 0, nullptr), 1);
     MMLTARGETSUMMARY summary{};
     NCGetProp(channel, &MMLPROP_TARGET_SUMMARY, 0, &summary, sizeof summary);
-    EXPECT_EQ(std::string(summary.name), std::string("Scripted exchange with a very long name").substr(0, 31));
+    EXPECT_EQ(
+        std::string(summary.name), std::string("Scripted exchange with a very long name").substr(0, 31));
     MML_IMaster_CloseChannel(channel);
 }
 
@@ -53,11 +54,11 @@ TEST_F(Master, DriverThatCannotServeLeavesNoChannel)
     };
     const Case cases[] = {
         {"absent.trg", 0, 19},
-        {"../lib/scripted.trg", 0, 19}, // names a file beside the module, never a path
-        {"scripted.trg", 1, 20},        // interface version 257
-        {"nobreak.trg", 0, 20},         // lacks an entry point the module never calls
-        {"scripted.trg", 2, 21},        // TRG_Init fails
-        {"", 0, 1},                     // no target selection: open error 0 reads as 1
+        {"../lib/scripted.trg", 0, 19},  // names a file beside the module, never a path
+        {"scripted.trg", 1, 20},         // interface version 257
+        {"nobreak.trg", 0, 20},          // lacks an entry point the module never calls
+        {"scripted.trg", 2, 21},         // TRG_Init fails
+        {"", 0, 1},                      // no target selection: open error 0 reads as 1
     };
     for (const Case& c : cases) {
         const NCCHANNEL channel = channels.make(listener.port(), c.file, c.type);
@@ -164,5 +165,5 @@ TEST(Catalogue, ListsTheDriversBesideTheModuleWithTheirTypes)
         EXPECT_FALSE(entry.types.empty());
 }
 
-} // namespace
-} // namespace mml::test
+}  // namespace
+}  // namespace mml::test

@@ -21,7 +21,7 @@ TEST(Printout, StopsAtOneMegabyteAndStillFinishes)
     EXPECT_EQ(p.error(), kErrTooBig);
     EXPECT_LE(p.length(), kPrintoutRange);
     EXPECT_GT(p.length(), kPrintoutRange - 256 - pageSize());
-    EXPECT_EQ(p.lineCount(), stored + 1); // the header line counts
+    EXPECT_EQ(p.lineCount(), stored + 1);  // the header line counts
     EXPECT_TRUE(p.end());
     EXPECT_TRUE(p.flags() & kFinished);
     // Every stored line is intact up to the last one.
@@ -106,5 +106,5 @@ TEST(Printout, ContinuationKeepsTheFlagsOfTheFirstPart)
     EXPECT_EQ(p.flags(), kSawEnd | kFollowUpSent);
 }
 
-} // namespace
-} // namespace mml
+}  // namespace
+}  // namespace mml

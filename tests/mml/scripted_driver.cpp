@@ -20,7 +20,7 @@ namespace {
 struct Script {
     NCCHANNEL channel = 0;
     TRGINIT* init = nullptr;
-    std::deque<std::string> chunks; // "\x01FAIL" is a failed read
+    std::deque<std::string> chunks;  // "\x01FAIL" is a failed read
     std::string written;
     std::string calls;
     int canConnect = 1;
@@ -37,7 +37,8 @@ Script* scriptOf(TRGHANDLE handle)
     return static_cast<Script*>(handle);
 }
 
-const char kFailedRead[] = "\x01" "FAIL";
+const char kFailedRead[] = "\x01"
+                           "FAIL";
 
 const char* const kLists[TRG_LIST_COUNT] = {
     "<\0",
@@ -53,7 +54,7 @@ const char* const kLists[TRG_LIST_COUNT] = {
     "CONNECTION CLOSED\0",
 };
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -179,8 +180,8 @@ TRG_API int32_t TRG_Write(TRGHANDLE handle, const void* bytes, uint32_t count)
 TRG_API int32_t TRG_Connect(TRGHANDLE handle, const char* text1, const char* text2, uint32_t value)
 {
     Script* script = scriptOf(handle);
-    script->calls += "connect(" + std::string(text1 ? text1 : "-") + "," + std::string(text2 ? text2 : "-") + ","
-        + std::to_string(value) + ")";
+    script->calls += "connect(" + std::string(text1 ? text1 : "-") + "," + std::string(text2 ? text2 : "-")
+        + "," + std::to_string(value) + ")";
     script->init->state = TRG_STATE_TRYING;
     return 1;
 }
@@ -221,4 +222,4 @@ TRG_API int32_t TRG_CanBreak(TRGHANDLE)
 }
 #endif
 
-} // extern "C"
+}  // extern "C"

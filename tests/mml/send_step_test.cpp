@@ -58,7 +58,7 @@ TEST(SendStep, TranslationTablesAreInversesThatKeepControlBytes)
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[255], 255);
     EXPECT_EQ(out['\r'], '\r');
-    EXPECT_EQ(out[0xE4], mirabo::codepage::ansiToOem(0xE4)); // a-umlaut
+    EXPECT_EQ(out[0xE4], mirabo::codepage::ansiToOem(0xE4));  // a-umlaut
     EXPECT_EQ(in[0x84], mirabo::codepage::oemToAnsi(0x84));
     for (int c = 32; c < 255; ++c) {
         if (out[c] >= 32 && out[c] < 255) {
@@ -67,5 +67,5 @@ TEST(SendStep, TranslationTablesAreInversesThatKeepControlBytes)
     }
 }
 
-} // namespace
-} // namespace mml
+}  // namespace
+}  // namespace mml
