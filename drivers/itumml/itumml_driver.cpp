@@ -28,19 +28,17 @@ struct Driver {
     NCCHANNEL channel = 0;
     TRGINIT* init = nullptr;
     Settings settings;
-    std::array<std::string, TRG_LIST_COUNT + 1> packed;
+    std::array<std::unique_ptr<std::string>, TRG_LIST_COUNT + 1> packed;
     std::array<std::string, TRG_LIST_COUNT + 1> packedDefaults;
-    // Lists handed out before a TRG_SetStrings: libmml may still hold them
-    // until it fetches the new ones, so they live as long as the handle.
-    std::vector<std::string> retired;
+    // Lists replaced by TRG_SetStrings: libmml may still hold them until it
+    // fetches the new ones, so they stay where they are while the handle lives.
+    std::vector<std::unique_ptr<std::string>> retired;
 
-    void pack()
+    void pack(int list)
     {
-        for (int list = 1; list <= TRG_LIST_COUNT; ++list) {
-            if (!packed[list].empty())
-                retired.push_back(std::move(packed[list]));
-            packed[list] = itumml::packList(settings.lists[list]);
-        }
+        if (packed[list])
+            retired.push_back(std::move(packed[list]));
+        packed[list] = std::make_unique<std::string>(itumml::packList(settings.lists[list]));
     }
 };
 
@@ -130,9 +128,10 @@ TRG_API TRGHANDLE TRG_Init(NCCHANNEL channel, TRGINIT* init)
     driver->channel = channel;
     driver->init = init;
     driver->settings = storedSettings(*init, channel);
-    driver->pack();
-    for (int list = 1; list <= TRG_LIST_COUNT; ++list)
+    for (int list = 1; list <= TRG_LIST_COUNT; ++list) {
+        driver->pack(list);
         driver->packedDefaults[list] = itumml::packList(itumml::defaultSettings().lists[list]);
+    }
     copyControlWords(driver->settings.control, *init);
     return driver.release();
 }
@@ -157,7 +156,7 @@ TRG_API const char* TRG_GetStrings(TRGHANDLE handle, uint32_t list, uint32_t def
     Driver* driver = driverOf(handle);
     if (!driver || list < 1 || list > TRG_LIST_COUNT)
         return nullptr;
-    return defaults ? driver->packedDefaults[list].c_str() : driver->packed[list].c_str();
+    return defaults ? driver->packedDefaults[list].c_str() : driver->packed[list]->c_str();
 }
 
 TRG_API int32_t TRG_SetStrings(TRGHANDLE handle, uint32_t list, const char* strings)
@@ -167,7 +166,7 @@ TRG_API int32_t TRG_SetStrings(TRGHANDLE handle, uint32_t list, const char* stri
         return 0;
     driver->settings.lists[list]
         = strings ? itumml::unpackList(strings) : itumml::defaultSettings().lists[list];
-    driver->pack();
+    driver->pack(static_cast<int>(list));
     return 1;
 }
 

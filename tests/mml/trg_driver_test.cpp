@@ -235,8 +235,13 @@ TEST_F(TrgDriver, PageChangesAreStoredOnlyWhenKept)
     TRGINIT init = record();
     TRGHANDLE handle = start(init);
     ASSERT_NE(handle, nullptr);
+    const char* before = fn_.getStrings(handle, TRG_LIST_PROMPT, 0);
+    std::vector<std::string> old = strings(before);
     EXPECT_EQ(fn_.setStrings(handle, TRG_LIST_PROMPT, "MML>\0>\0"), 1);
     EXPECT_EQ(fn_.setStrings(handle, TRG_LIST_ERROR, "NO\0"), 0);
+    // libmml fetches the lists again after a change; until then the list it
+    // holds must stay readable and unchanged.
+    EXPECT_EQ(strings(before), old);
     init.ctrlBreak = TRG_CTRL_CHANGEABLE;
     finish(handle, 0);
     EXPECT_EQ(lower_.propertyWrites, 0);
