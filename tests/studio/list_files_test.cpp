@@ -45,7 +45,19 @@ TEST(ReadListFromFile, ReadsWindows1252LinesOfAnyBreak)
     EXPECT_TRUE(lists.at(5).isEmpty());
 }
 
-TEST(ReadListFromFile, AnUnreadableFileEndsTheScript)
+TEST(ReadListFromFile, AFileThatFailsToReadEndsTheScript)
+{
+    // Opens like any file; reading its first page fails.
+    NumberedLists lists;
+    try {
+        readlistfromfile(lists, 5, "/proc/self/mem");
+        FAIL() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().contains("/proc/self/mem")) << e.message().toStdString();
+    }
+}
+
+TEST(ReadListFromFile, AFileWithoutReadPermissionEndsTheScript)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
