@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "studio/runner/printout_analysis.h"
+#include "studio/sequence/file_lines.h"
+#include "studio/sequence/sequence_file.h"
 #include "tests/studio/qt_printers.h"
 
 using namespace mirabo::studio;
@@ -219,6 +221,37 @@ TEST(AnalyseObject, AnObjectWithoutProgramsNeverWaitsForAPrintout)
     host.eventsBeforePrintout = 1000;
     EXPECT_EQ(analyseObject(analyzeObject(), data, host), AnalysisOutcome::Ok);
     EXPECT_EQ(host.events, 0);
+}
+
+}  // namespace
+
+namespace {
+
+QString fixture(const char* name) { return QStringLiteral(MIRABO_TEST_DATA_DIR "/fixtures/") + name; }
+
+// An analysis object as a sequence file carries it, over a printout as the
+// exchange sends it.
+TEST(AnalyseObject, ProgramsFromASequenceFileOverARecordedPrintout)
+{
+    ObjectList objects;
+    SequenceHeader header;
+    parseSequence(loadLines(fixture("ANALYSIS.SEQ")), "ANALYSIS.SEQ", objects, header);
+    ASSERT_EQ(objects.at(1).SHAPE_, kind::analyze);
+    RunData data;
+    data.parameters.at(4) = "untouched";
+    Host host;
+    host.printout = loadLines(fixture("DISPSUB.txt"));
+    host.script = [&](const TESTIPANELI&) { host.ok = data.parameters.at(1) == "IDLE"; };
+
+    EXPECT_EQ(analyseObject(objects.at(1), data, host), AnalysisOutcome::Ok);
+    EXPECT_EQ(data.parameters.at(1), "IDLE");
+    EXPECT_EQ(data.parameters.at(2), " ");
+    EXPECT_EQ(data.lists.at(2), (QStringList{"2001", "2002", "2003", "EXEC"}));
+    EXPECT_EQ(data.parameters.at(3), "3");
+    EXPECT_EQ(data.parameters.at(4), "untouched");
+    EXPECT_EQ(data.parameters.at(5), "PAYPHONE");
+    EXPECT_EQ(data.resultMemo, (QStringList{"State: <param01>", "Category: <param05>"}));
+    EXPECT_EQ(host.scriptRuns, 1);
 }
 
 }  // namespace
