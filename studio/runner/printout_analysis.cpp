@@ -2,7 +2,8 @@
 
 namespace mirabo::studio {
 
-std::optional<QString> runParameterProgram(const QStringList& program, int n, RunData& data, AnalysisHost& host)
+std::optional<QString> runParameterProgram(
+    const QStringList& program, int n, RunData& data, AnalysisHost& host)
 {
     QStringList printout = host.printoutLines();
     while (printout.isEmpty()) {

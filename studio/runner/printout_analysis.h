@@ -21,7 +21,9 @@ public:
     virtual ~AnalysisHost() = default;
     // The printout window's lines as they stand now.
     virtual QStringList printoutLines() = 0;
-    // Handles pending events: timers, buttons, channel notifications.
+    // Handles pending events: timers, buttons, channel notifications. While
+    // the analysis waits for a printout it calls this in a loop, so it should
+    // block until at least one event has been handled.
     virtual void processEvents() = 0;
     // The run's StopFlag.
     virtual bool stopRequested() = 0;
@@ -43,7 +45,8 @@ enum class AnalysisOutcome {
 // Waits, handling events, until the printout window holds a line (or the run
 // is stopped: nullopt), then runs the program of parameter n over it. The
 // value is not stored.
-std::optional<QString> runParameterProgram(const QStringList& program, int n, RunData& data, AnalysisHost& host);
+std::optional<QString> runParameterProgram(
+    const QStringList& program, int n, RunData& data, AnalysisHost& host);
 
 // Runs programs 1 to 32 in order, storing each value as soon as it is known,
 // so that an AnalysisError leaves the earlier values in place. Programs of 10

@@ -13,7 +13,8 @@ inline QString cutColumns(const QString& line, long long column, long long lengt
     const long long from = column < 1 ? 0 : column - 1;
     if (length <= 0 || from >= line.size())
         return {};
-    return line.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(std::min<long long>(length, line.size())));
+    return line.mid(
+        static_cast<qsizetype>(from), static_cast<qsizetype>(std::min<long long>(length, line.size())));
 }
 
 }  // namespace mirabo::studio

@@ -21,7 +21,8 @@ int readlistfromfile(NumberedLists& lists, int n, const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ScriptError(QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()));
-    listtext::setText(list, codepage::fromAnsi(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+    listtext::setText(
+        list, codepage::fromAnsi(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
     return 0;
 }
 

@@ -45,14 +45,15 @@ QString listtovar(const NumberedLists& lists, int n);
 // objectParameters: the current object's PARAMETERS_, nullptr without one.
 std::optional<QString> readlist(const NumberedLists& lists, int n, const QStringList* objectParameters);
 void rowtolist(NumberedLists& lists, int n, const QString& row);
-std::optional<QString> rowfromlist(const NumberedLists& lists, int n, int index,
-                                   const QStringList* objectParameters);
+std::optional<QString> rowfromlist(
+    const NumberedLists& lists, int n, int index, const QStringList* objectParameters);
 void updaterowinlist(NumberedLists& lists, int n, int index, const QString& row);
 void clearlist(NumberedLists& lists, int n);
 int getlistcount(const NumberedLists& lists, int n);
 void listtolist(NumberedLists& lists, int m, int n, const QString& mode);
 int RowExistsOnList(const NumberedLists& lists, int n, const QString& row);
-int RowExistsOnSelRowOnList(const NumberedLists& lists, int n, int rowNumber, int wholeWord, const QString& row);
+int RowExistsOnSelRowOnList(
+    const NumberedLists& lists, int n, int rowNumber, int wholeWord, const QString& row);
 void viewlist(const NumberedLists& lists, int n, LogView& view);
 
 // Files, in Windows-1252. Writing goes through a temporary file beside the
@@ -63,19 +64,17 @@ int WriteListtoFile(const NumberedLists& lists, int n, const QString& fileName);
 // Row selection by up to five patterns (substrings, case significant); the
 // patterns in use are the leading non-empty ones, without gaps.
 QString fetchallrowscontain(const QString& text, const QString& p1, const QString& p2, const QString& p3,
-                            const QString& p4, const QString& p5);
+    const QString& p4, const QString& p5);
 QString fetchallrowsnotcontain(const QString& text, const QString& p1, const QString& p2, const QString& p3,
-                               const QString& p4, const QString& p5);
+    const QString& p4, const QString& p5);
 std::optional<QString> addallrowscontain(NumberedLists& lists, const QString& text, int n, const QString& p1,
-                                         const QString& p2, const QString& p3, const QString& p4,
-                                         const QString& p5);
-std::optional<QString> addallrowsnotcontain(NumberedLists& lists, const QString& text, int n, const QString& p1,
-                                            const QString& p2, const QString& p3, const QString& p4,
-                                            const QString& p5);
+    const QString& p2, const QString& p3, const QString& p4, const QString& p5);
+std::optional<QString> addallrowsnotcontain(NumberedLists& lists, const QString& text, int n,
+    const QString& p1, const QString& p2, const QString& p3, const QString& p4, const QString& p5);
 std::optional<QString> deleteallrowscontain(NumberedLists& lists, int n, const QString& p1, const QString& p2,
-                                            const QString& p3, const QString& p4, const QString& p5);
-std::optional<QString> deleteallrowsnotcontain(NumberedLists& lists, int n, const QString& p1, const QString& p2,
-                                               const QString& p3, const QString& p4, const QString& p5);
+    const QString& p3, const QString& p4, const QString& p5);
+std::optional<QString> deleteallrowsnotcontain(NumberedLists& lists, int n, const QString& p1,
+    const QString& p2, const QString& p3, const QString& p4, const QString& p5);
 
 // Columns.
 void columnfromlist(NumberedLists& lists, int start, int stop, int n, int m, int mode);

@@ -56,8 +56,8 @@ void rowtolist(NumberedLists& lists, int n, const QString& row)
         list.append(row);
 }
 
-std::optional<QString> rowfromlist(const NumberedLists& lists, int n, int index,
-                                   const QStringList* objectParameters)
+std::optional<QString> rowfromlist(
+    const NumberedLists& lists, int n, int index, const QStringList* objectParameters)
 {
     const QStringList& list = readableList(lists, n, objectParameters);
     if (index < 0)
@@ -103,7 +103,8 @@ int RowExistsOnList(const NumberedLists& lists, int n, const QString& row)
     return lists.at(n).contains(row, Qt::CaseSensitive) ? 1 : 0;
 }
 
-int RowExistsOnSelRowOnList(const NumberedLists& lists, int n, int rowNumber, int wholeWord, const QString& row)
+int RowExistsOnSelRowOnList(
+    const NumberedLists& lists, int n, int rowNumber, int wholeWord, const QString& row)
 {
     const QString& entry = entryAt(lists.at(n), static_cast<long long>(rowNumber) - 1);
     if (wholeWord == 1)

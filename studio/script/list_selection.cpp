@@ -56,7 +56,7 @@ QString fetch(const QString& text, bool wanted, const std::array<const QString*,
 }
 
 std::optional<QString> add(NumberedLists& lists, const QString& text, int n, bool wanted,
-                           const std::array<const QString*, 5>& patterns)
+    const std::array<const QString*, 5>& patterns)
 {
     QStringList& list = lists.at(n);
     const std::optional<QString> rows = select(text, wanted, patterns);
@@ -66,7 +66,8 @@ std::optional<QString> add(NumberedLists& lists, const QString& text, int n, boo
     return std::nullopt;
 }
 
-std::optional<QString> keep(NumberedLists& lists, int n, bool wanted, const std::array<const QString*, 5>& patterns)
+std::optional<QString> keep(
+    NumberedLists& lists, int n, bool wanted, const std::array<const QString*, 5>& patterns)
 {
     QStringList& list = lists.at(n);
     const std::optional<QString> rows = select(listtext::text(list), wanted, patterns);
@@ -79,39 +80,37 @@ std::optional<QString> keep(NumberedLists& lists, int n, bool wanted, const std:
 }  // namespace
 
 QString fetchallrowscontain(const QString& text, const QString& p1, const QString& p2, const QString& p3,
-                            const QString& p4, const QString& p5)
+    const QString& p4, const QString& p5)
 {
     return fetch(text, true, {&p1, &p2, &p3, &p4, &p5});
 }
 
 QString fetchallrowsnotcontain(const QString& text, const QString& p1, const QString& p2, const QString& p3,
-                               const QString& p4, const QString& p5)
+    const QString& p4, const QString& p5)
 {
     return fetch(text, false, {&p1, &p2, &p3, &p4, &p5});
 }
 
 std::optional<QString> addallrowscontain(NumberedLists& lists, const QString& text, int n, const QString& p1,
-                                         const QString& p2, const QString& p3, const QString& p4,
-                                         const QString& p5)
+    const QString& p2, const QString& p3, const QString& p4, const QString& p5)
 {
     return add(lists, text, n, true, {&p1, &p2, &p3, &p4, &p5});
 }
 
-std::optional<QString> addallrowsnotcontain(NumberedLists& lists, const QString& text, int n, const QString& p1,
-                                            const QString& p2, const QString& p3, const QString& p4,
-                                            const QString& p5)
+std::optional<QString> addallrowsnotcontain(NumberedLists& lists, const QString& text, int n,
+    const QString& p1, const QString& p2, const QString& p3, const QString& p4, const QString& p5)
 {
     return add(lists, text, n, false, {&p1, &p2, &p3, &p4, &p5});
 }
 
 std::optional<QString> deleteallrowscontain(NumberedLists& lists, int n, const QString& p1, const QString& p2,
-                                            const QString& p3, const QString& p4, const QString& p5)
+    const QString& p3, const QString& p4, const QString& p5)
 {
     return keep(lists, n, false, {&p1, &p2, &p3, &p4, &p5});
 }
 
-std::optional<QString> deleteallrowsnotcontain(NumberedLists& lists, int n, const QString& p1, const QString& p2,
-                                               const QString& p3, const QString& p4, const QString& p5)
+std::optional<QString> deleteallrowsnotcontain(NumberedLists& lists, int n, const QString& p1,
+    const QString& p2, const QString& p3, const QString& p4, const QString& p5)
 {
     return keep(lists, n, true, {&p1, &p2, &p3, &p4, &p5});
 }

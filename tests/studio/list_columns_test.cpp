@@ -19,7 +19,7 @@ struct ColumnCase {
     friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ColumnFromList : public testing::TestWithParam<ColumnCase> {};
+class ColumnFromList : public testing::TestWithParam<ColumnCase> { };
 
 TEST_P(ColumnFromList, CutsFromStartToBeforeStop)
 {
@@ -32,17 +32,16 @@ TEST_P(ColumnFromList, CutsFromStartToBeforeStop)
     EXPECT_EQ(lists.at(1), c.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColumnFromList,
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnFromList,
     testing::Values(ColumnCase{"trimmed", 5, 9, 0, {"ABC DEFGH  ", "ABC"}, {"DEFG"}},
-                    ColumnCase{"trailing_spaces_trimmed", 4, 11, 0, {"ABC DEFGH  "}, {" DEFGH"}},
-                    ColumnCase{"trailing_spaces_kept", 4, 11, 1, {"ABC DEFGH  ", "ABC    "}, {" DEFGH ", "    "}},
-                    ColumnCase{"blank_piece_dropped_when_trimmed", 4, 8, 0, {"ABC    X"}, {}},
-                    ColumnCase{"shorter_entry_gives_fewer", 2, 20, 0, {"ABCD"}, {"BCD"}},
-                    ColumnCase{"empty_source", 1, 5, 0, {}, {}},
-                    ColumnCase{"stop_not_after_start", 5, 5, 1, {"ABCDEFG"}, {}},
-                    ColumnCase{"start_below_one", -3, 3, 1, {"ABCDEFG"}, {"ABCDEF"}},
-                    ColumnCase{"unknown_mode", 1, 4, 2, {"ABCDEFG"}, {}}),
+        ColumnCase{"trailing_spaces_trimmed", 4, 11, 0, {"ABC DEFGH  "}, {" DEFGH"}},
+        ColumnCase{"trailing_spaces_kept", 4, 11, 1, {"ABC DEFGH  ", "ABC    "}, {" DEFGH ", "    "}},
+        ColumnCase{"blank_piece_dropped_when_trimmed", 4, 8, 0, {"ABC    X"}, {}},
+        ColumnCase{"shorter_entry_gives_fewer", 2, 20, 0, {"ABCD"}, {"BCD"}},
+        ColumnCase{"empty_source", 1, 5, 0, {}, {}},
+        ColumnCase{"stop_not_after_start", 5, 5, 1, {"ABCDEFG"}, {}},
+        ColumnCase{"start_below_one", -3, 3, 1, {"ABCDEFG"}, {"ABCDEF"}},
+        ColumnCase{"unknown_mode", 1, 4, 2, {"ABCDEFG"}, {}}),
     [](const testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
 TEST(ColumnFromList, CutsAListInPlace)
@@ -61,7 +60,7 @@ struct ColumnizeCase {
     friend void PrintTo(const ColumnizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Columnize : public testing::TestWithParam<ColumnizeCase> {};
+class Columnize : public testing::TestWithParam<ColumnizeCase> { };
 
 TEST_P(Columnize, LinesWordsUpInColumns)
 {
@@ -72,20 +71,18 @@ TEST_P(Columnize, LinesWordsUpInColumns)
     EXPECT_EQ(lists.at(7), c.aligned);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Columnize,
+INSTANTIATE_TEST_SUITE_P(Cases, Columnize,
     testing::Values(
         // Widths 5, 3 and 3: words of column 1 padded to 6, of column 2 to 4.
         ColumnizeCase{"two_rows", {"A BB CCC", "DDDD E F"}, {"A     BB  CCC", "DDDD  E   F"}},
         ColumnizeCase{"single_word", {"X"}, {"X"}},
         ColumnizeCase{"one_character_after_blanks", {"   X"}, {"   X"}},
-        ColumnizeCase{"blanks_only", {"    "}, {"    "}},
-        ColumnizeCase{"empty", {"", "A B"}, {"", "A  B"}},
+        ColumnizeCase{"blanks_only", {"    "}, {"    "}}, ColumnizeCase{"empty", {"", "A B"}, {"", "A  B"}},
         ColumnizeCase{"runs_of_blanks_squeezed", {"  AB    C", "D E"}, {"AB  C", "D   E"}},
         ColumnizeCase{"trailing_blank_kept_padded", {"AB  ", "ABCD X"}, {"AB    ", "ABCD  X"}},
         ColumnizeCase{"short_rows_pad_their_words", {"A B C D", "E"}, {"A  B  C  D", "E"}},
-        ColumnizeCase{"text_after_nul_counts", {QString("junk") + QChar(u'\0') + "A B", "CC D"},
-                      {"A   B", "CC  D"}}),
+        ColumnizeCase{
+            "text_after_nul_counts", {QString("junk") + QChar(u'\0') + "A B", "CC D"}, {"A   B", "CC  D"}}),
     [](const testing::TestParamInfo<ColumnizeCase>& info) { return std::string(info.param.name); });
 
 TEST(Columnize, HandlesMoreThanAThousandColumns)

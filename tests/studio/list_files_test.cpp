@@ -5,8 +5,8 @@
 
 #include "studio/script/list_functions.h"
 #include "studio/script/script_error.h"
-#include "tests/support/temp_dir.h"
 #include "tests/studio/qt_printers.h"
+#include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
 using namespace mirabo::studio::scriptlists;
@@ -16,7 +16,10 @@ using mirabo::test::writeFile;
 
 namespace {
 
-QString q(const std::string& path) { return QString::fromStdString(path); }
+QString q(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
 
 TEST(ReadListFromFile, AMissingFileGivesMinusOneAndAnEmptyList)
 {
@@ -100,7 +103,8 @@ TEST(WriteListToFile, AFailedWriteGivesMinusOneAndKeepsTheOldFile)
     std::filesystem::create_directory(locked);
     const std::string file = (locked / "out.txt").string();
     ASSERT_TRUE(writeFile(file, "old\r\n"));
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(WriteListtoFile(lists, 1, q(file)), -1);
     EXPECT_EQ(readFile(file), "old\r\n");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);

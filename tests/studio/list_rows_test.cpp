@@ -32,8 +32,8 @@ TEST(RowFromList, WalksAListUpToLISTOVER)
     for (const RowCase& c : cases) {
         NumberedLists lists;
         lists.at(5) = c.list;
-        EXPECT_EQ(rowfromlist(lists, 5, c.index, nullptr), c.result) << c.list.join('|').toStdString() << " @"
-                                                                       << c.index;
+        EXPECT_EQ(rowfromlist(lists, 5, c.index, nullptr), c.result)
+            << c.list.join('|').toStdString() << " @" << c.index;
     }
 }
 
@@ -173,8 +173,13 @@ TEST(RowExists, OnASelectedRowByWordOrSubstring)
     NumberedLists lists;
     lists.at(8) = QStringList{"DN 2001 IDLE", "DN 2002 BUSY"};
     const SelRowCase cases[] = {
-        {1, 1, "DN 2001 IDLE", 1}, {1, 1, "DN 2001", 0},  {2, 0, "2002", 1}, {2, 0, "2001", 0},
-        {2, 0, "busy", 0},         {1, 0, "", 0},         {1, 2, "DN 2001 IDLE", 0},
+        {1, 1, "DN 2001 IDLE", 1},
+        {1, 1, "DN 2001", 0},
+        {2, 0, "2002", 1},
+        {2, 0, "2001", 0},
+        {2, 0, "busy", 0},
+        {1, 0, "", 0},
+        {1, 2, "DN 2001 IDLE", 0},
         {1, -1, "DN", 0},
     };
     for (const SelRowCase& c : cases) {

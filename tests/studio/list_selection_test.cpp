@@ -25,7 +25,7 @@ struct PatternCase {
     friend void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Patterns : public testing::TestWithParam<PatternCase> {};
+class Patterns : public testing::TestWithParam<PatternCase> { };
 
 QString rowsText(const QStringList& numbers)
 {
@@ -61,19 +61,18 @@ TEST_P(Patterns, SelectRowsWithAndWithoutAllPatterns)
     EXPECT_EQ(without, complement(c.rows));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Patterns,
+INSTANTIATE_TEST_SUITE_P(Cases, Patterns,
     testing::Values(PatternCase{"one", {"BLOCK", "", "", "", ""}, {"1", "2", "5"}},
-                    PatternCase{"two", {"BLOCK", "ALARM", "", "", ""}, {"1", "5"}},
-                    PatternCase{"three", {"ALARM", "MINOR", " 5", "", ""}, {"5"}},
-                    PatternCase{"four", {"A", "L", "R", "M", ""}, {"1", "3", "5"}},
-                    PatternCase{"five", {"BLOCK", "1", "ALARM", "MAJOR", "M M"}, {"1"}},
-                    PatternCase{"case_significant", {"alarm", "", "", "", ""}, {"4"}},
-                    PatternCase{"none_matches", {"NOTHING", "", "", "", ""}, {}},
-                    PatternCase{"first_empty", {"", "BLOCK", "", "", ""}, {}, false},
-                    PatternCase{"all_empty", {"", "", "", "", ""}, {}, false},
-                    PatternCase{"gap_after_second", {"ABC", "", "X", "", ""}, {}, false},
-                    PatternCase{"gap_before_last", {"A", "B", "C", "", "E"}, {}, false}),
+        PatternCase{"two", {"BLOCK", "ALARM", "", "", ""}, {"1", "5"}},
+        PatternCase{"three", {"ALARM", "MINOR", " 5", "", ""}, {"5"}},
+        PatternCase{"four", {"A", "L", "R", "M", ""}, {"1", "3", "5"}},
+        PatternCase{"five", {"BLOCK", "1", "ALARM", "MAJOR", "M M"}, {"1"}},
+        PatternCase{"case_significant", {"alarm", "", "", "", ""}, {"4"}},
+        PatternCase{"none_matches", {"NOTHING", "", "", "", ""}, {}},
+        PatternCase{"first_empty", {"", "BLOCK", "", "", ""}, {}, false},
+        PatternCase{"all_empty", {"", "", "", "", ""}, {}, false},
+        PatternCase{"gap_after_second", {"ABC", "", "X", "", ""}, {}, false},
+        PatternCase{"gap_before_last", {"A", "B", "C", "", "E"}, {}, false}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
 TEST(Selection, AnEmptyTextSelectsNothing)

@@ -16,7 +16,7 @@ struct TextCase {
     friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ListText : public testing::TestWithParam<TextCase> {};
+class ListText : public testing::TestWithParam<TextCase> { };
 
 TEST_P(ListText, CutsAtEveryKindOfLineBreak)
 {
@@ -27,17 +27,14 @@ TEST_P(ListText, CutsAtEveryKindOfLineBreak)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListText,
-                         testing::Values(TextCase{"empty", "", {}}, TextCase{"one_line", "A", {"A"}},
-                                         TextCase{"crlf", "A\r\nB\r\n", {"A", "B"}},
-                                         TextCase{"lone_cr", "A\rB", {"A", "B"}},
-                                         TextCase{"lone_lf", "A\nB\n", {"A", "B"}},
-                                         TextCase{"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
-                                         TextCase{"lf_then_cr_is_two_breaks", "A\n\rB", {"A", "", "B"}},
-                                         TextCase{"empty_lines_kept", "A\r\n\r\nB", {"A", "", "B"}},
-                                         TextCase{"only_a_break", "\r\n", {""}},
-                                         TextCase{"two_final_breaks", "A\r\n\r\n", {"A", ""}},
-                                         TextCase{"blanks_kept", "  A \r\n ", {"  A ", " "}}),
-                         [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    testing::Values(TextCase{"empty", "", {}}, TextCase{"one_line", "A", {"A"}},
+        TextCase{"crlf", "A\r\nB\r\n", {"A", "B"}}, TextCase{"lone_cr", "A\rB", {"A", "B"}},
+        TextCase{"lone_lf", "A\nB\n", {"A", "B"}}, TextCase{"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+        TextCase{"lf_then_cr_is_two_breaks", "A\n\rB", {"A", "", "B"}},
+        TextCase{"empty_lines_kept", "A\r\n\r\nB", {"A", "", "B"}}, TextCase{"only_a_break", "\r\n", {""}},
+        TextCase{"two_final_breaks", "A\r\n\r\n", {"A", ""}},
+        TextCase{"blanks_kept", "  A \r\n ", {"  A ", " "}}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(ListText, EveryEntryIsFollowedByCrLf)
 {

@@ -8,12 +8,30 @@ using namespace mirabo::studio;
 namespace {
 
 // A keyword padded to its fixed width, followed by its argument.
-QString gotoLine(int k) { return QStringLiteral("GOTO LINE.............%1").arg(k); }
-QString findString(const QString& s) { return QStringLiteral("FIND STRING...........") + s; }
-QString gotoRight(int k) { return QStringLiteral("GOTO RIGHT............%1").arg(k); }
-QString gotoLeft(int k) { return QStringLiteral("GOTO LEFT.............%1").arg(k); }
-QString collectUntil(const QString& len) { return QStringLiteral("COLLECT UNTIL.........") + len; }
-QString selParameter(int len) { return QStringLiteral("SEL PARAMETER LENGHT..%1").arg(len); }
+QString gotoLine(int k)
+{
+    return QStringLiteral("GOTO LINE.............%1").arg(k);
+}
+QString findString(const QString& s)
+{
+    return QStringLiteral("FIND STRING...........") + s;
+}
+QString gotoRight(int k)
+{
+    return QStringLiteral("GOTO RIGHT............%1").arg(k);
+}
+QString gotoLeft(int k)
+{
+    return QStringLiteral("GOTO LEFT.............%1").arg(k);
+}
+QString collectUntil(const QString& len)
+{
+    return QStringLiteral("COLLECT UNTIL.........") + len;
+}
+QString selParameter(int len)
+{
+    return QStringLiteral("SEL PARAMETER LENGHT..%1").arg(len);
+}
 const QString collectAll = QStringLiteral("COLLECT ALL.........");
 const QString lineUp = QStringLiteral("LINEUP");
 const QString lineDown = QStringLiteral("LINEDOWN");
@@ -35,7 +53,7 @@ struct Result {
 };
 
 Result run(const QStringList& program, const QStringList& printout, int n = 3, QStringList collected = {},
-           bool listenMode = false)
+    bool listenMode = false)
 {
     ProgramContext context{printout, collected, listenMode, {}};
     Result result;
@@ -53,7 +71,7 @@ struct ValueCase {
     friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ProgramValue : public testing::TestWithParam<ValueCase> {};
+class ProgramValue : public testing::TestWithParam<ValueCase> { };
 
 TEST_P(ProgramValue, YieldsTheSelectedText)
 {
@@ -61,45 +79,47 @@ TEST_P(ProgramValue, YieldsTheSelectedText)
     EXPECT_EQ(run(c.program, c.printout, 3).value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramValue,
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramValue,
     testing::Values(
         // Nothing selected: the parameter's own number.
         ValueCase{"goto_line_only", {gotoLine(2)}, subscriber, "3"},
         ValueCase{"only_moves", {gotoLine(1), gotoRight(4), lineDown, lineUp}, subscriber, "3"},
         ValueCase{"word_after_state", {gotoLine(0), findString("STATE"), gotoRight(6), selParameter(10)},
-                  {"X", "A STATE IDLE AND MORE"}, "IDLE"},
+            {"X", "A STATE IDLE AND MORE"}, "IDLE"},
         // Three blanks, ALPHA, a blank and B are cut; the first word stays.
         ValueCase{"leading_blanks", {gotoLine(0), selParameter(10)}, {"   ALPHA BETA"}, "ALPHA"},
-        ValueCase{"cut_shorter_than_word", {gotoLine(0), gotoRight(3), selParameter(3)}, {"  ALPHABET"}, "ALP"},
+        ValueCase{
+            "cut_shorter_than_word", {gotoLine(0), gotoRight(3), selParameter(3)}, {"  ALPHABET"}, "ALP"},
         ValueCase{"cut_of_blanks_only", {gotoLine(0), selParameter(3)}, {"     X"}, ""},
         ValueCase{"column_beyond_line", {gotoLine(0), gotoRight(40), selParameter(5)}, {"SHORT"}, ""},
         // On a page header the cut is taken from the next line.
         ValueCase{"page_header_stepped_over", {gotoLine(5), selParameter(8)}, subscriber, "2003"},
-        ValueCase{"no_page_without_both_blanks", {gotoLine(0), selParameter(8)}, {"EXCH PAGE  2", "NEXT"}, "EXCH"},
+        ValueCase{
+            "no_page_without_both_blanks", {gotoLine(0), selParameter(8)}, {"EXCH PAGE  2", "NEXT"}, "EXCH"},
         ValueCase{"line_before_printout_reads_empty", {selParameter(8)}, subscriber, ""},
         ValueCase{"line_after_printout_reads_empty", {gotoLine(99), selParameter(8)}, subscriber, ""},
         ValueCase{"negative_goto_line_is_zero", {gotoLine(-4), selParameter(10)}, subscriber, "MIRABO-SIM"},
         ValueCase{"left_of_column_one_counts_as_one", {gotoLine(3), gotoLeft(7), selParameter(4)}, subscriber,
-                  "2001"},
-        ValueCase{"lineup_and_linedown", {gotoLine(3), lineDown, lineDown, lineUp, selParameter(4)}, subscriber,
-                  "2002"},
+            "2001"},
+        ValueCase{"lineup_and_linedown", {gotoLine(3), lineDown, lineDown, lineUp, selParameter(4)},
+            subscriber, "2002"},
         // The search starts at the cursor's line, not at the top.
         ValueCase{"find_from_cursor_on", {gotoLine(4), findString("ORDINARY"), gotoLeft(11), selParameter(6)},
-                  subscriber, "LOCKED"},
-        ValueCase{"find_is_case_sensitive", {gotoLine(0), findString("idle"), selParameter(4)}, subscriber, ""},
+            subscriber, "LOCKED"},
+        ValueCase{
+            "find_is_case_sensitive", {gotoLine(0), findString("idle"), selParameter(4)}, subscriber, ""},
         // Not found: the line is the line count (reads empty); one line up is
         // the last line, and column 0 plus 1 is column 1.
-        ValueCase{"find_not_found", {gotoLine(0), findString("MISSING"), lineUp, gotoRight(1), selParameter(3)},
-                  subscriber, "END"},
-        ValueCase{"find_not_found_reads_empty", {gotoLine(0), findString("MISSING"), selParameter(3)}, subscriber,
-                  ""},
+        ValueCase{"find_not_found",
+            {gotoLine(0), findString("MISSING"), lineUp, gotoRight(1), selParameter(3)}, subscriber, "END"},
+        ValueCase{"find_not_found_reads_empty", {gotoLine(0), findString("MISSING"), selParameter(3)},
+            subscriber, ""},
         ValueCase{"keyword_anywhere_in_line", {gotoLine(0), "..." + lineDown, selParameter(5)},
-                  {"ONE", "TWO"}, "TWO"},
+            {"ONE", "TWO"}, "TWO"},
         ValueCase{"collect_yields_blank", {gotoLine(1), collectUntil("4")}, subscriber, " "},
         // The value of the last selecting instruction wins.
         ValueCase{"last_selection_wins", {gotoLine(1), collectUntil("4"), gotoLine(1), selParameter(5)},
-                  subscriber, "START"}),
+            subscriber, "START"}),
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST(Program, ArgumentIsAlwaysTakenFromColumn23)
@@ -163,8 +183,8 @@ TEST(Program, KeywordsOfOneLineApplyInTheirFixedOrder)
 {
     // LINEDOWN inside a search text counts as a keyword too, and applies
     // after the search: the line found is left again.
-    const Result r = run({gotoLine(0), findString("2002  LINEDOWN"), selParameter(4)},
-                         {"A", "2002  LINEDOWN", "NEXT"});
+    const Result r
+        = run({gotoLine(0), findString("2002  LINEDOWN"), selParameter(4)}, {"A", "2002  LINEDOWN", "NEXT"});
     EXPECT_EQ(r.value, "NEXT");
 }
 
@@ -175,7 +195,7 @@ struct BadNumberCase {
     friend void PrintTo(const BadNumberCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BadNumber : public testing::TestWithParam<BadNumberCase> {};
+class BadNumber : public testing::TestWithParam<BadNumberCase> { };
 
 TEST_P(BadNumber, EndsTheProgramWithAConversionError)
 {
@@ -190,19 +210,20 @@ TEST_P(BadNumber, EndsTheProgramWithAConversionError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadNumber,
-                         testing::Values(BadNumberCase{"letters", "GOTO RIGHT............x1"},
-                                         BadNumberCase{"empty", "GOTO LEFT............."},
-                                         BadNumberCase{"trailing_blank", "GOTO LINE.............2 "},
-                                         BadNumberCase{"sign_only", "SEL PARAMETER LENGHT..-"},
-                                         BadNumberCase{"empty_length", "SEL PARAMETER LENGHT.."},
-                                         BadNumberCase{"collect_length", "COLLECT UNTIL.........4a"}),
-                         [](const testing::TestParamInfo<BadNumberCase>& info) { return std::string(info.param.name); });
+    testing::Values(BadNumberCase{"letters", "GOTO RIGHT............x1"},
+        BadNumberCase{"empty", "GOTO LEFT............."},
+        BadNumberCase{"trailing_blank", "GOTO LINE.............2 "},
+        BadNumberCase{"sign_only", "SEL PARAMETER LENGHT..-"},
+        BadNumberCase{"empty_length", "SEL PARAMETER LENGHT.."},
+        BadNumberCase{"collect_length", "COLLECT UNTIL.........4a"}),
+    [](const testing::TestParamInfo<BadNumberCase>& info) { return std::string(info.param.name); });
 
 TEST(Program, NumbersMayHaveBlanksBeforeThemAndASign)
 {
     EXPECT_EQ(run({gotoLine(3), "GOTO RIGHT............  +6", selParameter(8)}, subscriber).value, "IDLE");
-    EXPECT_EQ(run({gotoLine(3), gotoRight(15), "GOTO LEFT............. -3", selParameter(5)}, subscriber).value,
-              "ORDIN");
+    EXPECT_EQ(
+        run({gotoLine(3), gotoRight(15), "GOTO LEFT............. -3", selParameter(5)}, subscriber).value,
+        "ORDIN");
 }
 
 struct RunnableCase {

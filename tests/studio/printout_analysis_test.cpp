@@ -46,8 +46,9 @@ const QStringList printout = {
 
 QStringList programFor(int line, int column, int length)
 {
-    return {QStringLiteral("GOTO LINE.............%1").arg(line), QStringLiteral("GOTO RIGHT............%1").arg(column),
-            QStringLiteral("SEL PARAMETER LENGHT..%1").arg(length)};
+    return {QStringLiteral("GOTO LINE.............%1").arg(line),
+        QStringLiteral("GOTO RIGHT............%1").arg(column),
+        QStringLiteral("SEL PARAMETER LENGHT..%1").arg(length)};
 }
 
 const QStringList fourLineScript = {"begin", "  setno;", "  x := 1;", "end;"};
@@ -227,7 +228,10 @@ TEST(AnalyseObject, AnObjectWithoutProgramsNeverWaitsForAPrintout)
 
 namespace {
 
-QString fixture(const char* name) { return QStringLiteral(MIRABO_TEST_DATA_DIR "/fixtures/") + name; }
+QString fixture(const char* name)
+{
+    return QStringLiteral(MIRABO_TEST_DATA_DIR "/fixtures/") + name;
+}
 
 // An analysis object as a sequence file carries it, over a printout as the
 // exchange sends it.
