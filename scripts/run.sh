@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The product's main job from the command line: talk to an exchange through the
-# channel libraries. Without arguments it starts the bundled simulated exchange
-# (mml-sim) on a free loopback port, writes a channel file for it and sends a
-# few MML commands; with --channel FILE.chn it uses that channel instead.
+# The product's main job from the command line: send MML commands to an exchange
+# through the channel libraries (norvel channel, trelan port with telnet.prt, mml
+# command channel with the itumml.trg target driver) and print each printout.
+# Without --channel it starts the bundled simulated exchange (mml-sim) on a free
+# loopback port and writes a channel file for it.
 #   scripts/run.sh [--channel FILE.chn] [COMMAND...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ if [ "${1:-}" = "--channel" ]; then
   shift 2
 fi
 commands=("$@")
-[ ${#commands[@]} -gt 0 ] || commands=("DISPTIME;" "DISPSUB:DN=2001;" "CREATESUB:DN=2002;" "DISPALM;")
+[ ${#commands[@]} -gt 0 ] || commands=("DISPTIME;" "DISPSUB:DN=2001;" "CREATESUB:DN=2002;" "DISPALM;" "DISPLOCK;")
 
 work=$(mktemp -d)
 sim=""
@@ -34,10 +35,14 @@ if [ -z "$channel" ]; then
   port=$(cat "$work/port")
   channel=$work/demo.chn
   "$bin/mirabo-chn" new "$channel" --name "Simulated exchange" \
-    --id "$channel;127.0.0.1;$port" --protocol telnet.prt:0 >/dev/null
+    --id "$channel;127.0.0.1;$port" --protocol telnet.prt:0 --target itumml.trg:0 >/dev/null
   echo "Simulated exchange mml-sim on 127.0.0.1:$port"
 fi
 
 echo "Channel: $channel"
 echo
-printf '%s\n' "${commands[@]}" | "$bin/mirabo-comm" --channel "$channel" --crlf --linger 1500
+# An error line in a printout (the last demo command is refused on purpose)
+# is part of the session, not a failure of the run.
+status=0
+"$bin/mml-send" --channel "$channel" --linger 1 "${commands[@]}" || status=$?
+[ "$status" -le 1 ] || exit "$status"
