@@ -1,0 +1,33 @@
+#pragma once
+
+// Everything the runner and the script library show to the operator or ask
+// of him. The studio answers with windows, the headless runner with text.
+
+#include <QString>
+
+namespace mirabo::studio {
+
+class HostUi {
+public:
+    virtual ~HostUi() = default;
+    // A modal box captioned "Error" with the error icon.
+    virtual void showError(const QString& text) = 0;
+    virtual void showMessage(const QString& text) = 0;
+    // A modal input box; an empty text when cancelled.
+    virtual QString inputText(const QString& caption, const QString& prompt) = 0;
+    // A script ended with an error at that line and column (from 1).
+    virtual void scriptError(const QString& message, int line, int column) = 0;
+    // Status bar panel 0 (channel and object) or 2 (session).
+    virtual void setStatus(int panel, const QString& text) = 0;
+    virtual QString status(int panel) const = 0;
+    virtual void showPrintout(const QString&) { }
+    // The object the walk reached; the canvas highlights it.
+    virtual void currentObject(int) { }
+    // A not-OK analysis without a not-OK exit stops at this object.
+    virtual void markNoConnection(int) { }
+    // Tools, menus and buttons are disabled while a run is active.
+    virtual void setRunActive(bool) { }
+    virtual void setCaption(const QString&) { }
+};
+
+}  // namespace mirabo::studio

@@ -1,0 +1,404 @@
+#include "studio/runner/SequenceRunner.h"
+
+#include "studio/runner/event_wait.h"
+#include "studio/script/ScriptBridge.h"
+#include "studio/sequence/sequence_commands.h"
+#include "studio/sequence/sequence_error.h"
+
+#include <QEventLoop>
+
+namespace mirabo::studio {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// A command object's text shorter than this, line ends included, is no
+// command: "A;" with its CR LF is exactly this long.
+constexpr int shortestCommand = 5;
+
+std::optional<int> target(const ObjectList& objects, int position, int slot)
+{
+    const QString& field = objects.at(position).connTo(slot);
+    if (field.isEmpty())
+        return std::nullopt;
+    const int to = toNumber(field, position, TESTIPANELI::connectionFieldName(slot));
+    if (to < 0 || to >= objects.count())
+        throw SequenceError(QStringLiteral("Object %1 is connected to object %2, which does not exist")
+                                .arg(position)
+                                .arg(to));
+    return to;
+}
+
+bool hasWayOn(const TESTIPANELI& object)
+{
+    // Slot 1 leads out of an analysis only; it does not keep the walk going.
+    for (int slot : {0, 2, 3, 4, 5})
+        if (!object.connTo(slot).isEmpty())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool sequenceSimulation(const QStringList& startScript)
+{
+    return startScript.join(crlf).toUpper().contains(QStringLiteral("SIMULATEON;"));
+}
+
+QString substituteParameters(const QString& command, const std::array<QString, parameterCount>& parameters)
+{
+    static const QString tag = QStringLiteral("<param");
+    QString out;
+    int from = 0;
+    for (int at = command.indexOf(tag); at >= 0; at = command.indexOf(tag, from)) {
+        out += QStringView(command).mid(from, at - from);
+        const QStringView digits = QStringView(command).mid(at + tag.size(), 2);
+        bool ok = false;
+        const int n
+            = digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit() ? digits.toInt(&ok) : 0;
+        if (ok && n >= 1 && n <= parameterCount && command.mid(at + tag.size() + 2, 1) == u">") {
+            out += parameters[static_cast<size_t>(n - 1)];
+            from = at + tag.size() + 3;
+        } else {
+            out += tag;
+            from = at + tag.size();
+        }
+    }
+    out += QStringView(command).mid(from);
+    return out;
+}
+
+SequenceRunner::SequenceRunner(RunState& state, ObjectList& objects, SequenceHeader& header,
+    const TSeqLoader& cache, RunnerChannel& channel, HostUi& ui)
+    : state_(state)
+    , objects_(objects)
+    , header_(header)
+    , cache_(cache)
+    , channel_(channel)
+    , ui_(ui)
+{
+    promptDelay_.setSingleShot(true);
+    promptDelay_.setInterval(1000);
+    QObject::connect(&promptDelay_, &QTimer::timeout, [this] { state_.PromptDelayDone = true; });
+}
+
+TESTIPANELI* SequenceRunner::currentObject()
+{
+    if (state_.CurrentIndex < 0 || state_.CurrentIndex >= objects_.count())
+        return nullptr;
+    return &objects_.at(state_.CurrentIndex);
+}
+
+void SequenceRunner::RunFromStart()
+{
+    if (channel_.StatusText() == statusPortClosed)
+        channel_.CloseChannel();
+    if (objects_.isEmpty()) {
+        ui_.showError(QStringLiteral("No Sequence loaded"));
+        return;
+    }
+    if (modified_ || active_) {
+        // Play pressed during a run releases the pause wait.
+        if (active_ && state_.PausedFlag)
+            Pause();
+        ui_.showError(QStringLiteral("Sequence is not saved"));
+        return;
+    }
+    state_.CallStack.clear();
+    ui_.setRunActive(true);
+    active_ = true;
+    state_.PausedFlag = false;
+    state_.StopFlag = false;
+    state_.OkFlag = true;
+    if (state_.NavigationItem >= 0) {
+        state_.BreakPointItem = state_.NavigationItem - 1;
+        state_.NavigationItem = 0;
+    }
+    ui_.setStatus(2, sessionRunning);
+    guardedWalk(objects_.firstObject());
+}
+
+void SequenceRunner::RunFromSelected(int position)
+{
+    if (channel_.StatusText() == statusPortClosed)
+        channel_.CloseChannel();
+    if (modified_ || active_ || position < 0 || position >= objects_.count()) {
+        ui_.showError(QStringLiteral("Sequence is not saved"));
+        channel_.Printout().clear();
+        return;
+    }
+    active_ = true;
+    ui_.setRunActive(true);
+    state_.OkFlag = true;
+    state_.StopFlag = false;
+    state_.BreakPointPosition = QStringLiteral("1");
+    state_.BreakPointItem = 1;
+    ui_.setStatus(2, runningFromSelected);
+    guardedWalk(position);
+}
+
+void SequenceRunner::guardedWalk(int position)
+{
+    // An error of a script, of a corrupt sequence or of the channel ends the
+    // run; the run still ends as a finished one, so the next run can start.
+    try {
+        walk(position);
+    } catch (const script::Error& e) {
+        finishRun();
+        ui_.scriptError(QString::fromStdString(e.message), e.line, e.column);
+        return;
+    } catch (const SequenceError& e) {
+        finishRun();
+        ui_.showError(e.message());
+        return;
+    }
+    finishRun();
+}
+
+void SequenceRunner::finishRun()
+{
+    promptDelay_.stop();
+    ui_.setRunActive(false);
+    active_ = false;
+    state_.ListenMode = false;
+    state_.StopFlag = true;
+    state_.PausedFlag = false;
+    if (bridge_)
+        bridge_->setPaused(false);
+    ui_.setStatus(2, sessionFinished);
+    channel_.Printout().clear();
+}
+
+void SequenceRunner::walk(int position)
+{
+    state_.SequenceLoaded = true;
+    state_.SequenceSimulation = !objects_.isEmpty() && sequenceSimulation(objects_.at(0).SCRIPT_EXEC_);
+    if (position >= 0 && ((channel_.Connected() && !state_.PausedFlag) || state_.SequenceSimulation)) {
+        for (;;) {
+            if (state_.NavigationItem >= 0 && state_.NavigationItem == state_.BreakPointItem
+                && QString::number(position) == state_.BreakPointPosition)
+                state_.PausedFlag = true;
+            waitUntil([this] { return !state_.PausedFlag; }, state_.StopFlag);
+            state_.CurrentIndex = position;
+            ui_.currentObject(position);
+            if (!state_.StopFlag) {
+                const QString kindCode = objects_.at(position).SHAPE_;
+                if (kindCode == kind::command) {
+                    commandObject(position);
+                } else if (kindCode == kind::sequence) {
+                    callSequence(position);
+                } else if (kindCode == kind::analyze) {
+                    if (analyze_)
+                        analyze_(position);
+                    const TESTIPANELI& object = objects_.at(position);
+                    if (!state_.OkFlag && object.CONNTO_1_.isEmpty() && object.CONNTO_2_.isEmpty()) {
+                        ui_.markNoConnection(position);
+                        break;
+                    }
+                }
+            }
+            // After a called sequence the walk goes on from the object that
+            // is current now, in the list that is loaded now.
+            const int current = state_.CurrentIndex;
+            if (current < 0 || current >= objects_.count())
+                break;
+            const std::optional<int> next = nextPosition(current);
+            if (!hasWayOn(objects_.at(current)) || state_.StopFlag)
+                break;
+            // No exit applies, e.g. the only way on is a slot-3 loop: staying
+            // at this object would repeat it for ever, so the walk ends here.
+            if (!next)
+                break;
+            position = *next;
+        }
+    }
+    returnFromCall();
+    endOfWalk();
+}
+
+std::optional<int> SequenceRunner::nextPosition(int position)
+{
+    const TESTIPANELI& object = objects_.at(position);
+    const bool analysis = object.SHAPE_ == kind::analyze;
+    std::optional<int> next;
+    auto take = [&](int slot, bool applies) {
+        if (!applies)
+            return;
+        if (std::optional<int> to = target(objects_, position, slot))
+            next = to;
+    };
+    if (state_.OkFlag) {
+        take(0, true);
+        take(4, true);
+        take(5, true);
+    } else {
+        ui_.setStatus(0, QStringLiteral("OBJECT:%1%2").arg(position).arg(object.CONNTO_2_));
+        take(2, analysis);
+        take(1, analysis);
+        take(4, !analysis);
+        take(5, !analysis);
+        take(0, !analysis);
+    }
+    return next;
+}
+
+void SequenceRunner::returnFromCall()
+{
+    if (state_.CallStack.isEmpty())
+        return;
+    const QString entry = state_.CallStack.takeFirst();
+    const int suffix = entry.toUpper().indexOf(QStringLiteral(".SEQ"));
+    if (suffix < 0)
+        throw SequenceError(QStringLiteral("The return point %1 names no sequence").arg(entry));
+    const QString name = entry.left(suffix + 4);
+    const int back = entry.mid(suffix + 4, 3).toInt();
+    readSequence(cache_, name, objects_, header_);
+    state_.CurrentSequenceName = name;
+    ui_.setCaption(name);
+    if (back > 0 && back < objects_.count() && !state_.StopFlag) {
+        if (state_.NavigationItem >= 0)
+            ++state_.NavigationItem;
+        walk(back);
+        if (back == objects_.lastObject() && state_.CallStack.isEmpty())
+            state_.StopFlag = true;
+    }
+}
+
+void SequenceRunner::endOfWalk()
+{
+    if (!channel_.Connected() && !state_.StopFlag && !simulating())
+        ui_.showError(QStringLiteral("No Connection to Corvane"));
+    if (simulating())
+        state_.SetupSimulation = false;
+    if (!state_.SequenceLoaded)
+        ui_.showError(QStringLiteral("No Sequence loaded"));
+}
+
+void SequenceRunner::callSequence(int position)
+{
+    if (state_.NavigationItem >= 0)
+        ++state_.NavigationItem;
+    int back = objects_.lastObject();
+    for (int slot = 0; slot <= 4; ++slot) {
+        if (std::optional<int> to = target(objects_, position, slot)) {
+            back = *to;
+            break;
+        }
+    }
+    if (state_.StopFlag)
+        return;
+    const QString called = objects_.at(position).TABLE_NAME_OFF_OBJECT_;
+    state_.CallStack.prepend(state_.CurrentSequenceName + QString::number(back));
+    state_.CurrentSequenceName = called;
+    readSequence(cache_, called, objects_, header_);
+    ui_.setCaption(called);
+    walk(state_.StopFlag ? -1 : objects_.firstObject());
+}
+
+void SequenceRunner::commandObject(int position)
+{
+    if (objects_.at(position).SCRIPT_EXEC_.size() > 2 && bridge_)
+        bridge_->execute_script(objects_.at(position));
+    const QStringList lines = objects_.at(position).GIVEN_COMMAND_;
+    if (lines.join(crlf).size() + crlf.size() < shortestCommand)
+        return;
+    for (const QString& line : lines) {
+        // A line is substituted on its own, so every line of a command is
+        // sent once, with its parameters filled in.
+        const QString text = line.contains(QStringLiteral("<param"))
+            ? substituteParameters(line, state_.GlobalParameters)
+            : line;
+        if (!text.isEmpty() && state_.OkFlag && !simulating())
+            SendCommandAndWait(text);
+    }
+}
+
+QString SequenceRunner::SendCommandAndWait(const QString& text)
+{
+    state_.PromptDelayDone = false;
+    channel_.setCollectPrintout(true);
+    channel_.Printout().clear();
+    channel_.setPrintoutReady(false);
+    const int semicolon = text.indexOf(u';');
+    QString command;
+    if (semicolon < 0)
+        state_.OkFlag = false;
+    else
+        command = text.left(semicolon + 1).toUpper();
+    const bool send = !command.isEmpty() && !simulating();
+    if (send)
+        channel_.SendCommand(QStringLiteral("[Send(") + command + QStringLiteral(")]"));
+    if (state_.ListenMode)
+        waitUntil([this] { return !channel_.Printout().isEmpty(); }, state_.StopFlag);
+    // Nothing answers a command that was not sent, so only a sent one is
+    // waited for.
+    if (send && command != u";")
+        waitUntil([this] { return channel_.PrintoutReady(); }, state_.StopFlag);
+    if (!state_.ListenMode)
+        ui_.showPrintout(channel_.Printout().join(crlf));
+    promptDelay_.start();
+    waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
+    waitUntil(
+        [this] {
+            const QString status = channel_.StatusText();
+            return status == statusPromptFound || status == statusConnected;
+        },
+        state_.StopFlag);
+    QString result;
+    for (const QString& line : channel_.Printout())
+        result += line + crlf;
+    ui_.showPrintout(result);
+    return result;
+}
+
+void SequenceRunner::Stop()
+{
+    state_.StopFlag = true;
+    if (active_)
+        state_.PausedFlag = false;
+    if (bridge_)
+        bridge_->setPaused(false);
+}
+
+void SequenceRunner::Pause()
+{
+    if (!active_)
+        return;
+    if (state_.PausedFlag) {
+        state_.PausedFlag = false;
+        ui_.setStatus(2, sessionRunning);
+        if (bridge_)
+            bridge_->setPaused(false);
+    } else {
+        state_.PausedFlag = true;
+        ui_.setStatus(2, sessionPaused);
+        if (bridge_)
+            bridge_->setPaused(true);
+    }
+}
+
+void SequenceRunner::ToggleSimulationMode()
+{
+    if (objects_.isEmpty())
+        return;
+    QStringList& script = objects_.at(0).SCRIPT_EXEC_;
+    if (state_.SequenceSimulation) {
+        script = QStringList{QStringLiteral("begin"), QString(), QStringLiteral("end;")};
+        state_.SequenceSimulation = false;
+        ui_.setStatus(2, QString());
+    } else {
+        script = QStringList{QStringLiteral("begin"), QStringLiteral("SimulateOn;"), QStringLiteral("end;")};
+        state_.SequenceSimulation = true;
+        ui_.setStatus(2, simulationOn);
+    }
+    modified_ = true;
+}
+
+void SequenceRunner::ProgramReset()
+{
+    if (bridge_)
+        bridge_->reset();
+}
+
+}  // namespace mirabo::studio

@@ -1,0 +1,94 @@
+#pragma once
+
+// The runner: walks the open sequence object by object, sends the commands
+// of command objects, runs object scripts, descends into called sequences and
+// returns through the call stack. Every wait is a nested event loop, so Stop,
+// Pause and the channel's answers act while a command is outstanding.
+
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "studio/runner/HostUi.h"
+#include "studio/runner/RunState.h"
+#include "studio/runner/RunnerChannel.h"
+#include "studio/sequence/ObjectList.h"
+#include "studio/sequence/SequenceHeader.h"
+#include "studio/sequence/TSeqLoader.h"
+
+namespace mirabo::studio {
+
+class ScriptBridge;
+
+inline const QString sessionRunning = QStringLiteral("Session Running...");
+inline const QString sessionFinished = QStringLiteral("Session Finished...");
+inline const QString runningFromSelected = QStringLiteral("Running from Selected...");
+inline const QString sessionPaused = QStringLiteral("Paused...");
+inline const QString simulationOn = QStringLiteral("Simulation on");
+
+class SequenceRunner {
+public:
+    SequenceRunner(RunState& state, ObjectList& objects, SequenceHeader& header, const TSeqLoader& cache,
+        RunnerChannel& channel, HostUi& ui);
+
+    void setScriptBridge(ScriptBridge* bridge) { bridge_ = bridge; }
+    // Evaluates an analyze-printout object at the position: extracts its
+    // parameters, runs its script and leaves the verdict in OkFlag.
+    void setAnalyzer(std::function<void(int position)> analyze) { analyze_ = std::move(analyze); }
+    // The pause after every printout that lets the prompt settle.
+    void setPromptDelay(int milliseconds) { promptDelay_.setInterval(milliseconds); }
+    // The open sequence differs from its file.
+    void setModified(bool modified) { modified_ = modified; }
+    bool modified() const { return modified_; }
+    bool running() const { return active_; }
+
+    void RunFromStart();
+    void RunFromSelected(int position);
+    void Stop();
+    // Pauses a running walk, or continues a paused one.
+    void Pause();
+    void ToggleSimulationMode();
+    void ProgramReset();
+
+    // Sends one command and waits for its printout; returns the printout's
+    // lines, each ended by CR LF.
+    QString SendCommandAndWait(const QString& text);
+
+    // The object being executed, for the script library.
+    TESTIPANELI* currentObject();
+
+    RunState& state() { return state_; }
+    RunnerChannel& channel() { return channel_; }
+    HostUi& ui() { return ui_; }
+
+private:
+    bool simulating() const { return state_.SequenceSimulation || state_.SetupSimulation; }
+    // Runs the walk and ends the run cleanly whatever leaves it.
+    void guardedWalk(int position);
+    void walk(int position);
+    void returnFromCall();
+    void endOfWalk();
+    void commandObject(int position);
+    void callSequence(int position);
+    std::optional<int> nextPosition(int position);
+    void finishRun();
+
+    RunState& state_;
+    ObjectList& objects_;
+    SequenceHeader& header_;
+    const TSeqLoader& cache_;
+    RunnerChannel& channel_;
+    HostUi& ui_;
+    ScriptBridge* bridge_ = nullptr;
+    std::function<void(int)> analyze_;
+    QTimer promptDelay_;
+    bool modified_ = false;
+    bool active_ = false;
+};
+
+// "<param01>" … "<param32>" replaced by the parameters in one pass over the
+// tags; whatever else looks like a tag is left as it is.
+QString substituteParameters(const QString& command, const std::array<QString, parameterCount>& parameters);
+
+}  // namespace mirabo::studio

@@ -1,0 +1,214 @@
+#include "studio/script/HostLibrary.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+#include "studio/runner/SequenceRunner.h"
+#include "studio/runner/event_wait.h"
+
+namespace mirabo::studio {
+
+using script::Call;
+using script::ResultKind;
+using script::Value;
+
+namespace {
+
+QString text(const Call& call, int i)
+{
+    return QString::fromStdString(call.text(i));
+}
+
+Value value(const QString& s)
+{
+    return Value(s.toStdString());
+}
+
+const QString refusal = QStringLiteral("Command does not contain \";\"\r\nSession will be stopped");
+
+}  // namespace
+
+QStringList printoutLines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+std::optional<QString> fetchParameter(
+    const QString& printout, const QString& keyword, int down, int up, int left, int right)
+{
+    const QStringList lines = printoutLines(printout);
+    std::optional<QString> result;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int found = lines[i].indexOf(keyword);
+        if (found < 0)
+            continue;
+        int p = found + 1;
+        const int source = up != 0 ? i - up : down != 0 ? i + down : i;
+        if (source < 0 || source >= lines.size())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(source) + ")");
+        p += right;
+        p -= left;
+        QString v = lines[source].mid(std::max(p, 1) - 1, 256);
+        const int blank = v.indexOf(u' ');
+        if (blank >= 0)
+            v.truncate(blank);
+        result = v;
+    }
+    return result;
+}
+
+HostLibrary::HostLibrary(script::Engine& engine, SequenceRunner& runner)
+    : engine_(engine)
+    , runner_(runner)
+{
+    programDirectory = QCoreApplication::applicationDirPath() + u'/';
+    script::ClassId control = engine_.findClass("TWinControl");
+    if (control == 0)
+        control = engine_.defineClass("TWinControl");
+    editor_ = engine_.addObject(this, control);
+    engine_.setDefaultInstance(editor_);
+    registerFunctions();
+    registerValues();
+}
+
+void HostLibrary::registerFunctions()
+{
+    const script::ClassId control = engine_.classOf(editor_);
+    auto def = [&](const char* name, int args, ResultKind result, script::Handler handler) {
+        engine_.defineMethod(control, name, args, result, std::move(handler));
+    };
+    RunState& st = runner_.state();
+    RunnerChannel& channel = runner_.channel();
+    HostUi& ui = runner_.ui();
+    // A terminal-program macro goes out only while the channel is connected.
+    auto macro = [&channel](const QString& command) {
+        if (channel.Connected())
+            channel.SendCommand(command);
+    };
+    auto fileMacro = [macro](const char* verb) {
+        return [macro, verb](
+                   Call& c) { macro(QStringLiteral("[%1(%2)]").arg(QLatin1String(verb), text(c, 0))); };
+    };
+
+    // The order is the library's published order.
+    def("simulateon", 0, ResultKind::None, [&st](Call&) { st.SetupSimulation = true; });
+    def("sendcommand", 1, ResultKind::Text, [this, &st](Call& c) {
+        const QString command = text(c, 0);
+        if (st.SequenceSimulation || st.SetupSimulation || !command.contains(u';')) {
+            st.StopFlag = true;
+            c.setResult(value(refusal));
+            return;
+        }
+        c.setResult(value(runner_.SendCommandAndWait(command)));
+    });
+    def("setyes", 0, ResultKind::None, [&st](Call&) { st.OkFlag = true; });
+    def("setno", 0, ResultKind::None, [&st](Call&) { st.OkFlag = false; });
+    def("stopsequence", 0, ResultKind::None, [&st](Call&) { st.StopFlag = true; });
+    def("pausesequence", 0, ResultKind::None, [this, &st](Call&) {
+        if (!st.PausedFlag)
+            runner_.Pause();
+    });
+    def("liston", 0, ResultKind::None, [&st, &channel](Call&) {
+        st.ListenMode = true;
+        channel.Printout().clear();
+    });
+    def("listoff", 0, ResultKind::None, [&st](Call&) { st.ListenMode = false; });
+    def("getpar", 1, ResultKind::Text, [this, &st](Call& c) {
+        const int64_t n = c.integer(0);
+        if (n >= 1 && n <= parameterCount)
+            parval = value(st.GlobalParameters[static_cast<size_t>(n - 1)]);
+        c.setResult(parval);
+    });
+    def("showmessage", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });
+    def("readcounter", 0, ResultKind::Integer, [this](Call& c) {
+        const TESTIPANELI* object = runner_.currentObject();
+        if (!object || object->Counter_1_.isEmpty())
+            return;
+        bool ok = false;
+        const int n = object->Counter_1_.toInt(&ok);
+        if (!ok)
+            throw std::invalid_argument(
+                "'" + object->Counter_1_.toStdString() + "' is not a valid integer value");
+        c.setResult(n);
+    });
+    def("writecounter", 1, ResultKind::None, [this](Call& c) {
+        if (TESTIPANELI* object = runner_.currentObject())
+            object->Counter_1_ = QString::number(c.integer(0));
+    });
+    def("setpar", 2, ResultKind::None, [this, &st](Call& c) {
+        parval = "";
+        const int64_t n = c.integer(0);
+        if (n >= 1 && n <= parameterCount)
+            st.GlobalParameters[static_cast<size_t>(n - 1)] = text(c, 1);
+        parnum = 0;
+    });
+    def("view", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });
+    def("readln", 1, ResultKind::Text,
+        [&ui](Call& c) { c.setResult(value(ui.inputText(QStringLiteral("Mirabo Studio"), text(c, 0)))); });
+    def("sendmessage", 1, ResultKind::None, [&ui](Call& c) {
+        ui.showMessage(
+            QStringLiteral("SendMessage Function is not Mirabo Option:\r\nMessage looks like below:\r\n")
+            + text(c, 0));
+    });
+    def("sleep", 1, ResultKind::None, [](Call& c) { processEventsFor(static_cast<int>(c.integer(0))); });
+    def("concat", 2, ResultKind::Text,
+        [](Call& c) { c.setResult(value(text(c, 0) + u'\'' + text(c, 1) + u'\'')); });
+    def("chr", 1, ResultKind::Text,
+        [](Call& c) { c.setResult(value(QString(QChar(static_cast<char16_t>(c.integer(0) & 0xff))))); });
+    def("fetchpar", 6, ResultKind::Text, [](Call& c) {
+        auto found = fetchParameter(text(c, 0), text(c, 1), static_cast<int>(c.integer(2)),
+            static_cast<int>(c.integer(3)), static_cast<int>(c.integer(4)), static_cast<int>(c.integer(5)));
+        if (found)
+            c.setResult(value(*found));
+    });
+    def("getmirabopath", 0, ResultKind::Text, [this](Call& c) { c.setResult(value(programDirectory)); });
+    def("kvrestore", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Restore]")); });
+    def("kvactivate", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Activate]")); });
+    def("kvconnect", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Connect]")); });
+    def("kvrelease", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Release]")); });
+    def("kvbreak", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Break]")); });
+    def("kvtransmit", 1, ResultKind::None, [](Call&) {});
+    def("kvlogcreate", 1, ResultKind::None, fileMacro("LogCreate"));
+    def("kvlogappend", 1, ResultKind::None, fileMacro("LogAppend"));
+    def("kvlogclose", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[LogClose]")); });
+    def("kvloadfile", 1, ResultKind::None, fileMacro("Load"));
+    def("kvfinddoc", 4, ResultKind::None, [macro](Call& c) {
+        QStringList fields;
+        for (int i = 0; i < 4; ++i) {
+            const QString field = text(c, i);
+            fields << (field == u"-" ? QString() : field);
+        }
+        macro(QStringLiteral("[FindDoc(") + fields.join(u',') + QStringLiteral(")]"));
+    });
+    def("kvmaximize", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[*Maximize]")); });
+    def("kvminimize", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[*Minimize]")); });
+}
+
+void HostLibrary::registerValues()
+{
+    engine_.bindVariable("X", &X);
+    engine_.bindVariable("I", &I);
+    engine_.bindVariable("lstnum", &lstnum);
+    engine_.bindVariable("listfilename", &listfilename);
+    engine_.bindVariable("parnum", &parnum);
+    engine_.bindVariable("parval", &parval);
+    engine_.bindVariable("sitem", &sitem);
+    engine_.bindVariable("S", &S);
+    engine_.defineConstant("PI", 3.141592653589793);
+    engine_.defineConstant("mrOk", 1);
+    engine_.defineConstant("mrCancel", 2);
+    engine_.defineEnumeration(
+        {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+    engine_.defineEnumeration({"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose",
+        "bkAbort", "bkRetry", "bkIgnore", "bkAll"});
+}
+
+}  // namespace mirabo::studio

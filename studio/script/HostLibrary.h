@@ -1,0 +1,54 @@
+#pragma once
+
+// The functions, variables and constants the studio adds to the script
+// language: run control, parameters, sending commands, the terminal
+// program's macros and the dialogs. Registered once for the life of the
+// program; every object's script is compiled against them.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "scriptengine/include/mirabo_script.h"
+
+namespace mirabo::studio {
+
+class SequenceRunner;
+
+class HostLibrary {
+public:
+    HostLibrary(script::Engine& engine, SequenceRunner& runner);
+
+    // The variables scripts share with the host, bound by reference.
+    script::Value X = 1234500.0;
+    script::Value I = 0;
+    script::Value lstnum = 0;
+    script::Value listfilename = "";
+    script::Value parnum = 1;
+    script::Value parval = 1;
+    script::Value sitem = "";
+    script::Value S = "";
+
+    // The directory of the program, with a trailing separator.
+    QString programDirectory;
+
+private:
+    void registerFunctions();
+    void registerValues();
+
+    script::Engine& engine_;
+    SequenceRunner& runner_;
+    script::ObjectRef editor_;
+};
+
+// Splits a printout as scripts see it: at line ends, without an empty line
+// after the last line end.
+QStringList printoutLines(const QString& text);
+
+// The value next to a keyword in a printout; nothing when no line holds it.
+// The last matching line wins. Throws std::out_of_range when the offset
+// leaves the printout.
+std::optional<QString> fetchParameter(
+    const QString& printout, const QString& keyword, int down, int up, int left, int right);
+
+}  // namespace mirabo::studio

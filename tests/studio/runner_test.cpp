@@ -1,0 +1,424 @@
+// The walk of a run through .SEQ files of a test directory, with a channel
+// that answers through the event loop.
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "tests/studio/runner_fixture.h"
+
+using namespace runnertest;
+using seqtest::add;
+using seqtest::chain;
+using seqtest::connect;
+
+namespace {
+
+// start -> one command object per entry -> stop.
+ObjectList commands(const std::vector<QStringList>& perObject)
+{
+    QStringList kinds;
+    for (size_t i = 0; i < perObject.size(); ++i)
+        kinds << kind::command;
+    kinds << kind::startStop;
+    ObjectList list = chain(kinds);
+    for (size_t i = 0; i < perObject.size(); ++i)
+        list.at(static_cast<int>(i) + 1).GIVEN_COMMAND_ = perObject[i];
+    return list;
+}
+
+TEST(Run, StartCommandStopSendsOnceAndEndsAtTheStopObject)
+{
+    Studio s;
+    s.load("MAIN.SEQ", commands({{"dispsub:dn=2001;"}}));
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.sent, QStringList{"[Send(DISPSUB:DN=2001;)]"});
+    EXPECT_EQ(s.state.CurrentIndex, 2);
+    EXPECT_EQ(s.objects.at(s.state.CurrentIndex).SHAPE_, kind::startStop);
+    EXPECT_TRUE(s.state.StopFlag);
+    EXPECT_FALSE(s.runner.running());
+    EXPECT_EQ(s.ui.status(2), sessionFinished);
+    EXPECT_TRUE(s.channel.Printout().isEmpty());
+    EXPECT_TRUE(s.shown("error").isEmpty());
+}
+
+struct CommandCase {
+    const char* name;
+    QStringList lines;
+    QStringList sent;
+};
+
+class CommandText : public ::testing::TestWithParam<CommandCase> { };
+
+TEST_P(CommandText, IsCutUpperCasedAndFilledIn)
+{
+    Studio s;
+    s.state.GlobalParameters[0] = "x1";
+    s.state.GlobalParameters[1] = "Y2";
+    s.state.GlobalParameters[31] = "<param01>";
+    s.load("MAIN.SEQ", commands({GetParam().lines}));
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandText,
+    ::testing::Values(CommandCase{"cut", {"dispsub:dn=1; and more;"}, {"DISPSUB:DN=1;"}},
+        CommandCase{"two_characters", {"A;"}, {}}, CommandCase{"three_characters", {"AB;"}, {"AB;"}},
+        CommandCase{"empty", {}, {}},
+        CommandCase{"parameters", {"mod:a=<param01>,b=<param02>;"}, {"MOD:A=X1,B=Y2;"}},
+        CommandCase{"not_a_tag", {"x:<param33>,<param1>,<param02;"}, {"X:<PARAM33>,<PARAM1>,<PARAM02;"}},
+        CommandCase{"value_holds_a_tag", {"x:<param32>;"}, {"X:<PARAM01>;"}},
+        CommandCase{"each_line", {"L1;", "L2:<param01>;", "", "L3;"}, {"L1;", "L2:X1;", "L3;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Run, ACommandWithoutSemicolonStopsSendingUntilSetyes)
+{
+    Studio s;
+    ObjectList list = commands({{"ZZZZ"}, {"B1;"}, {"B2;"}, {"B3;"}});
+    list.at(3).SCRIPT_EXEC_ = script("begin\n  setyes;\nend;");
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"B2;", "B3;"}));
+    EXPECT_EQ(s.state.CurrentIndex, 5);
+}
+
+TEST(Run, ACalledSequenceReturnsThroughTheCallStack)
+{
+    Studio s;
+    ObjectList sub = commands({{"S1;"}});
+    s.save("SUB.SEQ", sub);
+    ObjectList main = commands({{"M1;"}, {"M2;"}, {"M3;"}, {}, {"M5;"}});
+    main.at(4).SHAPE_ = kind::sequence;
+    main.at(4).TABLE_NAME_OFF_OBJECT_ = "SUB.SEQ";
+    s.load("MAIN.SEQ", main);
+    QStringList stackAtSend;
+    s.channel.onSend = [&](const QString&) { stackAtSend << s.state.CallStack.join(u'|'); };
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"M1;", "M2;", "M3;", "S1;", "M5;"}));
+    EXPECT_EQ(stackAtSend, (QStringList{"", "", "", "MAIN.SEQ5", ""}));
+    EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
+    EXPECT_EQ(s.objects.count(), main.count());
+    EXPECT_EQ(s.state.CurrentIndex, 6);
+    EXPECT_TRUE(s.state.CallStack.isEmpty());
+    EXPECT_TRUE(s.shown("error").isEmpty());
+}
+
+struct SimulationCase {
+    const char* name;
+    bool setup;
+    bool marker;
+    bool connected;
+};
+
+class Simulation : public ::testing::TestWithParam<SimulationCase> { };
+
+TEST_P(Simulation, SendsNothingShowsNoErrorAndSetupIsOffAfterwards)
+{
+    Studio s;
+    s.channel.connected = GetParam().connected;
+    ObjectList list = commands({{"C1;"}, {"C2;"}});
+    if (GetParam().marker)
+        list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
+    s.load("MAIN.SEQ", list);
+    s.state.SetupSimulation = GetParam().setup;
+    s.runner.RunFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_TRUE(s.shown("error").isEmpty());
+    EXPECT_FALSE(s.state.SetupSimulation);
+    EXPECT_EQ(s.state.CurrentIndex, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Simulation,
+    ::testing::Values(SimulationCase{"setup", true, false, true}, SimulationCase{"marker", false, true, true},
+        SimulationCase{"marker_offline", false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Run, SetupSimulationOfflineEndsWithoutAWalk)
+{
+    // Without a connection only the sequence's own marker lets a walk go;
+    // the setup switch alone still keeps the connection message away.
+    Studio s;
+    s.channel.connected = false;
+    s.load("MAIN.SEQ", commands({{"C1;"}}));
+    s.state.SetupSimulation = true;
+    s.runner.RunFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_TRUE(s.shown("error").isEmpty());
+    EXPECT_FALSE(s.state.SetupSimulation);
+}
+
+TEST(Run, ToggleSimulationModeWritesTheMarkerIntoTheStartObject)
+{
+    Studio s;
+    s.load("MAIN.SEQ", commands({{"C1;"}}));
+    s.runner.ToggleSimulationMode();
+    EXPECT_TRUE(sequenceSimulation(s.objects.at(0).SCRIPT_EXEC_));
+    EXPECT_EQ(s.ui.status(2), simulationOn);
+    // The change is not saved yet: the run is refused.
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.shown("error"), QStringList{"error: Sequence is not saved"});
+    s.save("MAIN.SEQ", s.objects);
+    s.open("MAIN.SEQ");
+    s.runner.RunFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    s.runner.ToggleSimulationMode();
+    EXPECT_FALSE(sequenceSimulation(s.objects.at(0).SCRIPT_EXEC_));
+    EXPECT_EQ(s.objects.at(0).SCRIPT_EXEC_.size(), 3);
+}
+
+TEST(Run, RefusalsShowTheirMessageAndRunNothing)
+{
+    Studio s;
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.shown("error"), QStringList{"error: No Sequence loaded"});
+    s.channel.connected = false;
+    s.load("MAIN.SEQ", commands({{"C1;"}}));
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.shown("error").last(), "error: No Connection to Corvane");
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    // A port reported closed is closed before the run.
+    s.channel.status = statusPortClosed;
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.closes, 1);
+}
+
+struct ScriptLengthCase {
+    const char* name;
+    QString text;
+    QStringList sent;
+};
+
+class ScriptLength : public ::testing::TestWithParam<ScriptLengthCase> { };
+
+TEST_P(ScriptLength, RunsFromThreeLines)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}});
+    list.at(1).SCRIPT_EXEC_ = script(GetParam().text);
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptLength,
+    ::testing::Values(ScriptLengthCase{"two_lines", "begin setno;\nend;", {"C1;"}},
+        ScriptLengthCase{"three_lines", "begin\nsetno;\nend;", {}},
+        ScriptLengthCase{"neither_yes_nor_no", "begin\nx := 1;\nend;", {"C1;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Script, ACompileErrorEndsTheRunAndTheNextRunWorks)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}, {"C2;"}});
+    list.at(1).SCRIPT_EXEC_ = script("begin\n  x := ;\nend;");
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_TRUE(s.state.StopFlag);
+    EXPECT_FALSE(s.runner.running());
+    EXPECT_EQ(s.ui.status(2), sessionFinished);
+    const QStringList errors = s.shown("script error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith("[line: 2, column: 8]")) << errors[0].toStdString();
+    EXPECT_TRUE(s.engine.source().empty());
+
+    s.load("MAIN.SEQ", commands({{"C1;"}, {"C2;"}}));
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
+}
+
+TEST(Script, ARunTimeErrorEndsTheRunCleanly)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}, {"C2;"}, {"C3;"}});
+    list.at(2).SCRIPT_EXEC_ = script("begin\n  i := 0;\n  i := 1 div i;\nend;");
+    s.load("MAIN.SEQ", list);
+    for (int run = 1; run <= 2; ++run) {
+        s.runner.RunFromStart();
+        EXPECT_EQ(s.channel.commands().size(), run);
+        EXPECT_EQ(s.shown("script error"),
+            QStringList(run, "script error: Division by zero [line: 3, column: 10]"));
+        EXPECT_TRUE(s.state.StopFlag);
+        EXPECT_EQ(s.ui.status(2), sessionFinished);
+        EXPECT_TRUE(s.shown("error: Sequence is not saved").isEmpty());
+    }
+}
+
+TEST(Script, AHandlerOfOneScriptDoesNotFireInTheNext)
+{
+    Studio s;
+    const mirabo::script::ClassId cls = s.engine.defineClass("TTicker");
+    s.engine.defineEvent(cls, "OnTick");
+    const mirabo::script::ObjectRef ticker = s.engine.addObject(nullptr, cls);
+    s.engine.publishObject("Ticker", ticker);
+    int fired = 0;
+    s.engine.defineFunction("tick", 0, mirabo::script::ResultKind::None,
+        [&](mirabo::script::Call&) { fired += s.engine.fireEvent(ticker, "OnTick") ? 1 : 0; });
+    ObjectList list = commands({{"C1;"}, {"C2;"}});
+    list.at(1).SCRIPT_EXEC_
+        = script("procedure T(Sender);\nbegin\n  setno;\nend;\nbegin\n  Ticker.OnTick := @T;\n  tick;\nend.");
+    list.at(2).SCRIPT_EXEC_ = script("begin\n  setyes;\n  tick;\nend;");
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    // The first script's handler said no: its own command stays unsent. The
+    // second script's tick reaches no handler, so its yes holds.
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(s.channel.commands(), QStringList{"C2;"});
+}
+
+TEST(Control, StopEndsAnOutstandingCommandAndTheWalk)
+{
+    Studio s;
+    s.channel.table["SLOW;"] = Answer{{"SLOW"}, 60000};
+    s.load("MAIN.SEQ", commands({{"SLOW;"}, {"NEXT;"}}));
+    QTimer::singleShot(50, [&] { s.runner.Stop(); });
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), QStringList{"SLOW;"});
+    EXPECT_EQ(s.state.CurrentIndex, 1);
+    EXPECT_TRUE(s.state.StopFlag);
+}
+
+TEST(Control, PauseHoldsTheWalkUntilContinued)
+{
+    Studio s;
+    s.channel.table["FIRST;"] = Answer{{"FIRST"}, 30};
+    s.load("MAIN.SEQ", commands({{"FIRST;"}, {"SECOND;"}}));
+    QStringList sentWhilePaused;
+    QTimer::singleShot(10, [&] {
+        s.runner.Pause();
+        EXPECT_EQ(s.ui.status(2), sessionPaused);
+    });
+    QTimer::singleShot(300, [&] {
+        sentWhilePaused = s.channel.commands();
+        s.runner.Pause();
+    });
+    s.runner.RunFromStart();
+    EXPECT_EQ(sentWhilePaused, QStringList{"FIRST;"});
+    EXPECT_EQ(s.channel.commands(), (QStringList{"FIRST;", "SECOND;"}));
+}
+
+TEST(Control, PlayDuringARunIsRefusedAndReleasesThePause)
+{
+    Studio s;
+    s.load("MAIN.SEQ", commands({{"FIRST;"}, {"SECOND;"}}));
+    QTimer::singleShot(5, [&] { s.runner.Pause(); });
+    QTimer::singleShot(100, [&] { s.runner.RunFromStart(); });
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.shown("error"), QStringList{"error: Sequence is not saved"});
+    EXPECT_EQ(s.channel.commands(), (QStringList{"FIRST;", "SECOND;"}));
+}
+
+TEST(Control, PauseSequenceHoldsTheScriptUntilContinued)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}});
+    list.at(1).SCRIPT_EXEC_ = script("begin\n  pausesequence;\n  setno;\nend;");
+    s.load("MAIN.SEQ", list);
+    bool pausedBeforeSetno = false;
+    QTimer::singleShot(100, [&] {
+        pausedBeforeSetno = s.state.PausedFlag && s.state.OkFlag;
+        s.runner.Pause();
+    });
+    s.runner.RunFromStart();
+    EXPECT_TRUE(pausedBeforeSetno);
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+}
+
+TEST(Control, ProgramResetAbandonsARunningScript)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}});
+    list.at(1).SCRIPT_EXEC_ = script("begin\n  while true do\n    sleep(5);\nend;");
+    s.load("MAIN.SEQ", list);
+    QTimer::singleShot(50, [&] { s.runner.ProgramReset(); });
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), QStringList{"C1;"});
+    EXPECT_TRUE(s.shown("script error").isEmpty());
+}
+
+struct ExitCase {
+    const char* name;
+    QString script;
+    int slot;
+    int expectedEnd;  // position where the walk ends
+    QStringList sent;
+};
+
+class Exits : public ::testing::TestWithParam<ExitCase> { };
+
+// 0 start -> 1 analysis; slot 0 -> 2 "OK;" -> 4 stop, the tested slot of the
+// analysis -> 3 "NOTOK;" -> 4 stop.
+TEST_P(Exits, FollowTheVerdictAndEndWhereNoWayLeadsOn)
+{
+    Studio s;
+    ObjectList list = ObjectList::newSequence();
+    add(list, kind::analyze).SCRIPT_EXEC_ = script(GetParam().script);
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"OK;"};
+    TESTIPANELI& notOk = add(list, kind::command);
+    notOk.GIVEN_COMMAND_ = QStringList{"NOTOK;"};
+    notOk.SCRIPT_EXEC_ = script("begin\nsetyes;\nend;");
+    add(list, kind::startStop);
+    connect(list, 0, 1);
+    connect(list, 1, 2);
+    connect(list, 1, 3, GetParam().slot);
+    connect(list, 2, 4);
+    connect(list, 3, 4);
+    s.load("MAIN.SEQ", list);
+    s.runner.setAnalyzer([&](int position) { s.bridge.execute_script(s.objects.at(position)); });
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), GetParam().sent);
+    EXPECT_EQ(s.state.CurrentIndex, GetParam().expectedEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Exits,
+    ::testing::Values(ExitCase{"yes_takes_slot_0", "begin\nsetyes;\nend;", 1, 4, {"OK;"}},
+        ExitCase{"no_takes_slot_1", "begin\nsetno;\nend;", 1, 4, {"NOTOK;"}},
+        ExitCase{"no_takes_slot_2", "begin\nsetno;\nend;", 2, 4, {"NOTOK;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Walk, AnObjectWhoseOnlyWayOnIsSlot1EndsTheWalkAfterIt)
+{
+    Studio s;
+    ObjectList list = ObjectList::newSequence();
+    add(list, kind::analyze).SCRIPT_EXEC_ = script("begin\nsetno;\nend;");
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"C2;"};
+    connect(list, 0, 1);
+    connect(list, 1, 2, 1);
+    s.load("MAIN.SEQ", list);
+    s.runner.setAnalyzer([&](int position) { s.bridge.execute_script(s.objects.at(position)); });
+    s.runner.RunFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_EQ(s.state.CurrentIndex, 1);
+    EXPECT_TRUE(s.state.StopFlag);
+}
+
+TEST(Walk, AnObjectWhoseOnlyWayOnIsASlot3LoopEndsTheWalk)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}, {"C2;"}});
+    // Object 2 loops back to object 1 in slot 3 only: no exit applies.
+    list.at(2).CONNTO_.clear();
+    list.at(3).CONNFROM_.clear();
+    connect(list, 2, 1, 3);
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
+    EXPECT_EQ(s.state.CurrentIndex, 2);
+}
+
+TEST(Walk, ABreakPointPausesBeforeItsObject)
+{
+    Studio s;
+    s.load("MAIN.SEQ", commands({{"C1;"}, {"C2;"}}));
+    s.state.NavigationItem = 1;  // the tree is shown, its second line selected
+    s.state.BreakPointPosition = "2";
+    QStringList sentAtPause;
+    QTimer::singleShot(200, [&] {
+        sentAtPause = s.channel.commands();
+        EXPECT_TRUE(s.state.PausedFlag);
+        s.runner.Pause();
+    });
+    s.runner.RunFromStart();
+    EXPECT_EQ(sentAtPause, QStringList{"C1;"});
+    EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
+}
+
+}  // namespace

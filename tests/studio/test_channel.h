@@ -1,0 +1,52 @@
+#pragma once
+
+// A channel for the runner's tests that answers from a table, through the
+// event loop: each answer arrives as a queued event after its delay, the
+// way a channel's printout does.
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "studio/runner/RunnerChannel.h"
+
+namespace runnertest {
+
+struct Answer {
+    QStringList lines;
+    int delayMs = 10;
+};
+
+class TestChannel : public mirabo::studio::RunnerChannel {
+public:
+    // Keyed by the bare command ("DISPSUB;"); a command not in the table is
+    // answered by its echo and EXECUTED.
+    std::map<QString, Answer> table;
+    bool connected = true;
+    QString status = mirabo::studio::statusConnected;
+    QStringList sent;  // every terminal command string, in order
+    int closes = 0;
+    std::function<void(const QString&)> onSend;
+
+    bool Connected() const override { return connected; }
+    QStringList& Printout() override { return printout_; }
+    QString StatusText() const override { return status; }
+    bool CollectPrintout() const override { return collect_; }
+    void setCollectPrintout(bool on) override { collect_ = on; }
+    bool PrintoutReady() const override { return ready_; }
+    void setPrintoutReady(bool ready) override { ready_ = ready; }
+    void CloseChannel() override;
+    void SendCommand(const QString& terminalCommand) override;
+
+    // The commands sent with [Send(...)], without the brackets.
+    QStringList commands() const;
+
+private:
+    QObject context_;
+    QStringList printout_;
+    bool collect_ = false;
+    bool ready_ = false;
+};
+
+}  // namespace runnertest
