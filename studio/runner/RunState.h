@@ -5,9 +5,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
 
-#include "studio/sequence/TESTIPANELI.h"
+#include "studio/runner/run_data.h"
 
 namespace mirabo::studio {
 
@@ -29,8 +28,9 @@ struct RunState {
     // Return points, newest first: caller's file name then the position,
     // e.g. "MAIN.SEQ12".
     QStringList CallStack;
-    // GlobalParameters[n - 1] is parameter n; kept across runs.
-    std::array<QString, parameterCount> GlobalParameters;
+    // The global parameters, the numbered lists and the result memo; kept
+    // across runs.
+    RunData data;
     // The break point: the position from the hidden edit box that "Doit"
     // fills, and the navigation item it belongs to.
     QString BreakPointPosition;

@@ -1,6 +1,7 @@
 #include "studio/runner/SequenceRunner.h"
 
 #include "studio/runner/event_wait.h"
+#include "studio/runner/printout_analysis.h"
 #include "studio/script/ScriptBridge.h"
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
@@ -46,7 +47,7 @@ bool sequenceSimulation(const QStringList& startScript)
     return startScript.join(crlf).toUpper().contains(QStringLiteral("SIMULATEON;"));
 }
 
-QString substituteParameters(const QString& command, const std::array<QString, parameterCount>& parameters)
+QString substituteParameters(const QString& command, const GlobalParameters& parameters)
 {
     static const QString tag = QStringLiteral("<param");
     QString out;
@@ -58,7 +59,7 @@ QString substituteParameters(const QString& command, const std::array<QString, p
         const int n
             = digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit() ? digits.toInt(&ok) : 0;
         if (ok && n >= 1 && n <= parameterCount && command.mid(at + tag.size() + 2, 1) == u">") {
-            out += parameters[static_cast<size_t>(n - 1)];
+            out += parameters.at(n);
             from = at + tag.size() + 3;
         } else {
             out += tag;
@@ -189,8 +190,7 @@ void SequenceRunner::walk(int position)
                 } else if (kindCode == kind::sequence) {
                     callSequence(position);
                 } else if (kindCode == kind::analyze) {
-                    if (analyze_)
-                        analyze_(position);
+                    analyzeObject(position);
                     const TESTIPANELI& object = objects_.at(position);
                     if (!state_.OkFlag && object.CONNTO_1_.isEmpty() && object.CONNTO_2_.isEmpty()) {
                         ui_.markNoConnection(position);
@@ -307,7 +307,7 @@ void SequenceRunner::commandObject(int position)
         // A line is substituted on its own, so every line of a command is
         // sent once, with its parameters filled in.
         const QString text = line.contains(QStringLiteral("<param"))
-            ? substituteParameters(line, state_.GlobalParameters)
+            ? substituteParameters(line, state_.data.parameters)
             : line;
         if (!text.isEmpty() && state_.OkFlag && !simulating())
             SendCommandAndWait(text);
@@ -318,6 +318,7 @@ QString SequenceRunner::SendCommandAndWait(const QString& text)
 {
     state_.PromptDelayDone = false;
     channel_.setCollectPrintout(true);
+    state_.data.resultMemo.clear();
     channel_.Printout().clear();
     channel_.setPrintoutReady(false);
     const int semicolon = text.indexOf(u';');
@@ -336,7 +337,7 @@ QString SequenceRunner::SendCommandAndWait(const QString& text)
     if (send && command != u";")
         waitUntil([this] { return channel_.PrintoutReady(); }, state_.StopFlag);
     if (!state_.ListenMode)
-        ui_.showPrintout(channel_.Printout().join(crlf));
+        showPrintout(channel_.Printout());
     promptDelay_.start();
     waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
     waitUntil(
@@ -345,11 +346,53 @@ QString SequenceRunner::SendCommandAndWait(const QString& text)
             return status == statusPromptFound || status == statusConnected;
         },
         state_.StopFlag);
+    showPrintout(channel_.Printout());
     QString result;
-    for (const QString& line : channel_.Printout())
+    for (const QString& line : printoutWindow_)
         result += line + crlf;
-    ui_.showPrintout(result);
     return result;
+}
+
+void SequenceRunner::showPrintout(const QStringList& lines)
+{
+    printoutWindow_ = lines;
+    ui_.showPrintout(lines.join(crlf));
+}
+
+namespace {
+
+// The run as the printout analysis sees it.
+class RunAnalysisHost : public AnalysisHost {
+public:
+    RunAnalysisHost(RunState& state, const QStringList& printout, ScriptBridge* bridge)
+        : state_(state)
+        , printout_(printout)
+        , bridge_(bridge)
+    {
+    }
+    QStringList printoutLines() override { return printout_; }
+    void processEvents() override { QEventLoop().processEvents(QEventLoop::WaitForMoreEvents); }
+    bool stopRequested() override { return state_.StopFlag; }
+    bool listenMode() override { return state_.ListenMode; }
+    void runScript(const TESTIPANELI& object) override
+    {
+        if (bridge_)
+            bridge_->execute_script(object);
+    }
+    bool okFlag() override { return state_.OkFlag; }
+
+private:
+    RunState& state_;
+    const QStringList& printout_;
+    ScriptBridge* bridge_;
+};
+
+}  // namespace
+
+void SequenceRunner::analyzeObject(int position)
+{
+    RunAnalysisHost host(state_, printoutWindow_, bridge_);
+    analyseObject(objects_.at(position), state_.data, host);
 }
 
 void SequenceRunner::Stop()

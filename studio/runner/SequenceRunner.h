@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <optional>
 
 #include "studio/runner/HostUi.h"
@@ -33,9 +32,6 @@ public:
         RunnerChannel& channel, HostUi& ui);
 
     void setScriptBridge(ScriptBridge* bridge) { bridge_ = bridge; }
-    // Evaluates an analyze-printout object at the position: extracts its
-    // parameters, runs its script and leaves the verdict in OkFlag.
-    void setAnalyzer(std::function<void(int position)> analyze) { analyze_ = std::move(analyze); }
     // The pause after every printout that lets the prompt settle.
     void setPromptDelay(int milliseconds) { promptDelay_.setInterval(milliseconds); }
     // The open sequence differs from its file.
@@ -70,6 +66,8 @@ private:
     void returnFromCall();
     void endOfWalk();
     void commandObject(int position);
+    void analyzeObject(int position);
+    void showPrintout(const QStringList& lines);
     void callSequence(int position);
     std::optional<int> nextPosition(int position);
     void finishRun();
@@ -81,7 +79,8 @@ private:
     RunnerChannel& channel_;
     HostUi& ui_;
     ScriptBridge* bridge_ = nullptr;
-    std::function<void(int)> analyze_;
+    // The lines the printout window shows: what analysis objects read.
+    QStringList printoutWindow_;
     QTimer promptDelay_;
     bool modified_ = false;
     bool active_ = false;
@@ -89,6 +88,6 @@ private:
 
 // "<param01>" … "<param32>" replaced by the parameters in one pass over the
 // tags; whatever else looks like a tag is left as it is.
-QString substituteParameters(const QString& command, const std::array<QString, parameterCount>& parameters);
+QString substituteParameters(const QString& command, const GlobalParameters& parameters);
 
 }  // namespace mirabo::studio

@@ -123,8 +123,8 @@ void HostLibrary::registerFunctions()
     def("listoff", 0, ResultKind::None, [&st](Call&) { st.ListenMode = false; });
     def("getpar", 1, ResultKind::Text, [this, &st](Call& c) {
         const int64_t n = c.integer(0);
-        if (n >= 1 && n <= parameterCount)
-            parval = value(st.GlobalParameters[static_cast<size_t>(n - 1)]);
+        if (GlobalParameters::isNumber(n))
+            parval = value(st.data.parameters.at(static_cast<int>(n)));
         c.setResult(parval);
     });
     def("showmessage", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });
@@ -146,8 +146,8 @@ void HostLibrary::registerFunctions()
     def("setpar", 2, ResultKind::None, [this, &st](Call& c) {
         parval = "";
         const int64_t n = c.integer(0);
-        if (n >= 1 && n <= parameterCount)
-            st.GlobalParameters[static_cast<size_t>(n - 1)] = text(c, 1);
+        if (GlobalParameters::isNumber(n))
+            st.data.parameters.at(static_cast<int>(n)) = text(c, 1);
         parnum = 0;
     });
     def("view", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });

@@ -30,7 +30,7 @@ class Library : public ::testing::TestWithParam<ScriptCase> { };
 TEST_P(Library, Answers)
 {
     Studio s;
-    s.state.GlobalParameters[4] = "five";
+    s.state.data.parameters.at(5) = "five";
     EXPECT_EQ(runScript(s, GetParam().script).toStdString(), GetParam().output);
 }
 

@@ -51,9 +51,9 @@ class CommandText : public ::testing::TestWithParam<CommandCase> { };
 TEST_P(CommandText, IsCutUpperCasedAndFilledIn)
 {
     Studio s;
-    s.state.GlobalParameters[0] = "x1";
-    s.state.GlobalParameters[1] = "Y2";
-    s.state.GlobalParameters[31] = "<param01>";
+    s.state.data.parameters.at(1) = "x1";
+    s.state.data.parameters.at(2) = "Y2";
+    s.state.data.parameters.at(32) = "<param01>";
     s.load("MAIN.SEQ", commands({GetParam().lines}));
     s.runner.RunFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
@@ -362,28 +362,26 @@ TEST_P(Exits, FollowTheVerdictAndEndWhereNoWayLeadsOn)
     connect(list, 2, 4);
     connect(list, 3, 4);
     s.load("MAIN.SEQ", list);
-    s.runner.setAnalyzer([&](int position) { s.bridge.execute_script(s.objects.at(position)); });
     s.runner.RunFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
     EXPECT_EQ(s.state.CurrentIndex, GetParam().expectedEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Exits,
-    ::testing::Values(ExitCase{"yes_takes_slot_0", "begin\nsetyes;\nend;", 1, 4, {"OK;"}},
-        ExitCase{"no_takes_slot_1", "begin\nsetno;\nend;", 1, 4, {"NOTOK;"}},
-        ExitCase{"no_takes_slot_2", "begin\nsetno;\nend;", 2, 4, {"NOTOK;"}}),
+    ::testing::Values(ExitCase{"yes_takes_slot_0", "begin\n  setyes;\n  i := 0;\nend;", 1, 4, {"OK;"}},
+        ExitCase{"no_takes_slot_1", "begin\n  setno;\n  i := 0;\nend;", 1, 4, {"NOTOK;"}},
+        ExitCase{"no_takes_slot_2", "begin\n  setno;\n  i := 0;\nend;", 2, 4, {"NOTOK;"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Walk, AnObjectWhoseOnlyWayOnIsSlot1EndsTheWalkAfterIt)
 {
     Studio s;
     ObjectList list = ObjectList::newSequence();
-    add(list, kind::analyze).SCRIPT_EXEC_ = script("begin\nsetno;\nend;");
+    add(list, kind::analyze).SCRIPT_EXEC_ = script("begin\n  setno;\n  i := 0;\nend;");
     add(list, kind::command).GIVEN_COMMAND_ = QStringList{"C2;"};
     connect(list, 0, 1);
     connect(list, 1, 2, 1);
     s.load("MAIN.SEQ", list);
-    s.runner.setAnalyzer([&](int position) { s.bridge.execute_script(s.objects.at(position)); });
     s.runner.RunFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_EQ(s.state.CurrentIndex, 1);
@@ -419,6 +417,43 @@ TEST(Walk, ABreakPointPausesBeforeItsObject)
     s.runner.RunFromStart();
     EXPECT_EQ(sentAtPause, QStringList{"C1;"});
     EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
+{
+    Studio s;
+    s.channel.table["DISPSUB:DN=2001;"]
+        = Answer{{"MIRABO-SIM  2026-12-12  21:30:00", "DN    STATE", "2001  IDLE", "END"}};
+    ObjectList list = ObjectList::newSequence();
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"DISPSUB:DN=2001;"};
+    TESTIPANELI& analysis = add(list, kind::analyze);
+    analysis.PARAM_[0]
+        = QStringList{"GOTO LINE.............2", "GOTO RIGHT............7", "SEL PARAMETER LENGHT..4"};
+    analysis.SCRIPT_EXEC_ = script("begin\n  if getpar(1) = 'IDLE' then setyes\n  else setno;\nend;");
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"MOD:DN=2001,STATE=<param01>;"};
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"RESET;"};
+    add(list, kind::startStop);
+    connect(list, 0, 1);
+    connect(list, 1, 2);
+    connect(list, 2, 3);
+    connect(list, 2, 4, 1);
+    connect(list, 3, 5);
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.state.data.parameters.at(1), "IDLE");
+    EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=2001;", "MOD:DN=2001,STATE=IDLE;"}));
+    // A printout without the line makes the script say no: the slot-1 exit,
+    // where the walk ends.
+    s.channel.table["DISPSUB:DN=2001;"]
+        = Answer{{"MIRABO-SIM  2026-12-12  21:30:00", "DN    STATE", "2001  BUSY"}};
+    s.channel.sent.clear();
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=2001;"}));
+    EXPECT_EQ(s.state.CurrentIndex, 4);
 }
 
 }  // namespace
