@@ -26,6 +26,11 @@ QString HeadlessUi::inputText(const QString&, const QString& prompt)
     return answer;
 }
 
+void HeadlessUi::showLog(const QString& text)
+{
+    write_(QStringLiteral("log: ") + text);
+}
+
 void HeadlessUi::scriptError(const QString& message, int line, int column)
 {
     write_(QStringLiteral("script error: %1 [line: %2, column: %3]").arg(message).arg(line).arg(column));

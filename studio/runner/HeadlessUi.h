@@ -15,7 +15,7 @@ namespace mirabo::studio {
 class HeadlessUi : public HostUi {
 public:
     // Every shown text goes to the writer as one line: "error: ...",
-    // "message: ...", "input: <prompt> -> <answer>", "script error: ...".
+    // "message: ...", "input: <prompt> -> <answer>", "script error: ...", "log: ...".
     explicit HeadlessUi(std::function<void(const QString&)> writer, QStringList answers = {});
 
     void showError(const QString& text) override;
@@ -24,6 +24,7 @@ public:
     void scriptError(const QString& message, int line, int column) override;
     void setStatus(int panel, const QString& text) override;
     QString status(int panel) const override;
+    void showLog(const QString& text) override;
 
 private:
     std::function<void(const QString&)> write_;

@@ -3,6 +3,7 @@
 // Everything the runner and the script library show to the operator or ask
 // of him. The studio answers with windows, the headless runner with text.
 
+#include <QPoint>
 #include <QString>
 
 namespace mirabo::studio {
@@ -28,6 +29,10 @@ public:
     // Tools, menus and buttons are disabled while a run is active.
     virtual void setRunActive(bool) { }
     virtual void setCaption(const QString&) { }
+    // The log view window: its text, and whether it is shown.
+    virtual void showLog(const QString& text) = 0;
+    virtual void showLogView(bool) { }
+    virtual QPoint mainWindowPosition() const { return {}; }
 };
 
 }  // namespace mirabo::studio

@@ -7,14 +7,30 @@
 
 #include "studio/runner/SequenceRunner.h"
 #include "studio/runner/event_wait.h"
+#include "studio/script/list_functions.h"
+#include "studio/script/script_error.h"
+#include "studio/sequence/file_lines.h"
+#include "studio/sequence/sequence_error.h"
 
 namespace mirabo::studio {
 
 using script::Call;
 using script::ResultKind;
 using script::Value;
+namespace L = scriptlists;
 
 namespace {
+
+int number(const Call& call, int i)
+{
+    return static_cast<int>(call.integer(i));
+}
+
+void setOptional(Call& call, const std::optional<QString>& result)
+{
+    if (result)
+        call.setResult(Value(result->toStdString()));
+}
 
 QString text(const Call& call, int i)
 {
@@ -68,6 +84,7 @@ std::optional<QString> fetchParameter(
 HostLibrary::HostLibrary(script::Engine& engine, SequenceRunner& runner)
     : engine_(engine)
     , runner_(runner)
+    , logView_(runner.ui())
 {
     programDirectory = QCoreApplication::applicationDirPath() + u'/';
     script::ClassId control = engine_.findClass("TWinControl");
@@ -84,7 +101,9 @@ void HostLibrary::registerFunctions()
     const script::ClassId control = engine_.classOf(editor_);
     auto def = [&](const char* name, int args, ResultKind result, script::Handler handler) {
         engine_.defineMethod(control, name, args, result, std::move(handler));
+        registered_.append({QString::fromLatin1(name), args});
     };
+    NumberedLists& lists = runner_.state().data.lists;
     RunState& st = runner_.state();
     RunnerChannel& channel = runner_.channel();
     HostUi& ui = runner_.ui();
@@ -109,6 +128,50 @@ void HostLibrary::registerFunctions()
         }
         c.setResult(value(runner_.SendCommandAndWait(command)));
     });
+    def("getmainwindowtop", 0, ResultKind::Integer,
+        [&ui](Call& c) { c.setResult(ui.mainWindowPosition().y()); });
+    def("getmainwindowleft", 0, ResultKind::Integer,
+        [&ui](Call& c) { c.setResult(ui.mainWindowPosition().x()); });
+    def("fetchallrowscontain", 6, ResultKind::Text, [](Call& c) {
+        c.setResult(value(
+            L::fetchallrowscontain(text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5))));
+    });
+    def("deleteallrowscontain", 6, ResultKind::Text, [&lists](Call& c) {
+        setOptional(c,
+            L::deleteallrowscontain(
+                lists, number(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5)));
+    });
+    def("deleteallrowsnotcontain", 6, ResultKind::Text, [&lists](Call& c) {
+        setOptional(c,
+            L::deleteallrowsnotcontain(
+                lists, number(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5)));
+    });
+    def("fetchallrowsnotcontain", 6, ResultKind::Text, [](Call& c) {
+        c.setResult(value(L::fetchallrowsnotcontain(
+            text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5))));
+    });
+    def("addallrowscontain", 7, ResultKind::Text, [&lists](Call& c) {
+        setOptional(c,
+            L::addallrowscontain(
+                lists, text(c, 0), number(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5), text(c, 6)));
+    });
+    def("addallrowsnotcontain", 7, ResultKind::Text, [&lists](Call& c) {
+        setOptional(c,
+            L::addallrowsnotcontain(
+                lists, text(c, 0), number(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5), text(c, 6)));
+    });
+    def("writetolist", 2, ResultKind::None,
+        [&lists](Call& c) { L::writetolist(lists, number(c, 0), text(c, 1)); });
+    def("updaterowinlist", 3, ResultKind::None,
+        [&lists](Call& c) { L::updaterowinlist(lists, number(c, 0), number(c, 1), text(c, 2)); });
+    def("listtolist", 3, ResultKind::None,
+        [&lists](Call& c) { L::listtolist(lists, number(c, 0), number(c, 1), text(c, 2)); });
+    def("viewlist", 1, ResultKind::None,
+        [this, &lists](Call& c) { L::viewlist(lists, number(c, 0), logView_); });
+    def("readlistfromfile", 2, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(L::readlistfromfile(lists, number(c, 0), text(c, 1))); });
+    def("WriteListtoFile", 2, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(L::WriteListtoFile(lists, number(c, 0), text(c, 1))); });
     def("setyes", 0, ResultKind::None, [&st](Call&) { st.OkFlag = true; });
     def("setno", 0, ResultKind::None, [&st](Call&) { st.OkFlag = false; });
     def("stopsequence", 0, ResultKind::None, [&st](Call&) { st.StopFlag = true; });
@@ -116,6 +179,8 @@ void HostLibrary::registerFunctions()
         if (!st.PausedFlag)
             runner_.Pause();
     });
+    def("showview", 0, ResultKind::None, [&ui](Call&) { ui.showLogView(true); });
+    def("hideview", 0, ResultKind::None, [&ui](Call&) { ui.showLogView(false); });
     def("liston", 0, ResultKind::None, [&st, &channel](Call&) {
         st.ListenMode = true;
         channel.Printout().clear();
@@ -151,13 +216,45 @@ void HostLibrary::registerFunctions()
         parnum = 0;
     });
     def("view", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });
+    def("readlist", 1, ResultKind::Text,
+        [this, &lists](Call& c) { setOptional(c, L::readlist(lists, number(c, 0), objectParameters())); });
     def("readln", 1, ResultKind::Text,
         [&ui](Call& c) { c.setResult(value(ui.inputText(QStringLiteral("Mirabo Studio"), text(c, 0)))); });
+    def("rowfromlist", 2, ResultKind::Text, [this, &lists](Call& c) {
+        setOptional(c, L::rowfromlist(lists, number(c, 0), number(c, 1), objectParameters()));
+    });
+    def("RowExistsOnList", 2, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(L::RowExistsOnList(lists, number(c, 0), text(c, 1))); });
+    def("RowExistsOnSelRowOnList", 4, ResultKind::Integer, [&lists](Call& c) {
+        c.setResult(L::RowExistsOnSelRowOnList(lists, number(c, 0), number(c, 1), number(c, 2), text(c, 3)));
+    });
+    def("rowtolist", 2, ResultKind::None,
+        [&lists](Call& c) { L::rowtolist(lists, number(c, 0), text(c, 1)); });
+    def("clearlist", 1, ResultKind::None, [&lists](Call& c) { L::clearlist(lists, number(c, 0)); });
+    def("loadcommandfile", 1, ResultKind::None, [this](Call& c) {
+        const QString name = text(c, 0);
+        QStringList lines;
+        try {
+            lines = loadLines(name);
+        } catch (const SequenceError& e) {
+            throw ScriptError(e.message());
+        }
+        if (TESTIPANELI* object = runner_.currentObject())
+            object->COMMAND_FILE_ = lines;
+    });
     def("sendmessage", 1, ResultKind::None, [&ui](Call& c) {
         ui.showMessage(
             QStringLiteral("SendMessage Function is not Mirabo Option:\r\nMessage looks like below:\r\n")
             + text(c, 0));
     });
+    def("columnfromlist", 5, ResultKind::None, [&lists](Call& c) {
+        L::columnfromlist(lists, number(c, 0), number(c, 1), number(c, 2), number(c, 3), number(c, 4));
+    });
+    def("listtovar", 1, ResultKind::Text,
+        [&lists](Call& c) { c.setResult(value(L::listtovar(lists, number(c, 0)))); });
+    def("vartolist", 2, ResultKind::Text,
+        [&lists](Call& c) { c.setResult(value(L::vartolist(lists, text(c, 0), number(c, 1)))); });
+    def("columnize", 1, ResultKind::None, [&lists](Call& c) { L::columnize(lists, number(c, 0)); });
     def("sleep", 1, ResultKind::None, [](Call& c) { processEventsFor(static_cast<int>(c.integer(0))); });
     def("concat", 2, ResultKind::Text,
         [](Call& c) { c.setResult(value(text(c, 0) + u'\'' + text(c, 1) + u'\'')); });
@@ -169,6 +266,8 @@ void HostLibrary::registerFunctions()
         if (found)
             c.setResult(value(*found));
     });
+    def("getlistcount", 1, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(L::getlistcount(lists, number(c, 0))); });
     def("getmirabopath", 0, ResultKind::Text, [this](Call& c) { c.setResult(value(programDirectory)); });
     def("kvrestore", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Restore]")); });
     def("kvactivate", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[Activate]")); });
@@ -190,6 +289,17 @@ void HostLibrary::registerFunctions()
     });
     def("kvmaximize", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[*Maximize]")); });
     def("kvminimize", 0, ResultKind::None, [macro](Call&) { macro(QStringLiteral("[*Minimize]")); });
+}
+
+const QStringList* HostLibrary::objectParameters()
+{
+    const TESTIPANELI* object = runner_.currentObject();
+    return object ? &object->PARAMETERS_ : nullptr;
+}
+
+void HostLibrary::LogWindow::showText(const QString& text)
+{
+    ui.showLog(text);
 }
 
 void HostLibrary::registerValues()

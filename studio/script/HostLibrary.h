@@ -5,11 +5,15 @@
 // program's macros and the dialogs. Registered once for the life of the
 // program; every object's script is compiled against them.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "scriptengine/include/mirabo_script.h"
+#include "studio/runner/HostUi.h"
+#include "studio/script/list_functions.h"
 
 namespace mirabo::studio {
 
@@ -32,13 +36,29 @@ public:
     // The directory of the program, with a trailing separator.
     QString programDirectory;
 
+    // Every registered function's name and argument count, in order.
+    const QList<QPair<QString, int>>& registered() const { return registered_; }
+
 private:
     void registerFunctions();
     void registerValues();
+    const QStringList* objectParameters();
+
+    // The log view window lives in the host.
+    struct LogWindow : scriptlists::LogView {
+        explicit LogWindow(HostUi& host)
+            : ui(host)
+        {
+        }
+        void showText(const QString& text) override;
+        HostUi& ui;
+    };
 
     script::Engine& engine_;
     SequenceRunner& runner_;
     script::ObjectRef editor_;
+    LogWindow logView_;
+    QList<QPair<QString, int>> registered_;
 };
 
 // Splits a printout as scripts see it: at line ends, without an empty line

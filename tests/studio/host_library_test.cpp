@@ -204,3 +204,83 @@ TEST(Counter, ReadsWhatWasWrittenAndNothingBefore)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Registration, FollowsThePublishedNamesCountsAndOrder)
+{
+    // host_names.txt lists every library function as "name argcount kind"
+    // in registration order; what is registered must be a part of it in the
+    // same order, with the same counts.
+    const std::string text = mirabo::test::readFile(
+        MIRABO_SOURCE_DIR "/tests/scriptengine/conformance/templates/host_names.txt");
+    QList<QPair<QString, int>> published;
+    for (const QString& line : QString::fromStdString(text).split(u'\n')) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        bool isCount = false;
+        const int count = fields.size() >= 2 ? fields[1].toInt(&isCount) : 0;
+        if (isCount)
+            published.append({fields[0], count});
+    }
+    ASSERT_EQ(published.size(), 86);
+    Studio s;
+    const auto& registered = s.library.registered();
+    EXPECT_GE(registered.size(), 60);
+    int at = 0;
+    for (const auto& entry : registered) {
+        while (at < published.size() && published[at].first != entry.first)
+            ++at;
+        ASSERT_LT(at, published.size()) << entry.first.toStdString() << " is out of order or unknown";
+        EXPECT_EQ(entry.second, published[at].second) << entry.first.toStdString();
+    }
+}
+
+struct ListCase {
+    const char* name;
+    const char* script;
+    const char* output;
+};
+
+class Lists : public ::testing::TestWithParam<ListCase> { };
+
+TEST_P(Lists, AreReachedFromScripts)
+{
+    Studio s;
+    EXPECT_EQ(runScript(s, GetParam().script).toStdString(), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Lists,
+    ::testing::Values(
+        ListCase{"rows_then_listover",
+            "begin rowtolist(3, 'a'); rowtolist(3, 'b'); writeln(rowfromlist(3, 0), rowfromlist(3, 1), "
+            "rowfromlist(3, 2), getlistcount(3)); end.",
+            "abLISTOVER2\n"},
+        ListCase{"fetch_rows",
+            "begin write(fetchallrowscontain('x1'#13#10'y2'#13#10'x3', 'x', '', '', '', '')); end.",
+            "x1\r\nx3\r\n"},
+        ListCase{
+            "text_round_trip", "begin writetolist(4, 'p'#13#10'q'); write(listtovar(4)); end.", "p\r\nq\r\n"},
+        ListCase{"missing_file",
+            "begin writeln(readlistfromfile(5, '/nonexistent/dir/x.txt'), getlistcount(5)); end.", "-10\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lists, ViewlistGoesToTheLogViewOfTheHost)
+{
+    Studio s;
+    runScript(s, "begin writetolist(2, 'shown'); viewlist(2); end.");
+    EXPECT_EQ(s.shown("log:"), QStringList{"log: shown\r\n"});
+}
+
+TEST(Lists, TheObjectsParameterListIsNumber1000)
+{
+    Studio s;
+    ObjectList list = seqtest::chain({kind::command, kind::startStop});
+    list.at(1).SCRIPT_EXEC_ = script("begin\n  S := rowfromlist(1000, 1);\nend;");
+    s.load("MAIN.SEQ", list);
+    s.objects.at(1).PARAMETERS_ = QStringList{"first", "second"};
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.library.S.toText(), "second");
+    EXPECT_TRUE(s.shown("script error").isEmpty());
+}
+
+}  // namespace
