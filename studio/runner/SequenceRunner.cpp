@@ -7,6 +7,7 @@
 #include "studio/sequence/sequence_error.h"
 
 #include <QEventLoop>
+#include <QThread>
 
 namespace mirabo::studio {
 
@@ -118,6 +119,15 @@ void SequenceRunner::RunFromStart()
     }
     ui_.setStatus(2, sessionRunning);
     guardedWalk(objects_.firstObject());
+}
+
+void SequenceRunner::requestRunFromStart()
+{
+    if (QThread::currentThread() == owner_.thread())
+        RunFromStart();
+    else
+        QMetaObject::invokeMethod(
+            &owner_, [this] { RunFromStart(); }, Qt::BlockingQueuedConnection);
 }
 
 void SequenceRunner::RunFromSelected(int position)

@@ -40,6 +40,10 @@ public:
     bool running() const { return active_; }
 
     void RunFromStart();
+    // Run from Start asked for from any thread (the HTTP server's
+    // connection threads): the run itself happens on the thread that owns
+    // the run state, and the caller waits until it has ended.
+    void requestRunFromStart();
     void RunFromSelected(int position);
     void Stop();
     // Pauses a running walk, or continues a paused one.
@@ -82,6 +86,8 @@ private:
     // The lines the printout window shows: what analysis objects read.
     QStringList printoutWindow_;
     QTimer promptDelay_;
+    // Lives on the thread that owns the run state; runs are posted to it.
+    QObject owner_;
     bool modified_ = false;
     bool active_ = false;
 };

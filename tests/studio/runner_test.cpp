@@ -1,8 +1,12 @@
 // The walk of a run through .SEQ files of a test directory, with a channel
 // that answers through the event loop.
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
+#include "studio/runner/event_wait.h"
 #include "tests/studio/runner_fixture.h"
 
 using namespace runnertest;
@@ -455,5 +459,62 @@ TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
     EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=2001;"}));
     EXPECT_EQ(s.state.CurrentIndex, 4);
 }
+
+}  // namespace
+
+namespace {
+
+TEST(Run, ARunAskedForFromAnotherThreadRunsOnTheOwnersThreadAndIsAwaited)
+{
+    Studio s;
+    s.load("MAIN.SEQ", commands({{"C1;"}, {"C2;"}}));
+    QThread* sendingThread = nullptr;
+    s.channel.onSend = [&](const QString&) { sendingThread = QThread::currentThread(); };
+    std::atomic<bool> returned{false};
+    QStringList sentWhenReturned;
+    std::thread requester([&] {
+        s.runner.requestRunFromStart();
+        sentWhenReturned = s.channel.commands();
+        returned = true;
+    });
+    bool stop = false;
+    waitUntil([&] { return returned.load(); }, stop);
+    requester.join();
+    EXPECT_EQ(sendingThread, QThread::currentThread());
+    EXPECT_EQ(sentWhenReturned, (QStringList{"C1;", "C2;"}));
+    EXPECT_TRUE(s.state.StopFlag);
+}
+
+struct ControlScriptCase {
+    const char* name;
+    const char* script;
+    QStringList sent;
+    bool setupAfter;
+};
+
+class ControlScripts : public ::testing::TestWithParam<ControlScriptCase> { };
+
+// start -> C1 (with the script) -> C2 -> stop.
+TEST_P(ControlScripts, SteerTheRun)
+{
+    Studio s;
+    ObjectList list = commands({{"C1;"}, {"C2;"}});
+    list.at(1).SCRIPT_EXEC_ = script(GetParam().script);
+    s.load("MAIN.SEQ", list);
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), GetParam().sent);
+    EXPECT_EQ(s.state.SetupSimulation, GetParam().setupAfter);
+    EXPECT_FALSE(s.state.ListenMode);
+    EXPECT_TRUE(s.state.StopFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControlScripts,
+    ::testing::Values(ControlScriptCase{"stopsequence_stops_before_the_next_object",
+                          "begin\n  stopsequence;\n  setyes;\nend;", {"C1;"}, false},
+        ControlScriptCase{
+            "simulateon_sends_nothing_and_is_off_after", "begin\n  simulateon;\nend;", {}, false},
+        ControlScriptCase{
+            "liston_is_off_after_the_run", "begin\n  liston;\n  setyes;\nend;", {"C1;", "C2;"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
