@@ -29,6 +29,10 @@ public:
     virtual void CloseChannel() = 0;
     // A terminal command string such as "[Send(DISPSUB;)]".
     virtual void SendCommand(const QString& terminalCommand) = 0;
+    // Connect to and release the exchange; a failure is thrown as the
+    // facade's error and ends the script that asked.
+    virtual void ConnectExchange() = 0;
+    virtual void ReleaseExchange() = 0;
 };
 
 }  // namespace mirabo::studio

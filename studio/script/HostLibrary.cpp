@@ -181,6 +181,14 @@ void HostLibrary::registerFunctions()
     });
     def("showview", 0, ResultKind::None, [&ui](Call&) { ui.showLogView(true); });
     def("hideview", 0, ResultKind::None, [&ui](Call&) { ui.showLogView(false); });
+    def("connect", 0, ResultKind::None, [&channel](Call&) { channel.ConnectExchange(); });
+    def("release", 0, ResultKind::None, [&channel](Call&) {
+        // Its outcome is of no use to a script.
+        try {
+            channel.ReleaseExchange();
+        } catch (const std::exception&) {
+        }
+    });
     def("liston", 0, ResultKind::None, [&st, &channel](Call&) {
         st.ListenMode = true;
         channel.Printout().clear();

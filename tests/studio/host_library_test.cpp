@@ -284,3 +284,23 @@ TEST(Lists, TheObjectsParameterListIsNumber1000)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Exchange, ConnectFailsTheScriptReleaseDoesNot)
+{
+    Studio s;
+    runScript(s, "begin connect; release; end.");
+    EXPECT_EQ(s.channel.sent, (QStringList{"connect", "release"}));
+    s.channel.refuse = true;
+    EXPECT_NO_THROW(runScript(s, "begin release; end."));
+    try {
+        runScript(s, "begin\n  connect;\nend.");
+        ADD_FAILURE() << "no error";
+    } catch (const mirabo::script::Error& e) {
+        EXPECT_EQ(e.message, "Connect failed");
+        EXPECT_EQ(e.line, 2);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "tests/studio/test_channel.h"
 
 #include <QTimer>
+#include <stdexcept>
 
 namespace runnertest {
 
@@ -34,6 +35,20 @@ void TestChannel::SendCommand(const QString& terminalCommand)
         ready_ = true;
         status = mirabo::studio::statusPromptFound;
     });
+}
+
+void TestChannel::ConnectExchange()
+{
+    if (refuse)
+        throw std::runtime_error("Connect failed");
+    sent << QStringLiteral("connect");
+}
+
+void TestChannel::ReleaseExchange()
+{
+    if (refuse)
+        throw std::runtime_error("Release failed");
+    sent << QStringLiteral("release");
 }
 
 QStringList TestChannel::commands() const

@@ -38,6 +38,11 @@ public:
     void setPrintoutReady(bool ready) override { ready_ = ready; }
     void CloseChannel() override;
     void SendCommand(const QString& terminalCommand) override;
+    void ConnectExchange() override;
+    void ReleaseExchange() override;
+    // Connect and release are recorded in sent as "connect" and "release";
+    // with refuse set they throw instead.
+    bool refuse = false;
 
     // The commands sent with [Send(...)], without the brackets.
     QStringList commands() const;
