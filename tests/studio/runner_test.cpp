@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "studio/runner/Navigation.h"
 #include "studio/runner/event_wait.h"
 #include "tests/studio/runner_fixture.h"
 
@@ -516,5 +517,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControlScripts,
         ControlScriptCase{
             "liston_is_off_after_the_run", "begin\n  liston;\n  setyes;\nend;", {"C1;", "C2;"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// MAIN.SEQ: DISPTIME; -> ZZZZ -> CREATESUB:DN=<param01>; with a script that
+// says yes and sets parameter 1 -> call of SUB.SEQ -> A; -> stop.
+// SUB.SEQ: DISPSUB:DN=<param01>; -> stop.
+TEST(Fixture, TheStoredSequencesRunAndNavigate)
+{
+    Studio s;
+    s.cache.LoadAll(MIRABO_TEST_DATA_DIR "/fixtures/runner", "*.SEQ", false);
+    s.open("MAIN.SEQ");
+    QStringList stackAtSend;
+    s.channel.onSend = [&](const QString&) { stackAtSend << s.state.CallStack.join(u'|'); };
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"DISPTIME;", "CREATESUB:DN=2001;", "DISPSUB:DN=2001;"}));
+    EXPECT_EQ(stackAtSend, (QStringList{"", "", "MAIN.SEQ5"}));
+    EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
+    EXPECT_EQ(s.state.CurrentIndex, 6);
+    EXPECT_TRUE(s.shown("error").isEmpty());
+
+    Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
+    nav.Navigate(true);
+    EXPECT_EQ(nav.lines, (QStringList{"--Level 1 :MAIN.SEQ", "----Level 2 :SUB.SEQ", "--Level 1 :MAIN.SEQ"}));
+    EXPECT_EQ(s.channel.commands().size(), 3);
+}
 
 }  // namespace
