@@ -198,6 +198,19 @@ typedef struct MMLSINK {
     const void* reserved7;
 } MMLSINK;
 
+/* The answer to one simple command. */
+typedef struct MMLSENDRESULT {
+    uint32_t size;       /* sizeof(MMLSENDRESULT), set by the client */
+    uint32_t sequence;   /* the command's sequence number */
+    char* buffer;        /* the printout's first line; the client's until MML_ISimple_FreeResult */
+    uint32_t length;     /* bytes used, every NUL included */
+    uint32_t lineCount;  /* the end marker not counted */
+    uint32_t flags;      /* MMLPF_* */
+    uint32_t faultCode;
+} MMLSENDRESULT;
+
+struct COMMINFO;
+
 typedef void (*MMLASSERTPROC)(int32_t, int32_t, int32_t);
 
 /* Master. */
@@ -223,6 +236,66 @@ MML_API int32_t MML_ISource_Release(NCCHANNEL channel, uint32_t value);
 MML_API int32_t MML_ISource_Break(NCCHANNEL channel);
 MML_API int32_t MML_ISource_SendCommand(
     NCCHANNEL channel, const char* text, const MMLTRAFFIC* settings, uint32_t* sequence);
+
+/* Transmissions: MML_ISource_Start sends commands from the registered
+ * source, one per prompt. The source answers MMLEV_NEXT_LINE by filling
+ * msg->buffer (256 bytes) and returning nonzero, 0 at its end, and
+ * MMLEV_AT_END with nonzero when nothing follows. A line ending in "," (or,
+ * without a comma, in ")") continues the command; "!" opens a comment up to
+ * the next "!" or ";". The transmission pauses (MMLEV_PAUSED with the reason)
+ * on an error line in the answer (setting 1), on a command without ";"
+ * (setting 3), and before each command in single-step mode (setting 4; the
+ * status stays "transmitting" and the command waits for a resume). A busy
+ * answer (setting 6) holds the transmission until a resume; after 128 such
+ * holds without a resume, it counts as the error "FUNCTION BUSY".
+ * Resume modes: 0 send the current command again, 1 go on, n > 1 skip n - 1
+ * lines and go on, -1 end. MMLEV_RESUMED_TEXT hands the current command in
+ * msg->buffer, where the client may correct it before it is repeated. */
+MML_API int32_t MML_ISource_Start(NCCHANNEL channel);
+MML_API int32_t MML_ISource_Stop(NCCHANNEL channel);
+MML_API int32_t MML_ISource_Pause(NCCHANNEL channel, const char* reason);
+MML_API int32_t MML_ISource_Resume(NCCHANNEL channel, int32_t mode);
+
+/* Simple interface: one command, and the call waits (dispatching messages)
+ * for its printout. A command answered by an order acknowledgement returns
+ * after the result printout that follows it.
+ *
+ * Only finished printouts are handed over: when the time-out ends the wait
+ * before the printout has ended, the call fails with code 12 ("Printout not
+ * yet finished") and the module keeps collecting; MML_ISimple_GetResult with
+ * the same record fetches it later. A time-out of 0 does not wait at all,
+ * 0xFFFFFFFF waits without limit. Fails with code 9 while a source is
+ * registered. MML_ISimple_GetResult needs the sequence number the send
+ * wrote (0 gives code 14); MML_ISimple_FreeResult releases the buffer (code
+ * 13 when the record holds none) and clears the record. */
+MML_API int32_t MML_ISimple_SendCommand(
+    NCCHANNEL channel, const char* text, uint32_t timeoutMs, MMLSENDRESULT* result);
+MML_API int32_t MML_ISimple_GetResult(NCCHANNEL channel, uint32_t timeoutMs, MMLSENDRESULT* result);
+MML_API int32_t MML_ISimple_FreeResult(NCCHANNEL channel, MMLSENDRESULT* result);
+MML_API const char* MML_ISimple_GetNextLine(const char* line);
+/* Sends a command file (code page 850, one command per prompt, from line
+ * startLine on) with the simple traffic settings. While it runs the file is
+ * the channel's source: MML_ISource_Init fails with code 9, and
+ * MML_ISource_Status, _Pause, _Resume and _Stop act on it. */
+MML_API int32_t MML_ISimple_TransmitFile(NCCHANNEL channel, const char* fileName, int32_t startLine);
+
+/* Transparent and file-transfer interfaces: the communication interface's
+ * calls (trelan.h), passed on unchecked. */
+MML_API int32_t MML_ITransparent_Open(NCCHANNEL channel, uint32_t mode);
+MML_API int32_t MML_ITransparent_Close(NCCHANNEL channel, uint32_t mode);
+MML_API int32_t MML_ITransparent_Info(NCCHANNEL channel, struct COMMINFO* info);
+MML_API int32_t MML_ITransparent_Mode(NCCHANNEL channel, uint32_t mode, uint32_t value);
+MML_API uint32_t MML_ITransparent_Error(NCCHANNEL channel, uint32_t* category, char* text, uint32_t size);
+MML_API int32_t MML_ITransparent_State(NCCHANNEL channel);
+MML_API int32_t MML_ITransparent_Write(NCCHANNEL channel, const void* bytes, uint32_t count);
+MML_API int32_t MML_ITransparent_Read(NCCHANNEL channel, void* buffer, uint32_t size);
+MML_API int32_t MML_ITransparent_SetupConnection(NCCHANNEL channel, uint32_t value);
+MML_API int32_t MML_ITransparent_HangupConnection(NCCHANNEL channel);
+MML_API int32_t MML_ITransparent_ConfigInfo(NCCHANNEL channel, char* text, uint32_t size);
+MML_API uint32_t MML_IFileTransfer_FileUpload(
+    NCCHANNEL channel, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
+MML_API uint32_t MML_IFileTransfer_FileDownload(
+    NCCHANNEL channel, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
 
 /* Sinks. */
 MML_API MMLSINKHANDLE MML_ISink_Init(NCCHANNEL channel, const MMLSINK* sink);

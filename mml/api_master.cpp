@@ -13,8 +13,6 @@
 namespace mml {
 namespace {
 
-constexpr uintptr_t kWaitTimerId = 11;
-
 intptr_t ownWindowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t, void* user)
 {
     Channel* channel = static_cast<Channel*>(user);

@@ -72,6 +72,9 @@ MML_API int32_t MML_ISource_Done(NCCHANNEL channel)
     Channel* record = findChannel(channel);
     if (!record)
         return 0;
+    BusyGuard guard(record);
+    if (record->transmission)
+        record->stopTransmission();
     record->source.reset();
     record->lastError = kErrSuccess;
     return 1;

@@ -75,7 +75,9 @@ void Channel::setConnectionState(int state)
 
 uint32_t Channel::status() const
 {
-    uint32_t bits = 0;
+    uint32_t bits = transmissionActive() ? uint32_t(MMLSTATUS_TRANSMITTING) : 0u;
+    if (transmissionPaused())
+        bits |= MMLSTATUS_PAUSED;
     if (connectionState() == TRG_STATE_CONNECTED) {
         bits |= MMLSTATUS_CONNECTED;
         if (assembler.promptKind() == 1)
@@ -84,11 +86,13 @@ uint32_t Channel::status() const
     return bits;
 }
 
-int32_t Channel::notifySource(uint32_t event, const char* text)
+int32_t Channel::notifySource(uint32_t event, const char* text, char* buffer)
 {
-    if (!source || closed)
+    if (!source || closed || source->file)
         return 0;
     MMLMSG msg{};
+    msg.buffer = buffer;
+    msg.bufferSize = buffer ? MML_TEXT_SIZE : 0;
     msg.size = sizeof msg;
     msg.channel = id;
     msg.userData = source->userData;
@@ -242,6 +246,24 @@ void Channel::sendStep(const std::string& text)
         = composeCommand(text, assembler.list(kListFollowUp), assembler.lastCommand, sendTable, terminator);
     if (hasHandle())
         driver->fn.write(driver->handle, bytes.data(), uint32_t(bytes.size()));
+    semicolonCheck(text);
+}
+
+void Channel::modalWait(uint32_t timeoutMs, int reason)
+{
+    if (timeoutMs == 0 || closed || !window)
+        return;
+    waitReason = reason;
+    if (timeoutMs == 0xFFFFFFFFu) {
+        waitFlag = 1;
+    } else {
+        waitFlag = 2;
+        msgwnd_set_timer_once(window, kWaitTimerId, timeoutMs);
+    }
+    msgwnd_wait_while(&waitFlag);
+    if (!closed && window)
+        msgwnd_kill_timer(window, kWaitTimerId);
+    waitFlag = 0;
 }
 
 void Channel::connect(uint32_t value, const char* text1, const char* text2)
@@ -322,10 +344,20 @@ void Channel::startPrintouts()
     for (auto& sink : sinks)
         if (sink)
             sink->printout.start(assembler.flags, assembler.lastCommand);
+    if (simple && simpleDue)
+        simple->start(assembler.flags, assembler.lastCommand);
 }
 
 void Channel::endPrintouts()
 {
+    if (simple && simple->end()) {
+        lastError = simple->error();
+        // Only an order announces a later result printout; after any other
+        // answer the caller has all there is.
+        simpleDue = (simple->flags() & kStoredClass2) != 0;
+        if (!simpleDue && waitReason == kWaitSimple && waitFlag)
+            waitFlag = 0;
+    }
     for (int i = 0; i < kSinkSlots && !closed; ++i) {
         Sink* sink = sinks[i].get();
         if (sink && sink->printout.end()) {
@@ -337,6 +369,8 @@ void Channel::endPrintouts()
 
 void Channel::markPrintouts(uint32_t flags)
 {
+    if (simple && simple->active())
+        simple->addFlags(flags);
     for (auto& sink : sinks)
         if (sink)
             sink->printout.addFlags(flags);
@@ -344,6 +378,8 @@ void Channel::markPrintouts(uint32_t flags)
 
 void Channel::storeFaultCode(uint32_t code)
 {
+    if (simple && simple->active())
+        simple->setFaultCode(code);
     for (auto& sink : sinks)
         if (sink)
             sink->printout.setFaultCode(code);
@@ -351,6 +387,8 @@ void Channel::storeFaultCode(uint32_t code)
 
 void Channel::passLine(const std::string& line, int lineClass, bool complete)
 {
+    if (simple)
+        simple->addLine(line, lineClass, complete, assembler.headerLine());
     for (int i = 0; i < kSinkSlots && !closed; ++i) {
         Sink* sink = sinks[i].get();
         if (!sink)
@@ -360,11 +398,11 @@ void Channel::passLine(const std::string& line, int lineClass, bool complete)
     }
 }
 
-// Error and busy lines steer command-file transmissions only; a single
-// command needs nothing beyond the printout flags already set.
-void Channel::errorLine(const char*) { }
-
-void Channel::busyLine() { }
+void Channel::errorLine(const char* reason)
+{
+    if (transmission)
+        notifySource(MMLEV_ERROR_LINE, reason);
+}
 
 void Channel::releaseSeen()
 {
@@ -392,10 +430,6 @@ void Channel::sendText(const char* text)
     sendStep(text);
 }
 
-void Channel::transmissionPrompt()
-{
-    sendQueued();
-}
 
 void Channel::sendQueued()
 {

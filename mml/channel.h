@@ -11,6 +11,7 @@
 
 #include "mml.h"
 #include "mml/assembler.h"
+#include "mml/command_lines.h"
 #include "mml/printout.h"
 #include "mml/send_step.h"
 #include "mml/target_driver.h"
@@ -27,6 +28,18 @@ struct Source {
     MMLSOURCEPROC proc = nullptr;
     std::optional<std::string> connectText1;
     std::optional<std::string> connectText2;
+    // Set while a command file is sent: the file is the source, and nobody
+    // hears the events.
+    std::unique_ptr<FileSource> file;
+};
+
+// The running transmission of a channel.
+struct Transmission {
+    int lineCounter = 0;
+    int skipCount = 0;  // -1: the next read ends the transmission
+    int state = 2;      // 2 running, 1 paused
+    bool firstStep = true;
+    bool singleStepHold = false;
 };
 
 struct Sink {
@@ -39,6 +52,8 @@ struct Sink {
 };
 
 constexpr int kSinkSlots = 4;
+constexpr uintptr_t kWaitTimerId = 11;
+enum WaitReason : int { kWaitConnect = 1, kWaitSimple = 2 };
 enum CommandKind : int { kKindSource = 3, kKindSimple = 4 };
 enum CommState : int { kCommNone = 0, kCommStarted = 1, kCommOpen = 2 };
 
@@ -71,6 +86,16 @@ public:
     int busy = 0;
     std::vector<std::unique_ptr<Sink>> retiredSinks;
 
+    // The printout that answers the last simple command.
+    std::unique_ptr<Printout> simple;
+    uint32_t simpleSequence = 0;
+    bool simpleDue = false;
+
+    std::unique_ptr<Transmission> transmission;
+    std::string transmissionCommand;
+    std::string pauseReason;
+    uint32_t busyRetries = 0;
+
     bool hasHandle() const { return driver && driver->handle; }
     int connectionState() const { return driver ? driver->init.state : 0; }
     void setConnectionState(int state);
@@ -88,7 +113,19 @@ public:
     void breakOff();
     void reportState();
     void portEvent(uintptr_t kind);
-    int32_t notifySource(uint32_t event, const char* text = nullptr);
+    int32_t notifySource(uint32_t event, const char* text = nullptr, char* buffer = nullptr);
+    // Dispatches messages until a prompt, a printout or the time-out ends
+    // the wait (0xFFFFFFFF: no time-out, 0: no wait).
+    void modalWait(uint32_t timeoutMs, int reason);
+
+    // Transmissions.
+    bool transmissionActive() const { return transmission && transmission->state != 0; }
+    bool transmissionPaused() const { return transmission && transmission->state == 1; }
+    void startTransmission(int startLine);
+    void transmissionStep();
+    void pauseTransmission(const char* reason);
+    void resumeTransmission(int32_t mode);
+    void stopTransmission();
     uint32_t status() const;
     Sink* findSink(MMLSINKHANDLE handle);
     // Drops every sink and the printouts they own.
@@ -120,6 +157,11 @@ private:
     };
 
     bool sinksAllow();
+    bool readCommand(std::string& command);
+    bool readSourceLine(std::string& line);
+    bool sourceAtEnd();
+    void endTransmission();
+    void semicolonCheck(const std::string& text);
     void assembleReceived();
     int32_t notifySink(Sink& sink, uint32_t event, const char* line, int lineClass);
 
