@@ -372,7 +372,8 @@ TEST_F(Transmission, CommandFileIsTheSourceWhileItRuns)
     EXPECT_EQ(MML_IMaster_GetLastError(channel), uint32_t(MMLERR_SOURCE_EXISTS));
     EXPECT_EQ(MML_ISimple_TransmitFile(channel, file.c_str(), 1), 0);
     // The slot is free again once the file has run dry.
-    ASSERT_TRUE(pumpUntil([&] { return MML_ISource_Init(channel, &source) == 1; }));
+    bool registered = false;
+    ASSERT_TRUE(pumpUntil([&] { return registered || (registered = MML_ISource_Init(channel, &source) == 1); }));
     const std::string transcript = mirabo::test::readFile(dir.file("t.txt"));
     EXPECT_NE(transcript.find("DISPSUB:DN=1,CAT=2;\\r"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("SLOW;\\r"), std::string::npos) << transcript;
