@@ -1,0 +1,159 @@
+// mml-transmit against mml-sim: real processes over loopback, a channel file
+// made with mirabo-chn naming telnet.prt and itumml.trg.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/support/temp_dir.h"
+#include "tests/trelan/process.h"
+
+namespace {
+
+using trelan::test::binary;
+using trelan::test::Process;
+using trelan::test::Simulator;
+
+// One error answer (BAD), one busy answer (MODSUB, the first time only).
+constexpr const char* kTable = R"(command DISPSUB:*
+  header
+  start
+  line SUBSCRIBER DATA
+  executed
+  end
+command MODSUB:*
+  busy-first 1
+  executed
+command BAD:*
+  error 12 BAD PARAMETER
+)";
+
+struct Summary {
+    int sent = -1, total = -1, skipped = -1, errors = -1, busy = -1;
+};
+
+Summary summaryOf(const std::string& output)
+{
+    static const std::regex line(
+        R"(sent (\d+) of (\d+) commands, skipped (\d+) lines, (\d+) errors, (\d+) busy answers)");
+    std::smatch m;
+    Summary s;
+    if (std::regex_search(output, m, line))
+        s = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+    return s;
+}
+
+class MmlTransmit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mirabo::test::writeFile(dir_.file("sim.tbl"), kTable));
+        sim_ = std::make_unique<Simulator>(std::vector<std::string>{"--table", dir_.file("sim.tbl")});
+        channelFile_ = dir_.file("sim.chn");
+        Process make({binary("mirabo-chn"), "new", channelFile_, "--name", "sim", "--id",
+                         channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol",
+                         "telnet.prt:0", "--target", "itumml.trg:0"},
+            true);
+        ASSERT_EQ(make.wait(), 0) << make.readAll();
+        // 500 lines: the error on line 200, the busy command on line 300, a
+        // comment every 50 lines and one command over two lines.
+        std::string text;
+        for (int i = 1; i <= 500; ++i) {
+            if (i == 200)
+                text += "BAD:X=1;\r\n";
+            else if (i == 300)
+                text += "MODSUB:DN=3000;\r\n";
+            else if (i % 50 == 0)
+                text += "! comment " + std::to_string(i) + "\r\n";
+            else if (i == 401)
+                text += "DISPSUB:DN=401,\r\n";
+            else
+                text += "DISPSUB:DN=" + std::to_string(i) + ";\r\n";
+        }
+        commandFile_ = dir_.file("cmds.mml");
+        ASSERT_TRUE(mirabo::test::writeFile(commandFile_, text));
+    }
+
+    std::pair<int, std::string> transmit(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::vector<std::string> argv{binary("mml-transmit"), "--channel", channelFile_, "--busy-retry", "100"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.push_back(commandFile_);
+        Process tool(argv, true);
+        if (!input.empty())
+            tool.write(input);
+        tool.closeInput();
+        std::string output = tool.readAll(std::chrono::seconds(60));
+        return {tool.wait(), output};
+    }
+
+    mirabo::test::TempDir dir_;
+    std::unique_ptr<Simulator> sim_;
+    std::string channelFile_;
+    std::string commandFile_;
+};
+
+TEST_F(MmlTransmit, RunsTheWholeFileThroughAnErrorAndABusyAnswer)
+{
+    const auto [status, output] = transmit({"--on-error=continue"});
+    EXPECT_EQ(status, 1) << output;
+    const Summary s = summaryOf(output);
+    // 500 lines less 8 comments, two lines joined into one command.
+    EXPECT_EQ(s.total, 491) << output;
+    EXPECT_EQ(s.sent, 491) << output;
+    EXPECT_EQ(s.errors, 1);
+    EXPECT_EQ(s.busy, 1);
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_NE(output.find("Paused (error detected): BAD:X=1;"), std::string::npos);
+    EXPECT_NE(output.find("DISPSUB:DN=401,DISPSUB:DN=402;"), std::string::npos);
+    EXPECT_NE(output.find("BAD PARAMETER"), std::string::npos);
+}
+
+TEST_F(MmlTransmit, AnswersToThePause)
+{
+    // From line 190: 311 lines, 5 comments, one command over two lines: 305
+    // commands, the eleventh the error.
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* input;
+        int sent;
+        int skipped;
+        const char* sentAfter;  // the command after the error, if any
+    } cases[] = {
+        {"stop", {"--on-error=stop", "--from", "190"}, "", 11, 0, nullptr},
+        {"skip two", {"--on-error=ask", "--from", "190"}, "s 2\n", 305 - 2, 2, "DISPSUB:DN=203;"},
+        {"repeat then end", {"--on-error=ask", "--from", "190"}, "r\ne\n", 11, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, output] = transmit(c.args, c.input);
+        EXPECT_EQ(status, 1) << output;
+        const Summary s = summaryOf(output);
+        EXPECT_EQ(s.sent, c.sent) << output;
+        EXPECT_EQ(s.skipped, c.skipped) << output;
+        const std::size_t error = output.find("BAD:X=1;");
+        ASSERT_NE(error, std::string::npos) << output;
+        if (c.sentAfter) {
+            EXPECT_NE(output.find(std::string("/") + std::to_string(s.total) + " " + c.sentAfter, error),
+                std::string::npos)
+                << output;
+        }
+    }
+}
+
+TEST_F(MmlTransmit, WrongUsage)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--on-error=maybe"}, {"--from", "0"}, {"--from", "x"}}) {
+        Process tool([&] {
+            std::vector<std::string> argv{binary("mml-transmit"), "--channel", channelFile_};
+            argv.insert(argv.end(), args.begin(), args.end());
+            argv.push_back(commandFile_);
+            return argv;
+        }(), true);
+        EXPECT_EQ(tool.wait(), 2) << args[0];
+    }
+}
+
+}  // namespace
