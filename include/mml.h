@@ -200,12 +200,12 @@ typedef struct MMLSINK {
 
 /* The answer to one simple command. */
 typedef struct MMLSENDRESULT {
-    uint32_t size;       /* sizeof(MMLSENDRESULT), set by the client */
-    uint32_t sequence;   /* the command's sequence number */
-    char* buffer;        /* the printout's first line; the client's until MML_ISimple_FreeResult */
-    uint32_t length;     /* bytes used, every NUL included */
-    uint32_t lineCount;  /* the end marker not counted */
-    uint32_t flags;      /* MMLPF_* */
+    uint32_t size;      /* sizeof(MMLSENDRESULT), set by the client */
+    uint32_t sequence;  /* the command's sequence number */
+    char* buffer;       /* the printout's first line; the client's until MML_ISimple_FreeResult */
+    uint32_t length;    /* bytes used, every NUL included */
+    uint32_t lineCount; /* the end marker not counted */
+    uint32_t flags;     /* MMLPF_* */
     uint32_t faultCode;
 } MMLSENDRESULT;
 

@@ -94,8 +94,8 @@ MML_API int32_t MML_ISimple_GetResult(NCCHANNEL channel, uint32_t timeoutMs, MML
         return fail(record, kErrSendResult);
     BusyGuard guard(record);
     const Printout* printout = record->simple.get();
-    const bool ready = printout && record->simpleSequence == result->sequence && finished(*printout)
-        && !record->simpleDue;
+    const bool ready
+        = printout && record->simpleSequence == result->sequence && finished(*printout) && !record->simpleDue;
     if (!ready)
         record->modalWait(timeoutMs, kWaitSimple);
     return handOver(record, result);

@@ -430,7 +430,6 @@ void Channel::sendText(const char* text)
     sendStep(text);
 }
 
-
 void Channel::sendQueued()
 {
     if (!queued_)

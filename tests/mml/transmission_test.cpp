@@ -69,7 +69,8 @@ int32_t sourceProc(uint32_t event, MMLMSG* msg)
 std::vector<std::string> lines(const MMLSENDRESULT& result)
 {
     std::vector<std::string> out;
-    for (const char* line = result.buffer; line && out.size() < result.lineCount; line = MML_ISimple_GetNextLine(line))
+    for (const char* line = result.buffer; line && out.size() < result.lineCount;
+         line = MML_ISimple_GetNextLine(line))
         out.emplace_back(line);
     return out;
 }
@@ -373,7 +374,8 @@ TEST_F(Transmission, CommandFileIsTheSourceWhileItRuns)
     EXPECT_EQ(MML_ISimple_TransmitFile(channel, file.c_str(), 1), 0);
     // The slot is free again once the file has run dry.
     bool registered = false;
-    ASSERT_TRUE(pumpUntil([&] { return registered || (registered = MML_ISource_Init(channel, &source) == 1); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return registered || (registered = MML_ISource_Init(channel, &source) == 1); }));
     const std::string transcript = mirabo::test::readFile(dir.file("t.txt"));
     EXPECT_NE(transcript.find("DISPSUB:DN=1,CAT=2;\\r"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("SLOW;\\r"), std::string::npos) << transcript;

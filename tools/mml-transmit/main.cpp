@@ -71,7 +71,8 @@ void showProgress()
     if (run.terminal) {
         const int filled = run.total ? run.sent * kBarWidth / run.total : kBarWidth;
         std::printf("\r\033[K[%s%s] %d/%d %.40s", std::string(std::size_t(filled), '#').c_str(),
-            std::string(std::size_t(kBarWidth - filled), ' ').c_str(), run.sent, run.total, run.current.c_str());
+            std::string(std::size_t(kBarWidth - filled), ' ').c_str(), run.sent, run.total,
+            run.current.c_str());
     } else {
         std::printf("%d/%d %s\n", run.sent, run.total, run.current.c_str());
     }
@@ -171,8 +172,9 @@ int32_t ask(const std::string& reason, bool singleStep)
 {
     for (;;) {
         note(reason + ": " + run.current);
-        std::printf("%s\n", singleStep ? "send it? [Enter=yes, s N=skip N lines, e=end]"
-                                        : "[r=repeat, c=continue, s N=skip N lines, e=end]");
+        std::printf("%s\n",
+            singleStep ? "send it? [Enter=yes, s N=skip N lines, e=end]"
+                       : "[r=repeat, c=continue, s N=skip N lines, e=end]");
         std::fflush(stdout);
         std::string answer;
         if (!std::getline(std::cin, answer))
@@ -253,19 +255,22 @@ int transmit(const Options& options)
         uint32_t status = 0;
         MML_ISource_Status(run.channel, &status);
         // A busy answer holds the transmission until it is resumed.
-        if (run.busyHold && !run.busyTimer && (status & MMLSTATUS_TRANSMITTING) && !(status & MMLSTATUS_PAUSED)) {
+        if (run.busyHold && !run.busyTimer && (status & MMLSTATUS_TRANSMITTING)
+            && !(status & MMLSTATUS_PAUSED)) {
             run.busyTimer = true;
-            msgwnd_set_timer_once(run.window, kBusyTimer, uint32_t(options.busyRetryMs ? options.busyRetryMs : 1));
+            msgwnd_set_timer_once(
+                run.window, kBusyTimer, uint32_t(options.busyRetryMs ? options.busyRetryMs : 1));
         }
         msgwnd_process_pending();
         usleep(1000);
     }
-    const double seconds
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     note("");
     std::printf("sent %d of %d commands, skipped %d lines, %d errors, %d busy answers, %.1f s%s\n", run.sent,
         run.total, run.skipped, run.errors, run.busy, seconds,
-        run.broken ? " (the connection ended)" : run.stoppedAtError ? " (stopped at an error)" : "");
+        run.broken               ? " (the connection ended)"
+            : run.stoppedAtError ? " (stopped at an error)"
+                                 : "");
     MML_ISink_Done(run.channel, sinkHandle);
     MML_ISource_Done(run.channel);
     if (run.broken)

@@ -76,7 +76,8 @@ protected:
 
     std::pair<int, std::string> transmit(const std::vector<std::string>& args, const std::string& input = "")
     {
-        std::vector<std::string> argv{binary("mml-transmit"), "--channel", channelFile_, "--busy-retry", "100"};
+        std::vector<std::string> argv{
+            binary("mml-transmit"), "--channel", channelFile_, "--busy-retry", "100"};
         argv.insert(argv.end(), args.begin(), args.end());
         argv.push_back(commandFile_);
         Process tool(argv, true);
@@ -144,14 +145,16 @@ TEST_F(MmlTransmit, AnswersToThePause)
 
 TEST_F(MmlTransmit, WrongUsage)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--on-error=maybe"}, {"--from", "0"}, {"--from", "x"}}) {
-        Process tool([&] {
-            std::vector<std::string> argv{binary("mml-transmit"), "--channel", channelFile_};
-            argv.insert(argv.end(), args.begin(), args.end());
-            argv.push_back(commandFile_);
-            return argv;
-        }(), true);
+    for (const std::vector<std::string>& args :
+        std::vector<std::vector<std::string>>{{"--on-error=maybe"}, {"--from", "0"}, {"--from", "x"}}) {
+        Process tool(
+            [&] {
+                std::vector<std::string> argv{binary("mml-transmit"), "--channel", channelFile_};
+                argv.insert(argv.end(), args.begin(), args.end());
+                argv.push_back(commandFile_);
+                return argv;
+            }(),
+            true);
         EXPECT_EQ(tool.wait(), 2) << args[0];
     }
 }
