@@ -94,6 +94,8 @@ MML_API int32_t MML_ISimple_GetResult(NCCHANNEL channel, uint32_t timeoutMs, MML
         return fail(record, kErrSendResult);
     BusyGuard guard(record);
     const Printout* printout = record->simple.get();
+    if (!printout || record->simpleSequence != result->sequence)
+        return fail(record, kErrPrintoutGone);
     const bool ready
         = printout && record->simpleSequence == result->sequence && finished(*printout) && !record->simpleDue;
     if (!ready)

@@ -471,3 +471,53 @@ TEST_F(ChannelTest, ClientMayCloseTheChannelFromInsideANotification)
 
 }  // namespace
 }  // namespace mml::test
+
+namespace mml::test {
+namespace {
+
+std::vector<std::string> transmitLines;
+std::size_t transmitNext = 0;
+
+int32_t lineSourceProc(uint32_t event, MMLMSG* msg)
+{
+    if (event == MMLEV_NEXT_LINE) {
+        if (transmitNext >= transmitLines.size())
+            return 0;
+        std::snprintf(msg->buffer, msg->bufferSize, "%s", transmitLines[transmitNext++].c_str());
+        return 1;
+    }
+    return event == MMLEV_AT_END && transmitNext >= transmitLines.size();
+}
+
+TEST_F(ChannelTest, BeforeTheConnectOnlyAtLinesAreSent)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::string beforePrompt;
+    } cases[] = {
+        {{"DISPTIME;", "DISPSUB:DN=1;"}, ""},
+        {{"@WAIT;", "DISPTIME;"}, "@WAIT;\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        const NCCHANNEL own = channels.make(listener.port(), "scripted.trg");
+        ASSERT_EQ(MML_IMaster_OpenChannel(own, 0, nullptr), 1);
+        transmitLines = c.lines;
+        transmitNext = 0;
+        MMLSOURCE source{sizeof(MMLSOURCE), "lines", 0, nullptr, 0, lineSourceProc, nullptr, nullptr};
+        ASSERT_EQ(MML_ISource_Init(own, &source), 1);
+        ASSERT_EQ(MML_ISource_Start(own), 1);
+        EXPECT_EQ(script.calls(own), "connect(-,-,1)");
+        EXPECT_EQ(script.written(own), c.beforePrompt);
+        // The connect's prompt lets the first ordinary command go.
+        script.push(own, "<");
+        JavaTimerTick();
+        JavaTimerTick();
+        EXPECT_EQ(script.written(own), "DISPTIME;\r");
+        MML_ISource_Done(own);
+        MML_IMaster_CloseChannel(own);
+    }
+}
+
+}  // namespace
+}  // namespace mml::test
