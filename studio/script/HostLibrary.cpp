@@ -7,6 +7,7 @@
 
 #include "studio/runner/SequenceRunner.h"
 #include "studio/runner/event_wait.h"
+#include "studio/script/file_functions.h"
 #include "studio/script/list_functions.h"
 #include "studio/script/script_error.h"
 #include "studio/sequence/file_lines.h"
@@ -254,6 +255,16 @@ void HostLibrary::registerFunctions()
         ui.showMessage(
             QStringLiteral("SendMessage Function is not Mirabo Option:\r\nMessage looks like below:\r\n")
             + text(c, 0));
+    });
+    def("fileexists", 1, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::fileexists(text(c, 0))); });
+    def("deletefile", 1, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::deletefile(text(c, 0))); });
+    def("dir", 2, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(scriptfiles::dir(lists, number(c, 0), text(c, 1))); });
+    def("chdir", 1, ResultKind::Integer, [](Call& c) { c.setResult(scriptfiles::chdir(text(c, 0))); });
+    def("savetofile", 3, ResultKind::Integer, [](Call& c) {
+        c.setResult(scriptfiles::savetofile(text(c, 0), text(c, 1), number(c, 2)));
     });
     def("columnfromlist", 5, ResultKind::None, [&lists](Call& c) {
         L::columnfromlist(lists, number(c, 0), number(c, 1), number(c, 2), number(c, 3), number(c, 4));
