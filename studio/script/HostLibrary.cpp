@@ -256,6 +256,22 @@ void HostLibrary::registerFunctions()
             QStringLiteral("SendMessage Function is not Mirabo Option:\r\nMessage looks like below:\r\n")
             + text(c, 0));
     });
+    def("ftpconnect", 6, ResultKind::Integer, [this](Call& c) {
+        c.setResult(ftp_.connect(text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 5)));
+    });
+    def("ftpdisconnect", 0, ResultKind::None, [this](Call&) { ftp_.disconnect(); });
+    def("ftpchangedir", 1, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.changeDir(text(c, 0)))); });
+    def("ftp_dir", 4, ResultKind::Text, [this, &lists](Call& c) {
+        c.setResult(value(ftp_.list(lists, text(c, 1), text(c, 2), number(c, 3))));
+    });
+    def("ftpdownload", 2, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.download(text(c, 0), text(c, 1)))); });
+    def("ftpupload", 2, ResultKind::Integer,
+        [this](Call& c) { c.setResult(ftp_.upload(text(c, 0), text(c, 1))); });
+    def("ftprename", 2, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.rename(text(c, 0), text(c, 1)))); });
+    def("ftpdelete", 1, ResultKind::Text, [this](Call& c) { c.setResult(value(ftp_.remove(text(c, 0)))); });
     def("fileexists", 1, ResultKind::Integer,
         [](Call& c) { c.setResult(scriptfiles::fileexists(text(c, 0))); });
     def("deletefile", 1, ResultKind::Integer,
@@ -263,9 +279,8 @@ void HostLibrary::registerFunctions()
     def("dir", 2, ResultKind::Integer,
         [&lists](Call& c) { c.setResult(scriptfiles::dir(lists, number(c, 0), text(c, 1))); });
     def("chdir", 1, ResultKind::Integer, [](Call& c) { c.setResult(scriptfiles::chdir(text(c, 0))); });
-    def("savetofile", 3, ResultKind::Integer, [](Call& c) {
-        c.setResult(scriptfiles::savetofile(text(c, 0), text(c, 1), number(c, 2)));
-    });
+    def("savetofile", 3, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::savetofile(text(c, 0), text(c, 1), number(c, 2))); });
     def("columnfromlist", 5, ResultKind::None, [&lists](Call& c) {
         L::columnfromlist(lists, number(c, 0), number(c, 1), number(c, 2), number(c, 3), number(c, 4));
     });
