@@ -7,6 +7,7 @@
 
 #include "studio/runner/SequenceRunner.h"
 #include "studio/runner/event_wait.h"
+#include "studio/script/database_functions.h"
 #include "studio/script/file_functions.h"
 #include "studio/script/list_functions.h"
 #include "studio/script/script_error.h"
@@ -290,6 +291,23 @@ void HostLibrary::registerFunctions()
         [&lists](Call& c) { c.setResult(value(L::vartolist(lists, text(c, 0), number(c, 1)))); });
     def("columnize", 1, ResultKind::None, [&lists](Call& c) { L::columnize(lists, number(c, 0)); });
     def("sleep", 1, ResultKind::None, [](Call& c) { processEventsFor(static_cast<int>(c.integer(0))); });
+    def("readfieldnames", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::readfieldnames(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("SetFieldByFieldValue", 8, ResultKind::Text, [](Call& c) {
+        // The statement is the result even when running it fails.
+        c.setResult(value(scriptdb::updateStatement(text(c, 1), text(c, 4), text(c, 6))));
+        scriptdb::SetFieldByFieldValue(
+            text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5), text(c, 6), text(c, 7));
+    });
+    def("ReadTableBySQL", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::ReadTableBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("ReadDataBySQL", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::ReadDataBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("SetBySQL", 4, ResultKind::None,
+        [](Call& c) { scriptdb::SetBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3)); });
     def("concat", 2, ResultKind::Text,
         [](Call& c) { c.setResult(value(text(c, 0) + u'\'' + text(c, 1) + u'\'')); });
     def("chr", 1, ResultKind::Text,
