@@ -11,6 +11,7 @@
 #include "studio/script/file_functions.h"
 #include "studio/script/list_functions.h"
 #include "studio/script/script_error.h"
+#include "studio/script/sms.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_error.h"
 
@@ -312,6 +313,8 @@ void HostLibrary::registerFunctions()
         [](Call& c) { c.setResult(value(text(c, 0) + u'\'' + text(c, 1) + u'\'')); });
     def("chr", 1, ResultKind::Text,
         [](Call& c) { c.setResult(value(QString(QChar(static_cast<char16_t>(c.integer(0) & 0xff))))); });
+    def("sendsms", 3, ResultKind::Text,
+        [](Call& c) { c.setResult(value(scriptsms::sendsms(text(c, 0), text(c, 1), text(c, 2)))); });
     def("fetchpar", 6, ResultKind::Text, [](Call& c) {
         auto found = fetchParameter(text(c, 0), text(c, 1), static_cast<int>(c.integer(2)),
             static_cast<int>(c.integer(3)), static_cast<int>(c.integer(4)), static_cast<int>(c.integer(5)));

@@ -24,18 +24,22 @@ FtpServer::FtpServer()
     process_.start(QStringLiteral("/usr/bin/python3"),
         {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port_), "-d",
             QString::fromStdString(root.path().string()), "-u", user, "-P", password, "-w"});
-    if (!process_.waitForStarted(10000))
-        return;
+    running_ = waitUntilListening(process_, port_);
+}
+
+bool waitUntilListening(QProcess& process, int port)
+{
+    if (!process.waitForStarted(10000))
+        return false;
     const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
         QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
-        if (probe.waitForConnected(500)) {
-            running_ = true;
-            return;
-        }
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        if (probe.waitForConnected(500))
+            return true;
         QThread::msleep(50);
     }
+    return false;
 }
 
 FtpServer::~FtpServer()

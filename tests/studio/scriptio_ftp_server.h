@@ -34,5 +34,7 @@ private:
 
 // A port on 127.0.0.1 that nothing listened on a moment ago.
 int freePort();
+// Waits until the started process accepts connections on the port.
+bool waitUntilListening(QProcess& process, int port);
 
 }  // namespace runnertest
