@@ -7,8 +7,11 @@
 
 #include "studio/runner/SequenceRunner.h"
 #include "studio/runner/event_wait.h"
+#include "studio/script/database_functions.h"
+#include "studio/script/file_functions.h"
 #include "studio/script/list_functions.h"
 #include "studio/script/script_error.h"
+#include "studio/script/sms.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_error.h"
 
@@ -255,6 +258,31 @@ void HostLibrary::registerFunctions()
             QStringLiteral("SendMessage Function is not Mirabo Option:\r\nMessage looks like below:\r\n")
             + text(c, 0));
     });
+    def("ftpconnect", 6, ResultKind::Integer, [this](Call& c) {
+        c.setResult(ftp_.connect(text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 5)));
+    });
+    def("ftpdisconnect", 0, ResultKind::None, [this](Call&) { ftp_.disconnect(); });
+    def("ftpchangedir", 1, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.changeDir(text(c, 0)))); });
+    def("ftp_dir", 4, ResultKind::Text, [this, &lists](Call& c) {
+        c.setResult(value(ftp_.list(lists, text(c, 1), text(c, 2), number(c, 3))));
+    });
+    def("ftpdownload", 2, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.download(text(c, 0), text(c, 1)))); });
+    def("ftpupload", 2, ResultKind::Integer,
+        [this](Call& c) { c.setResult(ftp_.upload(text(c, 0), text(c, 1))); });
+    def("ftprename", 2, ResultKind::Text,
+        [this](Call& c) { c.setResult(value(ftp_.rename(text(c, 0), text(c, 1)))); });
+    def("ftpdelete", 1, ResultKind::Text, [this](Call& c) { c.setResult(value(ftp_.remove(text(c, 0)))); });
+    def("fileexists", 1, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::fileexists(text(c, 0))); });
+    def("deletefile", 1, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::deletefile(text(c, 0))); });
+    def("dir", 2, ResultKind::Integer,
+        [&lists](Call& c) { c.setResult(scriptfiles::dir(lists, number(c, 0), text(c, 1))); });
+    def("chdir", 1, ResultKind::Integer, [](Call& c) { c.setResult(scriptfiles::chdir(text(c, 0))); });
+    def("savetofile", 3, ResultKind::Integer,
+        [](Call& c) { c.setResult(scriptfiles::savetofile(text(c, 0), text(c, 1), number(c, 2))); });
     def("columnfromlist", 5, ResultKind::None, [&lists](Call& c) {
         L::columnfromlist(lists, number(c, 0), number(c, 1), number(c, 2), number(c, 3), number(c, 4));
     });
@@ -264,10 +292,29 @@ void HostLibrary::registerFunctions()
         [&lists](Call& c) { c.setResult(value(L::vartolist(lists, text(c, 0), number(c, 1)))); });
     def("columnize", 1, ResultKind::None, [&lists](Call& c) { L::columnize(lists, number(c, 0)); });
     def("sleep", 1, ResultKind::None, [](Call& c) { processEventsFor(static_cast<int>(c.integer(0))); });
+    def("readfieldnames", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::readfieldnames(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("SetFieldByFieldValue", 8, ResultKind::Text, [](Call& c) {
+        // The statement is the result even when running it fails.
+        c.setResult(value(scriptdb::updateStatement(text(c, 1), text(c, 4), text(c, 6))));
+        scriptdb::SetFieldByFieldValue(
+            text(c, 0), text(c, 1), text(c, 2), text(c, 3), text(c, 4), text(c, 5), text(c, 6), text(c, 7));
+    });
+    def("ReadTableBySQL", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::ReadTableBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("ReadDataBySQL", 4, ResultKind::Text, [](Call& c) {
+        c.setResult(value(scriptdb::ReadDataBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3))));
+    });
+    def("SetBySQL", 4, ResultKind::None,
+        [](Call& c) { scriptdb::SetBySQL(text(c, 0), text(c, 1), text(c, 2), text(c, 3)); });
     def("concat", 2, ResultKind::Text,
         [](Call& c) { c.setResult(value(text(c, 0) + u'\'' + text(c, 1) + u'\'')); });
     def("chr", 1, ResultKind::Text,
         [](Call& c) { c.setResult(value(QString(QChar(static_cast<char16_t>(c.integer(0) & 0xff))))); });
+    def("sendsms", 3, ResultKind::Text,
+        [](Call& c) { c.setResult(value(scriptsms::sendsms(text(c, 0), text(c, 1), text(c, 2)))); });
     def("fetchpar", 6, ResultKind::Text, [](Call& c) {
         auto found = fetchParameter(text(c, 0), text(c, 1), static_cast<int>(c.integer(2)),
             static_cast<int>(c.integer(3)), static_cast<int>(c.integer(4)), static_cast<int>(c.integer(5)));

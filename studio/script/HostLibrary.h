@@ -13,6 +13,7 @@
 
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/runner/HostUi.h"
+#include "studio/script/FtpClient.h"
 #include "studio/script/list_functions.h"
 
 namespace mirabo::studio {
@@ -58,6 +59,7 @@ private:
     SequenceRunner& runner_;
     script::ObjectRef editor_;
     LogWindow logView_;
+    FtpClient ftp_;
     QList<QPair<QString, int>> registered_;
 };
 
