@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 
 #include "itumml.h"
@@ -102,6 +103,24 @@ TEST_F(MiraboRun, AnAnalysisTakingTheNotOkExitEndsWithStatusOne)
     EXPECT_EQ(r.starting("send: "), std::vector<std::string>{"send: DISPSUB:DN=2002;"}) << r.output;
     ASSERT_FALSE(r.lines.empty());
     EXPECT_TRUE(r.lines.back().ends_with("result NOT OK")) << r.output;
+}
+
+TEST_F(MiraboRun, AnInterruptStopsTheRunAtTheNextObject)
+{
+    Process tool({binary("mirabo-run"), "--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"}, true);
+    std::string seen;
+    while (std::optional<std::string> line = tool.readLine(std::chrono::seconds(30))) {
+        seen += *line + "\n";
+        if (line->starts_with("send: DISPTIME;"))
+            break;
+    }
+    ASSERT_NE(seen.find("send: DISPTIME;"), std::string::npos) << seen;
+    ::kill(tool.pid(), SIGINT);
+    const std::string rest = tool.readAll(std::chrono::seconds(30));
+    EXPECT_EQ(tool.wait(std::chrono::seconds(30)), 1) << seen << rest;
+    EXPECT_NE(rest.find("result STOPPED"), std::string::npos) << rest;
+    // The called sequence is never reached.
+    EXPECT_EQ(rest.find("send: DISPALM;"), std::string::npos) << rest;
 }
 
 TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
