@@ -1,0 +1,64 @@
+#include "studio/channel/ChannelSetup.h"
+
+#include <thread>
+#include <utility>
+
+#include "platform/settings.h"
+#include "studio/channel/CorvaneDllDeeCom.h"
+
+namespace mirabo::studio {
+
+namespace {
+
+const QString kLogonKey = QStringLiteral("Software\\Arkenor\\Corvane Tools\\KVChannel");
+
+}  // namespace
+
+LogonLines logonLines()
+{
+    LogonLines lines;
+    lines.user = Settings::value(Settings::Scope::User, kLogonKey, QStringLiteral("LogonUser"))
+                     .value_or(QStringLiteral("qlem"));
+    lines.password = Settings::value(Settings::Scope::User, kLogonKey, QStringLiteral("LogonPassword"))
+                         .value_or(QStringLiteral("3vimbet"));
+    return lines;
+}
+
+void setUpChannel(TCorvane_Dll_Dde& facade, int number, std::chrono::milliseconds settle)
+{
+    facade.setCollectPrintout(true);
+    if (facade.Connected())
+        facade.CloseChannel();
+    if (facade.Connected())
+        return;
+    facade.OpenChannel(number);
+    std::this_thread::sleep_for(settle);
+    if (!facade.Printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
+        return;
+    const LogonLines lines = logonLines();
+    facade.ConnectExchange();
+    // Whoever watches the commands sent must not see the log-on lines.
+    auto watcher = std::exchange(facade.OnCommandSent, nullptr);
+    try {
+        facade.SendCommand(lines.user + QStringLiteral("\r\n"));
+        facade.SendCommand(lines.password + QStringLiteral("\r\n"));
+    } catch (...) {
+        facade.OnCommandSent = std::move(watcher);
+        throw;
+    }
+    facade.OnCommandSent = std::move(watcher);
+}
+
+ChannelMenu::ChannelMenu(TCorvane_Dll_Dde& facade)
+    : facade_(facade)
+{
+}
+
+void ChannelMenu::choose(int number, std::chrono::milliseconds settle)
+{
+    checked_.fill(false);
+    setUpChannel(facade_, number, settle);
+    checked_.at(number - 1) = true;
+}
+
+}  // namespace mirabo::studio

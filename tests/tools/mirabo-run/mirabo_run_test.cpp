@@ -1,0 +1,174 @@
+// mirabo-run on the demo of examples/: the real program against mml-sim
+// answering from the demo's command table, through a channel file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sstream>
+
+#include "itumml.h"
+#include "tests/support/temp_dir.h"
+#include "tests/trelan/process.h"
+
+namespace {
+
+using trelan::test::binary;
+using trelan::test::Process;
+using trelan::test::Simulator;
+
+const std::string demoDir = MIRABO_EXAMPLES_DIR "/demo";
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+    std::vector<std::string> lines;
+
+    bool has(const std::string& line) const
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::vector<std::string> starting(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.starts_with(prefix))
+                out.push_back(line);
+        return out;
+    }
+};
+
+class MiraboRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim_ = std::make_unique<Simulator>(
+            std::vector<std::string>{"--table", MIRABO_EXAMPLES_DIR "/demo.tbl"});
+        ASSERT_NE(sim_->port(), 0);
+        channelFile_ = dir_.file("demo.chn");
+        Process make({binary("mirabo-chn"), "new", channelFile_, "--name", "demo", "--id",
+                         channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol",
+                         "telnet.prt:0", "--target", std::string(ITUMML_FILE) + ":0"},
+            true);
+        const std::string made = make.readAll();
+        ASSERT_EQ(make.wait(), 0) << made;
+    }
+
+    Outcome run(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{binary("mirabo-run")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Process tool(argv, true);
+        tool.closeInput();
+        Outcome result;
+        result.output = tool.readAll(std::chrono::seconds(60));
+        result.status = tool.wait();
+        std::istringstream in(result.output);
+        for (std::string line; std::getline(in, line);)
+            result.lines.push_back(line);
+        return result;
+    }
+
+    mirabo::test::TempDir dir_;
+    std::unique_ptr<Simulator> sim_;
+    std::string channelFile_;
+};
+
+TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
+{
+    const Outcome r = run({"--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The main sequence's commands, the script's own command and the
+    // called sequence's, in walking order.
+    const std::vector<std::string> sent{"send: DISPTIME;", "send: DISPSUB:DN=2001;", "send: DISPALM;",
+        "send: DISPSUB:DN=2001;", "send: DISPALM;"};
+    EXPECT_EQ(r.starting("send: "), sent) << r.output;
+    EXPECT_TRUE(r.has("  | 2001        ACTIVE     ORDINARY   0-0-1-1")) << r.output;
+    EXPECT_TRUE(r.has("  | 1234  MAJOR   POWER SUPPLY    RACK 1")) << r.output;
+    // The script read the category with fetchpar and kept it in list 1.
+    const std::vector<std::string> messages = r.starting("message: ");
+    ASSERT_EQ(messages.size(), 2u) << r.output;
+    EXPECT_NE(messages[0].find("category of 2001: 'ORDINARY'"), std::string::npos) << r.output;
+    EXPECT_NE(messages[1].find("ORDINARY"), std::string::npos) << r.output;
+    // Seven objects of the main sequence and three of the called one.
+    EXPECT_EQ(r.starting("object ").size(), 10u) << r.output;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "summary: 10 objects run, 5 commands sent, result OK") << r.output;
+}
+
+TEST_F(MiraboRun, AnAnalysisTakingTheNotOkExitEndsWithStatusOne)
+{
+    const Outcome r = run({"--seqdir", demoDir, "--channel", channelFile_, "BLOCKED.SEQ"});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.starting("send: "), std::vector<std::string>{"send: DISPSUB:DN=2002;"}) << r.output;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_TRUE(r.lines.back().ends_with("result NOT OK")) << r.output;
+}
+
+TEST_F(MiraboRun, AnInterruptStopsTheRunAtTheNextObject)
+{
+    Process tool({binary("mirabo-run"), "--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"}, true);
+    std::string seen;
+    while (std::optional<std::string> line = tool.readLine(std::chrono::seconds(30))) {
+        seen += *line + "\n";
+        if (line->starts_with("send: DISPTIME;"))
+            break;
+    }
+    ASSERT_NE(seen.find("send: DISPTIME;"), std::string::npos) << seen;
+    ::kill(tool.pid(), SIGINT);
+    const std::string rest = tool.readAll(std::chrono::seconds(30));
+    EXPECT_EQ(tool.wait(std::chrono::seconds(30)), 1) << seen << rest;
+    EXPECT_NE(rest.find("result STOPPED"), std::string::npos) << rest;
+    // The called sequence is never reached.
+    EXPECT_EQ(rest.find("send: DISPALM;"), std::string::npos) << rest;
+}
+
+TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--seqdir", demoDir, "--channel", channelFile_, "NONE.SEQ"}, "NONE.SEQ: no such sequence"},
+        {{"--seqdir", dir_.file("nodir"), "--channel", channelFile_, "MAIN.SEQ"},
+            "no such sequence directory"},
+        {{"--seqdir", demoDir, "--channel", dir_.file("none.chn"), "MAIN.SEQ"},
+            "none.chn: no such channel file"},
+        {{"--seqdir", demoDir, "--channel", channelFile_, "--answers", dir_.file("none.txt"), "MAIN.SEQ"},
+            "cannot read the answers"},
+        {{"--seqdir", demoDir, "MAIN.SEQ"}, "--channel is required"},
+        {{"--seqdir", demoDir, "--bogus", "MAIN.SEQ"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string("mirabo-run: ")), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(r.starting("send: ").empty()) << r.output;
+    }
+}
+
+TEST(MiraboRunChannel, AChannelThatCannotOpenIsAnError)
+{
+    mirabo::test::TempDir dir;
+    uint16_t port = 0;
+    {
+        Simulator gone;
+        port = gone.port();
+    }
+    const std::string file = dir.file("gone.chn");
+    Process make({binary("mirabo-chn"), "new", file, "--name", "gone", "--id",
+                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
+                     std::string(ITUMML_FILE) + ":0"},
+        true);
+    make.readAll();
+    ASSERT_EQ(make.wait(), 0);
+    Process tool({binary("mirabo-run"), "--seqdir", demoDir, "--channel", file, "MAIN.SEQ"}, true);
+    const std::string output = tool.readAll(std::chrono::seconds(60));
+    EXPECT_EQ(tool.wait(std::chrono::seconds(60)), 2) << output;
+    EXPECT_NE(output.find("the channel did not open: DLL Communication not succeeded."), std::string::npos)
+        << output;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "tools/mirabo-run/options.h"
+
+#include <QStringList>
+
+namespace mirabo::run {
+
+const char* const usage
+    = "usage: mirabo-run --seqdir DIR --channel FILE.chn [--simulate] [--answers FILE] SEQ.SEQ\n"
+      "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
+      "  --channel FILE    the channel file of the exchange\n"
+      "  --simulate        run without sending commands (no channel needed)\n"
+      "  --answers FILE    answers for the script input boxes, one a line\n"
+      "exit status: 0 run ended OK, 1 ended not OK or stopped, 2 error\n";
+
+std::optional<Options> parseOptions(const QStringList& args, QString& error)
+{
+    Options options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + QStringLiteral(" needs a value");
+                return false;
+            }
+            into = args.at(++i);
+            return true;
+        };
+        if (arg == u"--help" || arg == u"-h") {
+            options.help = true;
+            return options;
+        }
+        if (arg == u"--simulate") {
+            options.simulate = true;
+        } else if (arg == u"--seqdir") {
+            if (!value(options.seqDir))
+                return std::nullopt;
+        } else if (arg == u"--channel") {
+            if (!value(options.channelFile))
+                return std::nullopt;
+        } else if (arg == u"--answers") {
+            if (!value(options.answersFile))
+                return std::nullopt;
+        } else if (arg.startsWith(u'-')) {
+            error = QStringLiteral("unknown option ") + arg;
+            return std::nullopt;
+        } else if (options.sequence.isEmpty()) {
+            options.sequence = arg;
+        } else {
+            error = QStringLiteral("one sequence only");
+            return std::nullopt;
+        }
+    }
+    if (options.seqDir.isEmpty() || options.sequence.isEmpty()) {
+        error = QStringLiteral("--seqdir and a sequence are required");
+        return std::nullopt;
+    }
+    if (options.channelFile.isEmpty() && !options.simulate) {
+        error = QStringLiteral("--channel is required unless --simulate");
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace mirabo::run

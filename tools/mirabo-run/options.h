@@ -1,0 +1,24 @@
+#pragma once
+
+// mirabo-run's command line.
+
+#include <QString>
+#include <optional>
+
+namespace mirabo::run {
+
+struct Options {
+    QString seqDir;
+    QString channelFile;
+    QString answersFile;
+    QString sequence;
+    bool simulate = false;
+    bool help = false;
+};
+
+extern const char* const usage;
+
+// nullopt with the reason in `error` when the line is not valid.
+std::optional<Options> parseOptions(const QStringList& args, QString& error);
+
+}  // namespace mirabo::run
