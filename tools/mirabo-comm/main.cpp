@@ -79,6 +79,8 @@ int run(NCCHANNEL channel, const Options& options)
     COMMInitialisation(nullptr, nullptr, 0);
     if (!COMMStartUp(channel, 0, window)) {
         std::fprintf(stderr, "mirabo-comm: cannot start the port: %s\n", commError(channel).c_str());
+        // The library keeps the channel's record after a failed start-up until it is shut down.
+        COMMShutdown(channel);
         msgwnd_destroy(window);
         return 1;
     }
