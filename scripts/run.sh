@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# The product's main job from the command line: send MML commands to an exchange
-# through the channel libraries (norvel channel, trelan port with telnet.prt, mml
-# command channel with the itumml.trg target driver) and print each printout.
-# Without --channel it starts the bundled simulated exchange (mml-sim) on a free
-# loopback port and writes a channel file for it.
-#   scripts/run.sh [--channel FILE.chn] [COMMAND...]
+# The product's main job from the command line.
+#   scripts/run.sh                 run the demo sequence MAIN.SEQ of examples/demo
+#                                  with the headless runner against the bundled
+#                                  simulated exchange (mml-sim on a free loopback port)
+#   scripts/run.sh --channel FILE.chn [COMMAND...]
+#                                  send MML commands to a channel of your own and
+#                                  print each printout (mml-send)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh debug >/dev/null
 bin=$PWD/build/debug/bin
 
-channel=""
 if [ "${1:-}" = "--channel" ]; then
   channel=$2
   shift 2
+  commands=("$@")
+  [ ${#commands[@]} -gt 0 ] || commands=("DISPTIME;")
+  exec "$bin/mml-send" --channel "$channel" "${commands[@]}"
 fi
-commands=("$@")
-[ ${#commands[@]} -gt 0 ] || commands=("DISPTIME;" "DISPSUB:DN=2001;" "CREATESUB:DN=2002;" "DISPALM;" "DISPLOCK;")
 
 work=$(mktemp -d)
 sim=""
@@ -26,23 +27,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -z "$channel" ]; then
-  # Keep the demo's settings and channel files out of the user's own.
-  export MIRABO_CONFIG_DIR=$work/config
-  "$bin/mml-sim" --quiet --port-file "$work/port" >/dev/null &
-  sim=$!
-  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-  port=$(cat "$work/port")
-  channel=$work/demo.chn
-  "$bin/mirabo-chn" new "$channel" --name "Simulated exchange" \
-    --id "$channel;127.0.0.1;$port" --protocol telnet.prt:0 --target itumml.trg:0 >/dev/null
-  echo "Simulated exchange mml-sim on 127.0.0.1:$port"
-fi
-
-echo "Channel: $channel"
+# Keep the demo's settings and channel files out of the user's own.
+export MIRABO_CONFIG_DIR=$work/config
+"$bin/mml-sim" --table examples/demo.tbl --quiet --port-file "$work/port" >/dev/null &
+sim=$!
+for _ in $(seq 200); do [ -s "$work/port" ] && break; sleep 0.05; done
+port=$(cat "$work/port")
+channel=$work/demo.chn
+"$bin/mirabo-chn" new "$channel" --name "Simulated exchange" \
+  --id "$channel;;127.0.0.1;$port" --protocol telnet.prt:0 --target itumml.trg:0 >/dev/null
+echo "Simulated exchange mml-sim on 127.0.0.1:$port; channel $channel"
 echo
-# An error line in a printout (the last demo command is refused on purpose)
-# is part of the session, not a failure of the run.
-status=0
-"$bin/mml-send" --channel "$channel" --linger 1 "${commands[@]}" || status=$?
-[ "$status" -le 1 ] || exit "$status"
+"$bin/mirabo-run" --seqdir examples/demo --channel "$channel" MAIN.SEQ
