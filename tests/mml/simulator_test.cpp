@@ -11,12 +11,13 @@
 
 #include "platform/msgwnd.h"
 #include "tests/mml/channel_fixture.h"
-#include "tests/mml/simulator_process.h"
+#include "tests/support/process.h"
 
 namespace mml::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using mirabo::test::Simulator;
 
 std::vector<Heard> sinkHeard;
 std::vector<uint32_t> sourceEvents;

@@ -10,12 +10,13 @@
 
 #include "platform/msgwnd.h"
 #include "tests/mml/channel_fixture.h"
-#include "tests/mml/simulator_process.h"
+#include "tests/support/process.h"
 
 namespace mml::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using mirabo::test::Simulator;
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15))
 {
@@ -334,7 +335,7 @@ TEST_F(Transmission, BusyAnswersHoldUntilTheCounterReaches128)
     } cases[] = {{"BUSY8;", false}, {"BUSY9;", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        Simulator sim({"--table", QString::fromStdString(table)});
+        Simulator sim({"--table", table});
         open(sim.port());
         feed = LineSource{};
         feed.lines = {c.command, "DISPTIME;"};
@@ -359,8 +360,7 @@ TEST_F(Transmission, CommandFileIsTheSourceWhileItRuns)
     mirabo::test::TempDir dir;
     // Answers without an end line: the simple settings would release after one.
     ASSERT_TRUE(mirabo::test::writeFile(dir.file("all.tbl"), "command *\n  executed\n"));
-    Simulator sim({"--table", QString::fromStdString(dir.file("all.tbl")), "--transcript",
-        QString::fromStdString(dir.file("t.txt"))});
+    Simulator sim({"--table", dir.file("all.tbl"), "--transcript", dir.file("t.txt")});
     open(sim.port());
     const std::string file = dir.file("cmds.mml");
     ASSERT_TRUE(mirabo::test::writeFile(file, "SKIPPED;\r\nDISPSUB:DN=1,\r\nCAT=2;\r\nSLOW;\r\n"));

@@ -10,8 +10,8 @@
 #include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
 #include "tests/studio/qt_printers.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/trelan/process.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ using mirabo::studio::ChannelMenu;
 using mirabo::studio::TCorvane_Dll_Dde;
 using mirabo::studio::TKVCDDELinkError;
 using mirabo::studio::TKVChannel;
-using trelan::test::binary;
-using trelan::test::Process;
-using trelan::test::Simulator;
+using mirabo::test::binary;
+using mirabo::test::Process;
+using mirabo::test::Simulator;
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000)
 {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
 #include "tests/trelan/harness.h"
-#include "tests/trelan/process.h"
 
 using namespace trelan::test;
+using namespace mirabo::test;
 
 namespace {
 

@@ -5,12 +5,13 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/trelan/harness.h"
-#include "tests/trelan/process.h"
 #include "trelan_login.h"
 
 using namespace trelan::test;
+using namespace mirabo::test;
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/trelan/harness.h"
-#include "tests/trelan/process.h"
 
 using namespace trelan::test;
+using namespace mirabo::test;
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/process.h"
 #include "tests/trelan/harness.h"
-#include "tests/trelan/process.h"
 
 using namespace trelan::test;
+using namespace mirabo::test;
 
 namespace {
 

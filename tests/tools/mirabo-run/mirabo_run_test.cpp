@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "itumml.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/trelan/process.h"
 
 namespace {
 
-using trelan::test::binary;
-using trelan::test::Process;
-using trelan::test::Simulator;
+using mirabo::test::binary;
+using mirabo::test::Process;
+using mirabo::test::Simulator;
 
 const std::string demoDir = MIRABO_EXAMPLES_DIR "/demo";
 

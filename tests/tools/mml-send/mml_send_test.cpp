@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "itumml.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/trelan/process.h"
 
 namespace {
 
-using trelan::test::binary;
-using trelan::test::Process;
-using trelan::test::Simulator;
+using mirabo::test::binary;
+using mirabo::test::Process;
+using mirabo::test::Simulator;
 
 struct Printout {
     std::string command;  // the ">>>" line before it, if any

@@ -5,14 +5,14 @@
 
 #include <regex>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/trelan/process.h"
 
 namespace {
 
-using trelan::test::binary;
-using trelan::test::Process;
-using trelan::test::Simulator;
+using mirabo::test::binary;
+using mirabo::test::Process;
+using mirabo::test::Simulator;
 
 // One error answer (BAD), one busy answer (MODSUB, the first time only).
 constexpr const char* kTable = R"(command DISPSUB:*

@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace trelan::test {
+namespace mirabo::test {
 
 class Process {
 public:
@@ -55,4 +55,4 @@ private:
 
 std::string binary(const std::string& name);  // a program of the build tree's bin/
 
-}  // namespace trelan::test
+}  // namespace mirabo::test

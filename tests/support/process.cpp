@@ -1,4 +1,4 @@
-#include "tests/trelan/process.h"
+#include "tests/support/process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace trelan::test {
+namespace mirabo::test {
 
 namespace {
 
@@ -163,4 +163,4 @@ Simulator::Simulator(const std::vector<std::string>& options)
     port_ = uint16_t(std::stoi(line->substr(prefix.size())));
 }
 
-}  // namespace trelan::test
+}  // namespace mirabo::test
