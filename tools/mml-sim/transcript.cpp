@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "tools/mml-sim/escapes.h"
 #include "tools/mml-sim/table.h"
 
 namespace mmlsim {
@@ -49,56 +50,6 @@ std::string formatRecords(char direction, int connection, std::string_view time,
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> unescapeBytes(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            out += s[i];
-            continue;
-        }
-        if (++i == s.size())
-            return std::nullopt;
-        switch (s[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'x': {
-            const int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
-            const int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            out += char(hi * 16 + lo);
-            i += 2;
-            break;
-        }
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
-}
-
 // A field up to the next blank; the view moves past the blank.
 std::string_view field(std::string_view& rest)
 {
@@ -140,7 +91,8 @@ std::vector<Record> parseTranscript(std::string_view text, std::optional<Transcr
         record.time = std::string(field(rest));
         if (record.time.empty())
             return fail("missing time");
-        const auto bytes = unescapeBytes(rest);
+        std::string problem;
+        const auto bytes = unescape(rest, problem);
         if (!bytes)
             return fail("bad escape in text");
         record.bytes = *bytes;
