@@ -29,6 +29,18 @@ const char* stackLimit()
     return static_cast<const char*>(base) + stackReserve;
 }
 
+// The error the host sees: an error raised without a position (inside a host
+// handler, say) takes the statement that was running.
+Error runtimeError(const Vm& vm, const RuntimeError& e)
+{
+    int line = e.line, column = e.column;
+    if (line == 0 && vm.current) {
+        line = vm.current->line;
+        column = vm.current->column;
+    }
+    return Error(Error::Kind::Runtime, e.message, line ? line : 1, line ? column : 1);
+}
+
 }  // namespace
 
 // Runs the compiled main block on the current stack.
@@ -149,12 +161,7 @@ static Value executeHere(EngineImpl& d, const Value&)
             run(vm, s.get());
         code.main->exec(vm);
     } catch (RuntimeError& e) {
-        int line = e.line, column = e.column;
-        if (line == 0 && vm.current) {
-            line = vm.current->line;
-            column = vm.current->column;
-        }
-        throw Error(Error::Kind::Runtime, e.message, line ? line : 1, line ? column : 1);
+        throw runtimeError(vm, e);
     } catch (const ResetSignal&) {
         if (!outer)
             throw;
@@ -403,12 +410,7 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
         try {
             callRoutine(vm, r, a.data(), uint32_t(std::min<std::size_t>(a.size(), r.paramCount)));
         } catch (RuntimeError& e) {
-            int line = e.line, column = e.column;
-            if (line == 0 && vm.current) {
-                line = vm.current->line;
-                column = vm.current->column;
-            }
-            throw Error(Error::Kind::Runtime, e.message, line ? line : 1, line ? column : 1);
+            throw runtimeError(vm, e);
         } catch (const ResetSignal&) {
             if (!outer)
                 throw;
