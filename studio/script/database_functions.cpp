@@ -24,7 +24,8 @@ QString connectionName()
 }
 
 // One connection for the length of one call. Opening errors are not
-// reported here: the statement that follows fails with the client's message.
+// reported here: the statement that follows fails, with the client's message
+// from the opening (see fail).
 class Connection {
 public:
     Connection(const QString& database, const QString& user, const QString& password, bool win1252)
@@ -63,16 +64,18 @@ private:
     QString name_;
 };
 
-[[noreturn]] void fail(const QSqlError& error)
+// A statement on a connection that did not open fails with "not open";
+// the reason the client gave while opening is the one worth showing.
+[[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
 {
-    const QString text = error.text().trimmed();
+    const QString text = (db.isOpen() || !db.lastError().isValid() ? error : db.lastError()).text().trimmed();
     throw ScriptError(text.isEmpty() ? QStringLiteral("The database statement failed") : text);
 }
 
-void run(QSqlQuery& query, const QString& sql)
+void run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql)
 {
     if (!query.exec(sql))
-        fail(query.lastError());
+        fail(db, query.lastError());
 }
 
 QString readRows(
@@ -85,7 +88,7 @@ QString readRows(
         db.transaction();
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        run(query, sql);
+        run(db, query, sql);
         const QSqlRecord record = query.record();
         if (header) {
             QString line;
@@ -123,10 +126,10 @@ void SetBySQL(const QString& database, const QString& user, const QString& passw
     QSqlDatabase db = connection.db();
     db.transaction();
     QSqlQuery query(db);
-    run(query, sql);
+    run(db, query, sql);
     query.finish();
     if (!db.commit())
-        fail(db.lastError());
+        fail(db, db.lastError());
 }
 
 QString ReadTableBySQL(
@@ -156,14 +159,14 @@ void SetFieldByFieldValue(const QString& database, const QString& table, const Q
     db.transaction();
     QSqlQuery query(db);
     if (!query.prepare(updateStatement(table, keyField, targetField)))
-        fail(query.lastError());
+        fail(db, query.lastError());
     query.bindValue(u':' + targetField, targetValue);
     query.bindValue(u':' + keyField, keyValue);
     if (!query.exec())
-        fail(query.lastError());
+        fail(db, query.lastError());
     query.finish();
     if (!db.commit())
-        fail(db.lastError());
+        fail(db, db.lastError());
 }
 
 QString readfieldnames(
@@ -174,7 +177,7 @@ QString readfieldnames(
     db.transaction();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    run(query, sql);
+    run(db, query, sql);
     if (!query.next())
         return QString();
     const QSqlRecord record = query.record();
