@@ -4,20 +4,20 @@
 
 #include "norvel.h"
 #include "tests/norvel/channel_files.h"
-#include "tests/norvel/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 using mirabo::test::readFile;
+using mirabo::test::run;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
 using norvel::test::key;
-using norvel::test::run;
 
 namespace {
 
 const std::string kTool = MIRABO_BINARY_DIR "/bin/mirabo-chn";
 
-norvel::test::RunResult chn(std::vector<std::string> args)
+mirabo::test::RunResult chn(std::vector<std::string> args)
 {
     args.insert(args.begin(), kTool);
     return run(args);

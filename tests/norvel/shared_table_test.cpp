@@ -7,11 +7,11 @@
 #include "norvel.h"
 #include "platform/shared_memory.h"
 #include "tests/norvel/channel_files.h"
-#include "tests/norvel/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::test::Process;
 using mirabo::test::TempDir;
-using norvel::test::ChildProcess;
 using norvel::test::writeChannelFile;
 
 namespace {
@@ -72,9 +72,9 @@ protected:
         return path;
     }
 
-    std::unique_ptr<ChildProcess> holder(const std::string& id, const char* mode)
+    std::unique_ptr<Process> holder(const std::string& id, const char* mode)
     {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{SELECT_HELPER, id, mode});
+        return std::make_unique<Process>(std::vector<std::string>{SELECT_HELPER, id, mode});
     }
 
     std::string prefix;

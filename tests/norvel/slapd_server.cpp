@@ -8,8 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/norvel/child_process.h"
 #include "tests/norvel/loopback.h"
+#include "tests/support/process.h"
 
 namespace norvel::test {
 
@@ -57,8 +57,8 @@ SlapdServer::SlapdServer(const std::string& ldif)
               "directory "
             + db + "\n");
     mirabo::test::writeFile(dir_.file("tree.ldif"), ldif);
-    const RunResult load
-        = run({"/usr/sbin/slapadd", "-f", dir_.file("slapd.conf"), "-l", dir_.file("tree.ldif")});
+    const mirabo::test::RunResult load = mirabo::test::run(
+        {"/usr/sbin/slapadd", "-f", dir_.file("slapd.conf"), "-l", dir_.file("tree.ldif")});
     if (load.status != 0) {
         error_ = "slapadd: " + load.err;
         return;

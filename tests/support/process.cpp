@@ -1,5 +1,7 @@
 #include "tests/support/process.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -18,6 +20,11 @@ int remainingMs(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? int(left) : 0;
+}
+
+int exitStatus(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -133,7 +140,7 @@ int Process::wait(std::chrono::milliseconds timeout)
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             ended_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exitStatus(status);
         }
         if (Clock::now() >= deadline)
             return -1;
@@ -144,6 +151,33 @@ int Process::wait(std::chrono::milliseconds timeout)
 std::string binary(const std::string& name)
 {
     return std::string(MIRABO_BINARY_DIR) + "/bin/" + name;
+}
+
+RunResult run(const std::vector<std::string>& argv)
+{
+    // Files rather than pipes: a program that fills one stream while the
+    // other is being read cannot block.
+    TempDir dir;
+    const std::string out = dir.file("out");
+    const std::string err = dir.file("err");
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int n = open("/dev/null", O_RDONLY);
+        dup2(o, STDOUT_FILENO);
+        dup2(e, STDERR_FILENO);
+        dup2(n, STDIN_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {exitStatus(status), readFile(out), readFile(err)};
 }
 
 std::vector<std::string> Simulator::command(const std::vector<std::string>& options)

@@ -55,4 +55,13 @@ private:
 
 std::string binary(const std::string& name);  // a program of the build tree's bin/
 
+// Runs a program to its end with no input: its exit status (128 + signal
+// when killed) and what it wrote to standard output and to standard error.
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+RunResult run(const std::vector<std::string>& argv);
+
 }  // namespace mirabo::test
