@@ -155,10 +155,21 @@ TEST_F(EndToEnd, DefaultSettingsReleaseAfterTheEndLine)
     ASSERT_EQ(printout.event, uint32_t(MMLEV_PRINTOUT));
     EXPECT_TRUE(printout.flags & MMLPF_END);
     EXPECT_NE(std::find(printout.lines.begin(), printout.lines.end(), "END"), printout.lines.end());
-    // The end line armed a release; the exchange confirmed it and prompted again.
-    EXPECT_NE(std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_RELEASE_SEEN)),
-        sourceEvents.end());
-    EXPECT_EQ(sourceEvents.back(), uint32_t(MMLEV_CONNECTED));
+    // The end line armed a release; the exchange confirmed it and ended the
+    // session, and the module connected again at once.
+    const auto released = std::find(sourceEvents.begin(), sourceEvents.end(), uint32_t(MMLEV_RELEASE_SEEN));
+    ASSERT_NE(released, sourceEvents.end());
+    sourceEvents.erase(sourceEvents.begin(), released);
+    ASSERT_TRUE(waitForPrompt());
+    EXPECT_EQ(sourceEvents,
+        (std::vector<uint32_t>{
+            MMLEV_RELEASE_SEEN, MMLEV_RELEASED, MMLEV_TRYING, MMLEV_PROMPT, MMLEV_CONNECTED}));
+    // The session carries the next command as before.
+    sinkHeard.clear();
+    ASSERT_EQ(MML_ISource_SendCommand(channel, "DISPSUB:DN=1;", &traffic, nullptr), 1);
+    ASSERT_TRUE(waitForSinkEvents(1));
+    EXPECT_NE(std::find(sinkHeard.back().lines.begin(), sinkHeard.back().lines.end(), "SUBSCRIBER DATA"),
+        sinkHeard.back().lines.end());
 }
 
 TEST_F(EndToEnd, FarEndDropsInTheMiddleOfAPrintout)

@@ -382,5 +382,28 @@ TEST_F(Transmission, CommandFileIsTheSourceWhileItRuns)
     EXPECT_EQ(transcript.find("SKIPPED"), std::string::npos) << transcript;
 }
 
+TEST_F(Transmission, CommandFileWithDefaultSettingsReleasesAndReconnectsAfterEachEnd)
+{
+    mirabo::test::TempDir dir;
+    // The built-in answers end with an end line: each arms a release, the
+    // exchange ends the session, and the next command needs a new connect.
+    Simulator sim({"--transcript", dir.file("t.txt")});
+    open(sim.port());
+    const std::string file = dir.file("cmds.mml");
+    ASSERT_TRUE(mirabo::test::writeFile(file, "DISPTIME;\r\nDISPSUB:DN=1;\r\nDISPSUB:DN=2;\r\n"));
+    ASSERT_EQ(MML_ISimple_TransmitFile(channel, file.c_str(), 1), 1);
+    MMLSOURCE source{sizeof(MMLSOURCE), "test", 1, nullptr, 0, sourceProc, nullptr, nullptr};
+    bool registered = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        return registered || (registered = MML_ISource_Init(channel, &source) == 1);
+    })) << mirabo::test::readFile(dir.file("t.txt"));
+    const std::string transcript = mirabo::test::readFile(dir.file("t.txt"));
+    std::size_t at = 0;
+    for (const char* command : {"DISPTIME;\\r", "DISPSUB:DN=1;\\r", "DISPSUB:DN=2;\\r"}) {
+        at = transcript.find(command, at);
+        ASSERT_NE(at, std::string::npos) << command << "\n" << transcript;
+    }
+}
+
 }  // namespace
 }  // namespace mml::test

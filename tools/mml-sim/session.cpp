@@ -106,6 +106,9 @@ void Session::handleByte(char c, std::string& logged)
         return;
     }
     lastWasCr_ = false;
+    // A released session hears nothing but the line end that connects again.
+    if (state_ == State::Released)
+        return;
     const bool echoed = echo_ && !secret;
     if (c == '\b' || c == 0x7f) {
         if (!line_.empty()) {
@@ -126,6 +129,13 @@ void Session::handleByte(char c, std::string& logged)
 
 void Session::endLine()
 {
+    if (state_ == State::Released) {
+        line_.clear();
+        events_.push_back("connected again");
+        state_ = State::Command;
+        queuePrompt();
+        return;
+    }
     if (echo_)
         queueBytes("\r\n", false);
     std::string text;
@@ -162,6 +172,7 @@ void Session::endLine()
             answer(command);
         break;
     }
+    case State::Released:
     case State::Closed:
         break;
     }
@@ -251,8 +262,13 @@ void Session::expand(const Entry& entry)
             queueLine(s.busy);
             break;
         case Action::Release:
+            // The session ends but the line stays: the client has to connect
+            // again (a line end) before the next prompt.
             queueLine(s.release);
-            break;
+            queueLine(s.closed);
+            events_.push_back("released");
+            state_ = State::Released;
+            return;
         case Action::Prompt:
             queuePrompt();
             promptShown = true;

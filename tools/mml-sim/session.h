@@ -64,7 +64,7 @@ public:
     std::vector<std::string> takeEvents();
 
 private:
-    enum class State { User, Password, Command, Closed };
+    enum class State { User, Password, Command, Released, Closed };
 
     struct Generator {
         std::int64_t total = 0;

@@ -24,7 +24,7 @@ struct Action {
         Continued,  // a continuation printout follows
         Error,      // error line, fault code line, optional reason line
         Busy,       // error line followed by the busy line
-        Release,    // release line
+        Release,    // release and connection-end lines; a line end connects again
         Prompt,     // the prompt in the middle of an answer
         Pause,      // wait `number` milliseconds
         Lines,      // `number` generated lines of `width` characters

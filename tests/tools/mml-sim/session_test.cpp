@@ -157,7 +157,7 @@ TEST(Session, AnswersTheConventionalLines)
     const Case cases[] = {
         {"FAIL", "NOT ACCEPTED\r\nFAULT CODE 17\r\nNO SUCH SUBSCRIBER\r\n<"},
         {"NOSUCH", "NOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<"},
-        {"LEAVE", "CONNECTION RELEASED\r\n<"},
+        {"LEAVE", "CONNECTION RELEASED\r\nCONNECTION CLOSED\r\n"},
         {"HALF", "PARTIAL\r\n<"},
         {"DISPALM",
             "TESTEX  2026-01-02  03:04:05\r\nALARM 1\r\n[wait 500]TESTEX  2026-01-02  03:04:05\r\n"
@@ -170,6 +170,29 @@ TEST(Session, AnswersTheConventionalLines)
         Started s(config());
         const std::string echo = c.command + ";\r\n";
         EXPECT_EQ(talk(s.session, echo), echo + c.answer) << c.command;
+    }
+}
+
+TEST(Session, ReleasedSessionWaitsForALineEndBeforeItPrompts)
+{
+    struct Case {
+        std::string input;
+        std::string output;
+    };
+    // After the release only a line end (the connect) counts; what is typed
+    // before it is neither echoed nor answered.
+    const Case cases[] = {
+        {"", ""},
+        {"PING;", ""},
+        {"\r", "<"},
+        {"PING;\r", "<"},
+        {"\r\nPING;\r\n", "<PING;\r\nPONG\r\n<"},
+        {"\rLEAVE;\r\rPING;\r", "<LEAVE;\r\nCONNECTION RELEASED\r\nCONNECTION CLOSED\r\n<PING;\r\nPONG\r\n<"},
+    };
+    for (const Case& c : cases) {
+        Started s(config());
+        ASSERT_EQ(talk(s.session, "LEAVE;\r"), "LEAVE;\r\nCONNECTION RELEASED\r\nCONNECTION CLOSED\r\n");
+        EXPECT_EQ(talk(s.session, c.input), c.output) << c.input;
     }
 }
 
