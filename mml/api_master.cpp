@@ -183,6 +183,18 @@ MML_API int32_t MML_IMaster_CloseChannel(NCCHANNEL channel)
     Channel* record = findChannel(channel);
     if (!record)
         return 0;
+    if (record->transmission) {
+        // The client's source outlives the channel and would otherwise wait
+        // for the end of a transmission that is gone.
+        bool closedMeanwhile = false;
+        {
+            BusyGuard guard(record);
+            record->endTransmission();
+            closedMeanwhile = record->closed;
+        }
+        if (closedMeanwhile)
+            return 1;
+    }
     destroyChannel(record);
     if (channelListEmpty())
         COMMFinale(0);

@@ -126,6 +126,9 @@ public:
     void pauseTransmission(const char* reason);
     void resumeTransmission(int32_t mode);
     void stopTransmission();
+    // Ends the transmission without the stop notice: the source hears that
+    // its element is gone, and a command file frees the source slot.
+    void endTransmission();
     uint32_t status() const;
     Sink* findSink(MMLSINKHANDLE handle);
     // Drops every sink and the printouts they own.
@@ -160,7 +163,6 @@ private:
     bool readCommand(std::string& command);
     bool readSourceLine(std::string& line);
     bool sourceAtEnd();
-    void endTransmission();
     void semicolonCheck(const std::string& text);
     void assembleReceived();
     int32_t notifySink(Sink& sink, uint32_t event, const char* line, int lineClass);

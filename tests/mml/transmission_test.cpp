@@ -18,7 +18,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mirabo::test::Simulator;
 
-bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15))
+bool pumpUntil(
+    const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15))
 {
     const auto deadline = Clock::now() + timeout;
     while (!done() && Clock::now() < deadline) {
@@ -37,6 +38,7 @@ struct LineSource {
     std::vector<std::string> pauses;
     std::vector<std::string> errors;
     bool ended = false;
+    int endings = 0;
 };
 LineSource feed;
 
@@ -61,6 +63,7 @@ int32_t sourceProc(uint32_t event, MMLMSG* msg)
         return 0;
     case MMLEV_ELEMENT_ENDED:
         feed.ended = true;
+        ++feed.endings;
         return 0;
     default:
         return 0;
@@ -402,6 +405,75 @@ TEST_F(Transmission, CommandFileWithDefaultSettingsReleasesAndReconnectsAfterEac
     for (const char* command : {"DISPTIME;\\r", "DISPSUB:DN=1;\\r", "DISPSUB:DN=2;\\r"}) {
         at = transcript.find(command, at);
         ASSERT_NE(at, std::string::npos) << command << "\n" << transcript;
+    }
+}
+
+TEST_F(Transmission, EveryWayATransmissionEndsTellsItsSourceOnce)
+{
+    enum class End { RanDry, ResumeEnd, Overflow, Stop, SourceDone, ChannelClosed };
+    const std::string longPart(200, 'A');
+    const struct {
+        const char* name;
+        End how;
+        std::vector<std::string> lines;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"source ran dry", End::RanDry, {"DISPTIME;"}, {"DISPTIME;"}},
+        {"resume -1", End::ResumeEnd, {"NOSUCH;", "DISPTIME;"}, {"NOSUCH;"}},
+        {"command too long", End::Overflow, {"DISPTIME;", "DISPSUB:X=" + longPart + ",", longPart + ";"},
+            {"DISPTIME;"}},
+        {"stop", End::Stop, {"SLOW;", "DISPTIME;"}, {"SLOW;"}},
+        {"source done", End::SourceDone, {"SLOW;", "DISPTIME;"}, {"SLOW;"}},
+        {"channel closed", End::ChannelClosed, {"SLOW;", "DISPTIME;"}, {"SLOW;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim;
+        open(sim.port());
+        feed = LineSource{};
+        feed.lines = c.lines;
+        registerSource();
+        ASSERT_EQ(MML_ISource_Start(channel), 1);
+        ASSERT_TRUE(pumpUntil([] { return feed.ended || !feed.sent.empty(); }));
+        switch (c.how) {
+        case End::ResumeEnd:
+            ASSERT_TRUE(pumpUntil([] { return !feed.pauses.empty(); }));
+            ASSERT_EQ(MML_ISource_Resume(channel, -1), 1);
+            break;
+        case End::Stop:
+            ASSERT_EQ(MML_ISource_Stop(channel), 1);
+            break;
+        case End::SourceDone:
+            ASSERT_EQ(MML_ISource_Done(channel), 1);
+            break;
+        case End::ChannelClosed:
+            ASSERT_EQ(MML_IMaster_CloseChannel(channel), 1);
+            EXPECT_EQ(feed.endings, 1);
+            channel = 0;
+            continue;
+        default:
+            break;
+        }
+        ASSERT_TRUE(pumpUntil([] { return feed.ended; }));
+        // Anything still due would show itself now.
+        pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(feed.endings, 1);
+        EXPECT_EQ(feed.sent, c.sent);
+        EXPECT_EQ(status() & MMLSTATUS_TRANSMITTING, 0u);
+        if (c.how == End::SourceDone) {
+            EXPECT_EQ(MML_ISource_Start(channel), 0);
+            EXPECT_EQ(MML_IMaster_GetLastError(channel), uint32_t(MMLERR_NO_SOURCE));
+            registerSource();
+        }
+        // Nothing of the old transmission is left: a new one starts and runs.
+        feed.lines = {"DISPSUB:DN=9;"};
+        feed.next = 0;
+        ASSERT_EQ(MML_ISource_Start(channel), 1) << MML_IMaster_GetLastError(channel);
+        ASSERT_TRUE(pumpUntil([] { return feed.endings == 2; }));
+        EXPECT_EQ(feed.sent.back(), "DISPSUB:DN=9;");
+        MML_ISource_Done(channel);
+        MML_IMaster_CloseChannel(channel);
+        channel = 0;
     }
 }
 
