@@ -215,8 +215,7 @@ uint32_t Channel::sendCommand(const char* text, const uint32_t* settings, int ki
     const int state = connectionState();
     if (state == TRG_STATE_CLOSED || state == TRG_STATE_DOWN)
         return kErrPortClosed;
-    if (++sequence == 0)
-        sequence = 1;
+    sequence = nextSequence(sequence);
     useBlock(kind == kKindSimple);
     if (kind == kKindSource && settings)
         std::memcpy(sourceBlock.data(), settings, sizeof(uint32_t) * kSettingCount);

@@ -21,6 +21,11 @@ std::string upper(std::string_view text)
 
 }  // namespace
 
+uint32_t nextSequence(uint32_t last)
+{
+    return last == UINT32_MAX ? 1 : last + 1;
+}
+
 Translation sendTranslation()
 {
     Translation table;

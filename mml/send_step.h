@@ -4,6 +4,7 @@
 // between the display set and the exchange's terminal set.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ using Translation = std::array<unsigned char, 256>;
 Translation sendTranslation();
 // The reverse of sendTranslation.
 Translation receiveTranslation();
+
+// The sequence number after `last`. 0 never numbers a command: a client
+// passes it to mean "no command".
+uint32_t nextSequence(uint32_t last);
 
 // Tabs expanded to the next multiple of 4 columns, at most 259 characters.
 std::string expandTabs(std::string_view text);

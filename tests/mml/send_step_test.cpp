@@ -6,6 +6,16 @@
 namespace mml {
 namespace {
 
+TEST(SendStep, SequenceNumbersSkipZeroWhenTheyWrap)
+{
+    const struct {
+        uint32_t last;
+        uint32_t next;
+    } cases[] = {{0, 1}, {1, 2}, {0x7FFFFFFF, 0x80000000}, {0xFFFFFFFE, 0xFFFFFFFF}, {0xFFFFFFFF, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextSequence(c.last), c.next) << c.last;
+}
+
 TEST(SendStep, TabsExpandToStopsEveryFourColumns)
 {
     struct Case {
