@@ -403,8 +403,16 @@ TEST_F(Transmission, CommandFileWithDefaultSettingsReleasesAndReconnectsAfterEac
     const std::string transcript = mirabo::test::readFile(dir.file("t.txt"));
     std::size_t at = 0;
     for (const char* command : {"DISPTIME;\\r", "DISPSUB:DN=1;\\r", "DISPSUB:DN=2;\\r"}) {
-        at = transcript.find(command, at);
-        ASSERT_NE(at, std::string::npos) << command << "\n" << transcript;
+        const std::size_t next = transcript.find(command, at);
+        ASSERT_NE(next, std::string::npos) << command << "\n" << transcript;
+        // Every command after the first waited for the end of the session
+        // before it and for the prompt of the new one.
+        if (at > 0) {
+            const std::size_t closed = transcript.find("CONNECTION CLOSED", at);
+            EXPECT_LT(closed, next) << command;
+            EXPECT_LT(transcript.find(" <\n", closed), next) << command;
+        }
+        at = next + 1;
     }
 }
 
