@@ -485,5 +485,44 @@ TEST_F(Transmission, EveryWayATransmissionEndsTellsItsSourceOnce)
     }
 }
 
+TEST_F(Transmission, CommandFilePausedAtAnErrorIsResumedOrStoppedByTheClient)
+{
+    const struct {
+        const char* name;
+        bool resume;
+        bool lastSent;
+    } cases[] = {{"resumed", true, true}, {"stopped", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirabo::test::TempDir dir;
+        Simulator sim({"--transcript", dir.file("t.txt")});
+        open(sim.port());
+        const std::string file = dir.file("cmds.mml");
+        ASSERT_TRUE(mirabo::test::writeFile(file, "DISPTIME;\r\nNOSUCH;\r\nDISPSUB:DN=1;\r\n"));
+        ASSERT_EQ(MML_ISimple_TransmitFile(channel, file.c_str(), 1), 1);
+        const uint32_t paused = MMLSTATUS_TRANSMITTING | MMLSTATUS_PAUSED;
+        ASSERT_TRUE(pumpUntil([&] { return (status() & paused) == paused; }))
+            << mirabo::test::readFile(dir.file("t.txt"));
+        // Nobody hears a command file's events, so the pause holds until the
+        // client acts on the channel.
+        pumpUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_EQ(status() & paused, paused);
+        if (c.resume)
+            ASSERT_EQ(MML_ISource_Resume(channel, 1), 1);
+        else
+            ASSERT_EQ(MML_ISource_Stop(channel), 1);
+        MMLSOURCE source{sizeof(MMLSOURCE), "test", 1, nullptr, 0, sourceProc, nullptr, nullptr};
+        bool registered = false;
+        ASSERT_TRUE(
+            pumpUntil([&] { return registered || (registered = MML_ISource_Init(channel, &source) == 1); }));
+        const std::string transcript = mirabo::test::readFile(dir.file("t.txt"));
+        EXPECT_NE(transcript.find("NOSUCH;\\r"), std::string::npos);
+        EXPECT_EQ(transcript.find("DISPSUB:DN=1;\\r") != std::string::npos, c.lastSent) << transcript;
+        MML_ISource_Done(channel);
+        MML_IMaster_CloseChannel(channel);
+        channel = 0;
+    }
+}
+
 }  // namespace
 }  // namespace mml::test
