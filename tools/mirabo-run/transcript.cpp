@@ -22,7 +22,8 @@ bool Transcript::start(const QString& file, TKVChannel& channel, QString& error)
 {
     file_ = std::fopen(QFile::encodeName(file).constData(), "w");
     if (!file_) {
-        error = file + QStringLiteral(": cannot write the transcript: ") + QString::fromLocal8Bit(std::strerror(errno));
+        error = file + QStringLiteral(": cannot write the transcript: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     std::fputs("# mirabo-run transcript, recorded at the client: DIR CONN TIME TEXT "
