@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "itumml.h"
+#include "studio/channel/ChannelSetup.h"
+#include "studio/channel/CorvaneDllDeeCom.h"
 #include "studio/channel/KVChannel.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -13,6 +16,8 @@
 
 namespace {
 
+using mirabo::studio::ChannelMenu;
+using mirabo::studio::TCorvane_Dll_Dde;
 using mirabo::studio::TKVChannel;
 using mirabo::test::binary;
 using mirabo::test::Process;
@@ -106,6 +111,70 @@ TEST(ChannelConnect, TimeOutZeroMakesOneConnectRequest)
             EXPECT_EQ(std::size_t(requests), linesSent(transcript)) << c.timeOut;
         }
     }
+}
+
+TEST(ChannelSetUp, TheLogOnIsAnsweredOncePerOpenedChannel)
+{
+    mirabo::test::TempDir dir;
+    // The set-up's own log-on lines, as the settings hold them by default.
+    mirabo::test::writeFile(dir.file("login"), "qlem:3vimbet\n");
+    // A terminal server that says it is trying the exchange, then asks.
+    mirabo::test::writeFile(dir.file("logon.tbl"),
+        "set username Trying 127.0.0.1 ...\\r\\nUSERNAME:\n"
+        "command DISPTIME\n  header\n  executed\n");
+    const std::string transcript = dir.file("sim.txt");
+    Simulator sim(
+        {"--table", dir.file("logon.tbl"), "--login-file", dir.file("login"), "--transcript", transcript});
+    // The questions count as prompts; no connect character, which would
+    // answer the first question with an empty line.
+    TCorvane_Dll_Dde facade(QString::fromStdString(channelFile(
+        dir.file("sim.chn"), sim.port(), "prompt <\nprompt USERNAME:\nprompt PASSWORD:\nctrl-connect off")));
+    QStringList sent;
+    facade.OnCommandSent = [&](const QString& command) { sent.append(command); };
+    std::string recorded;
+    facade.channel().OnTraffic = [&](TKVChannel&, mirabo::studio::TKVTraffic kind, std::string_view text) {
+        if (kind == mirabo::studio::TKVTraffic::Sent)
+            recorded += std::string(text) + '\n';
+    };
+    ChannelMenu menu(facade);
+    for (const int number : {1, 2, 2}) {
+        menu.choose(number, std::chrono::milliseconds(300));
+        ASSERT_TRUE(facade.Connected()) << number;
+        EXPECT_TRUE(facade.Printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying"))) << number;
+        // Logged on: the exchange answers commands.
+        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        TKVChannel::pumpMessages(10000, [&] { return facade.PrintoutReady(); });
+        EXPECT_TRUE(facade.Printout().contains(QStringLiteral("EXECUTED"))) << number;
+    }
+    facade.CloseChannel();
+    TKVChannel::pumpMessages(300);
+
+    struct Dialogue {
+        std::string typed;
+        std::string shown;
+    };
+    std::map<int, Dialogue> connections;
+    for (const mmlsim::Record& r : records(transcript))
+        if (r.direction != 'N')
+            (r.direction == 'C' ? connections[r.connection].typed : connections[r.connection].shown)
+                += r.bytes;
+    ASSERT_EQ(connections.size(), 3u);
+    for (const auto& [connection, d] : connections) {
+        const auto count = [](const std::string& in, const std::string& what) {
+            std::size_t n = 0;
+            for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count(d.shown, "USERNAME:"), 1u) << connection << "\n" << d.shown;
+        EXPECT_EQ(count(d.shown, "PASSWORD:"), 1u) << connection;
+        EXPECT_EQ(count(d.shown, "LOGIN INCORRECT"), 0u) << connection << "\n" << d.shown;
+        EXPECT_EQ(count(d.typed, "qlem"), 1u) << connection << "\n" << d.typed;
+        EXPECT_TRUE(d.typed.starts_with("qlem\r")) << connection << "\n" << d.typed;
+    }
+    // Whoever watches or records the commands never saw the log-on lines.
+    EXPECT_EQ(sent, QStringList(3, QStringLiteral("DISPTIME;")));
+    EXPECT_EQ(recorded, "DISPTIME;\nDISPTIME;\nDISPTIME;\n");
 }
 
 }  // namespace
