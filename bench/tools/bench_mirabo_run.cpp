@@ -3,9 +3,9 @@
 // runner, channel facade, libmml, itumml.trg, telnet.prt, loopback). Beside
 // it the bound that libmml's polling sets: it reads every 10 ms and a prompt
 // counts as complete one tick after its last byte, so a command costs at
-// least about two ticks. The runner adds a fixed pause of one second after
-// every printout; the figures are shown with and without it. The send to
-// answer times come from the run's own transcript.
+// least about two ticks. The runner adds a pause of one second (a coarse
+// timer) after every printout. Where the time of a command object goes, send
+// to answer and answer to the next send, comes from the run's own transcript.
 //
 // usage: bench_mirabo_run [objects=200]
 
@@ -105,24 +105,29 @@ int main(int argc, char** argv)
     std::optional<mmlsim::TranscriptError> error;
     const std::vector<mmlsim::Record> records = mmlsim::parseTranscript(text.str(), error);
     // Send to answer: a command's record to the last record of its answer;
-    // the run itself: channel opened to channel closed.
+    // answer to the next send: the runner's pause and waits; the run itself:
+    // channel opened to channel closed.
     std::vector<double> roundTrips;
+    std::vector<double> gaps;
     double sentAt = -1;
     double lastAnswer = -1;
     double opened = -1;
     double closed = -1;
     for (const mmlsim::Record& r : records) {
         const double at = msOf(r.time);
-        if (r.direction == 'N' && r.bytes.starts_with("connect "))
+        if (r.direction == 'N' && r.bytes.starts_with("connect ")) {
             opened = at;
-        else if (r.direction == 'N' && r.bytes == "close client")
+        } else if (r.direction == 'N' && r.bytes == "close client") {
             closed = at;
-        else if (r.direction == 'C' && r.bytes.find(';') != std::string::npos) {
-            if (sentAt >= 0)
+        } else if (r.direction == 'C' && r.bytes.find(';') != std::string::npos) {
+            if (sentAt >= 0) {
                 roundTrips.push_back(lastAnswer - sentAt);
+                gaps.push_back(at - lastAnswer);
+            }
             sentAt = at;
-        } else if (r.direction == 'E')
+        } else if (r.direction == 'E') {
             lastAnswer = at;
+        }
     }
     if (sentAt >= 0)
         roundTrips.push_back(lastAnswer - sentAt);
@@ -135,21 +140,24 @@ int main(int argc, char** argv)
     const double perObjectMs = runMs / count;
     const double boundMs = 2 * kTickMs;
     const Stats trip = statsOf(roundTrips);
+    const Stats gap = statsOf(gaps);
     std::printf(
         "%d command objects (%d objects with start and stop), mml-sim without delay\n", count, objects);
-    std::printf("  whole process (load, open, run, close):  %8.2f s\n", wallMs / 1000);
-    std::printf("  channel open to close:                   %8.2f s\n", runMs / 1000);
-    std::printf("  objects per second:                      %8.2f  (%.1f ms per command object)\n",
+    std::printf("  whole process (load, open, run, close): %8.2f s\n", wallMs / 1000);
+    std::printf("  channel open to close:                  %8.2f s\n", runMs / 1000);
+    std::printf("  objects per second:                     %8.2f  (%.1f ms per command object)\n",
         1000.0 * objects / runMs, perObjectMs);
     std::printf(
-        "  bound, two poll ticks of %.0f ms:          %8.2f objects per second (%.0f ms per command)\n",
+        "  bound, two poll ticks of %.0f ms:         %8.2f objects per second (%.0f ms per command)\n",
         kTickMs, 1000.0 / boundMs, boundMs);
-    std::printf("  per command object / bound:              %8.2f\n", perObjectMs / boundMs);
-    std::printf("  without the runner's %.0f ms pause:     %8.1f ms per command object, / bound %.2f\n",
-        kRunnerPauseMs, perObjectMs - kRunnerPauseMs, (perObjectMs - kRunnerPauseMs) / boundMs);
-    std::printf("  send to the answer's last line (transcript, ms): mean %6.2f  median %6.2f  p99 %6.2f  max "
-                "%6.2f, mean / "
-                "bound %.2f\n",
+    std::printf("  per command object / bound:             %8.2f\n", perObjectMs / boundMs);
+    std::printf("  per command object (ms), from the transcript:\n");
+    std::printf(
+        "    send to the answer's last line:   mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f  (mean / "
+        "bound %.2f)\n",
         trip.mean, trip.median, trip.p99, trip.max, trip.mean / boundMs);
+    std::printf("    answer to the next send (the runner's %.0f ms pause after a printout and its waits):\n"
+                "                                      mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f\n",
+        kRunnerPauseMs, gap.mean, gap.median, gap.p99, gap.max);
     return 0;
 }
