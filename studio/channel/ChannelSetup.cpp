@@ -37,16 +37,20 @@ void setUpChannel(TCorvane_Dll_Dde& facade, int number, std::chrono::millisecond
         return;
     const LogonLines lines = logonLines();
     facade.ConnectExchange();
-    // Whoever watches the commands sent must not see the log-on lines.
-    auto watcher = std::exchange(facade.OnCommandSent, nullptr);
-    try {
-        facade.SendCommand(lines.user + QStringLiteral("\r\n"));
-        facade.SendCommand(lines.password + QStringLiteral("\r\n"));
-    } catch (...) {
-        facade.OnCommandSent = std::move(watcher);
-        throw;
-    }
-    facade.OnCommandSent = std::move(watcher);
+    // Whoever watches or records the commands sent must not see the log-on
+    // lines.
+    struct Unwatched {
+        TCorvane_Dll_Dde& facade;
+        std::function<void(const QString&)> watcher = std::exchange(facade.OnCommandSent, nullptr);
+        TKVTrafficEvent recorder = std::exchange(facade.channel().OnTraffic, nullptr);
+        ~Unwatched()
+        {
+            facade.OnCommandSent = std::move(watcher);
+            facade.channel().OnTraffic = std::move(recorder);
+        }
+    } unwatched{facade};
+    facade.SendCommand(lines.user + QStringLiteral("\r\n"));
+    facade.SendCommand(lines.password + QStringLiteral("\r\n"));
 }
 
 ChannelMenu::ChannelMenu(TCorvane_Dll_Dde& facade)

@@ -183,7 +183,12 @@ void TCorvane_Dll_Dde::SendCommand(const QString& terminalCommand)
     printoutReady_ = false;
     commandSent_ = false;
     confirmPending_ = terminalCommand.size() > 1 && terminalCommand.at(1) == QLatin1Char('*');
-    const QString command = extractCommand(terminalCommand);
+    QString command = extractCommand(terminalCommand);
+    // The module ends every command with the target driver's send character;
+    // a line end of the text's own would arrive after it as an empty line,
+    // an empty password when the log-on lines answer a log-on question.
+    while (command.endsWith(QLatin1Char('\r')) || command.endsWith(QLatin1Char('\n')))
+        command.chop(1);
     if (!promptSeen_)
         ConnectExchange();
     promptSeen_ = false;

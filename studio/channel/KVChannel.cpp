@@ -76,6 +76,12 @@ void TKVChannel::fire(const TKVNotify& event)
         event(*this);
 }
 
+void TKVChannel::traffic(TKVTraffic kind, std::string_view text)
+{
+    if (OnTraffic)
+        OnTraffic(*this, kind, text);
+}
+
 void TKVChannel::pumpMessages(int ms, const std::function<bool()>& until)
 {
     QDeadlineTimer deadline(ms);
@@ -101,6 +107,7 @@ bool TKVChannel::Open(bool connect)
         return Active;
     if (MML_IMaster_OpenChannel(channel, 0, owner_ ? owner_ : window_)) {
         ChannelID = channel;
+        traffic(TKVTraffic::Opened, id.toStdString());
         registerClient();
     } else {
         NCDeselectChannel(channel);
@@ -142,7 +149,8 @@ void TKVChannel::registerClient()
 
 bool TKVChannel::Close()
 {
-    if (ChannelID != 0) {
+    const bool wasOpen = ChannelID != 0;
+    if (wasOpen) {
         const NCCHANNEL channel = ChannelID;
         if (SinkID != 0) {
             // The sink slot goes with the source: a channel reopened later
@@ -161,6 +169,8 @@ bool TKVChannel::Close()
     }
     Active = ChannelID != 0;
     if (ChannelID == 0) {
+        if (wasOpen)
+            traffic(TKVTraffic::Closed);
         ATPort.clear();
         KelmName.clear();
         fire(OnPortClosed);
@@ -180,11 +190,14 @@ bool TKVChannel::Connect()
         return false;
     if (connectedBit())
         return true;
-    if (TimeOut <= 0)
+    if (TimeOut <= 0) {
+        traffic(TKVTraffic::Connect);
         return MML_ISource_Connect(ChannelID, 1) != 0;
+    }
     QDeadlineTimer deadline(qint64(TimeOut) * 1000);
     bool result = false;
     while (!deadline.hasExpired() && ChannelID != 0) {
+        traffic(TKVTraffic::Connect);
         result = MML_ISource_Connect(ChannelID, 1) != 0;
         pumpMessages(kConnectPollMs, [this] { return connectedBit(); });
         if (connectedBit())
@@ -195,7 +208,10 @@ bool TKVChannel::Connect()
 
 bool TKVChannel::Release()
 {
-    if (ChannelID == 0 || !MML_ISource_Release(ChannelID, 1))
+    if (ChannelID == 0)
+        return false;
+    traffic(TKVTraffic::Release);
+    if (!MML_ISource_Release(ChannelID, 1))
         return false;
     LastPrintout.clear();
     LastReceived.clear();
@@ -211,6 +227,7 @@ bool TKVChannel::Send(const QString& text)
     LastPrintout.clear();
     received_.clear();
     const QByteArray command = text.toLocal8Bit();
+    traffic(TKVTraffic::Sent, std::string_view(command.constData(), std::size_t(command.size())));
     const bool sent = MML_ISource_SendCommand(ChannelID, command.constData(), &traffic_, nullptr) != 0;
     if (!sent)
         LastError = ErrorText();
@@ -274,12 +291,16 @@ intptr_t TKVChannel::handle(uint32_t event, intptr_t lParam)
             OnCanReceive(*this, uintptr_t(lParam));
         return AllowReceive ? 1 : 0;
     case MMLEV_PART_LINE:
+        if (sink && sink->line)
+            traffic(TKVTraffic::PartLine, sink->line);
         if (OnInComplete && sink)
             OnInComplete(*this, *sink);
         break;
     case MMLEV_LINE:
-        if (sink)
+        if (sink) {
+            traffic(TKVTraffic::Line, sink->line ? sink->line : "");
             lineReceived(*sink);
+        }
         break;
     case MMLEV_PRINTOUT:
         if (sink) {
@@ -292,10 +313,12 @@ intptr_t TKVChannel::handle(uint32_t event, intptr_t lParam)
         }
         break;
     case MMLEV_FAR_END_CLOSED:
+        traffic(TKVTraffic::Hangup);
         Close();
         fire(OnRemoteClose);
         break;
     case MMLEV_REOPEN:
+        traffic(TKVTraffic::Hangup);
         Close();
         fire(OnReOpenPort);
         break;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "mml.h"
 
@@ -23,6 +24,20 @@ using TKVNotify = std::function<void(TKVChannel&)>;
 using TKVSinkEvent = std::function<void(TKVChannel&, const MMLSINKMSG&)>;
 using TKVPromptEvent = std::function<void(TKVChannel&, const MMLMSG&, bool subMode)>;
 using TKVCanReceive = std::function<void(TKVChannel&, uintptr_t message)>;
+
+// What passes between the channel and the module, in the order it passes,
+// for whoever records the dialogue with the exchange.
+enum class TKVTraffic {
+    Opened,    // the channel was opened; the text is its channel name
+    Sent,      // a text handed to the module as a command
+    Connect,   // one connect request
+    Release,   // one release request
+    Line,      // a complete line received, without its line end
+    PartLine,  // the incomplete line received so far
+    Hangup,    // the far end closed the connection or the port was lost
+    Closed,    // the channel was closed
+};
+using TKVTrafficEvent = std::function<void(TKVChannel&, TKVTraffic, std::string_view text)>;
 
 // The message number given to the module for both the source and the sink.
 inline constexpr uint32_t kvChannelMessage = 1024;
@@ -76,6 +91,7 @@ public:
     TKVSinkEvent OnPrintOut, OnReceived, OnInComplete;
     TKVPromptEvent OnPrompt;
     TKVCanReceive OnCanReceive;
+    TKVTrafficEvent OnTraffic;
 
     // Lets the thread's messages run for the given time, or until `until`
     // (when given) turns true.
@@ -88,6 +104,7 @@ private:
     void registerClient();
     bool connectedBit() const;
     void fire(const TKVNotify& event);
+    void traffic(TKVTraffic kind, std::string_view text = {});
 
     MsgWnd* window_ = nullptr;
     MsgWnd* owner_ = nullptr;

@@ -19,6 +19,7 @@
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
 #include "tools/mirabo-run/options.h"
+#include "tools/mirabo-run/transcript.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ int run(const mirabo::run::Options& options)
     }
     state.CurrentSequenceName = QFileInfo(options.sequence).fileName();
 
+    // Outlives the facade, whose channel reports its closing to it.
+    mirabo::run::Transcript transcript;
     TCorvane_Dll_Dde facade(QFileInfo(options.channelFile).absoluteFilePath());
     facade.setCollectPrintout(true);
     int commandsSent = 0;
@@ -135,6 +138,10 @@ int run(const mirabo::run::Options& options)
         ++commandsSent;
         print(QStringLiteral("send: ") + command);
     };
+    QString transcriptError;
+    if (!options.transcriptFile.isEmpty()
+        && !transcript.start(options.transcriptFile, facade.channel(), transcriptError))
+        return fail(transcriptError);
     if (!options.channelFile.isEmpty()) {
         try {
             facade.OpenChannel(1);

@@ -5,11 +5,14 @@
 namespace mirabo::run {
 
 const char* const usage
-    = "usage: mirabo-run --seqdir DIR --channel FILE.chn [--simulate] [--answers FILE] SEQ.SEQ\n"
+    = "usage: mirabo-run --seqdir DIR --channel FILE.chn [--simulate] [--answers FILE] [--transcript FILE]\n"
+      "                  SEQ.SEQ\n"
       "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
       "  --channel FILE    the channel file of the exchange\n"
       "  --simulate        run without sending commands (no channel needed)\n"
       "  --answers FILE    answers for the script input boxes, one a line\n"
+      "  --transcript FILE write the dialogue with the exchange to FILE, in the\n"
+      "                    format that mml-sim --replay answers from\n"
       "exit status: 0 run ended OK, 1 ended not OK or stopped, 2 error\n";
 
 std::optional<Options> parseOptions(const QStringList& args, QString& error)
@@ -39,6 +42,9 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
                 return std::nullopt;
         } else if (arg == u"--answers") {
             if (!value(options.answersFile))
+                return std::nullopt;
+        } else if (arg == u"--transcript") {
+            if (!value(options.transcriptFile))
                 return std::nullopt;
         } else if (arg.startsWith(u'-')) {
             error = QStringLiteral("unknown option ") + arg;

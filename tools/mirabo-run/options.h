@@ -11,6 +11,7 @@ struct Options {
     QString seqDir;
     QString channelFile;
     QString answersFile;
+    QString transcriptFile;
     QString sequence;
     bool simulate = false;
     bool help = false;

@@ -45,7 +45,8 @@ Options:
   --big MB             the command BIG answers a printout of MB megabytes
   --transcript FILE    write the dialogue to FILE (format in README.md)
   --replay FILE        answer commands recorded in a transcript written
-                       earlier; commands it lacks go to the table
+                       earlier; commands it lacks get the error FAULT CODE 12
+                       NOT IN TRANSCRIPT, or the answer of --table when given
   --once               exit when the first client has disconnected
   --quiet              no log on standard error
   --help               this text
@@ -204,6 +205,13 @@ int main(int argc, char** argv)
     if (check || !parsed.ok())
         return parsed.ok() ? 0 : 2;
     mmlsim::Table table = std::move(parsed.table);
+    // Offline, an answer the exchange never gave must not be made up from
+    // the built-in examples: only a table asked for answers it.
+    if (!replayFile.empty() && tableFile.empty()) {
+        table.entries.clear();
+        table.fallback = mmlsim::Entry{};
+        table.fallback->actions.push_back({mmlsim::Action::Error, "NOT IN TRANSCRIPT", 12, 0});
+    }
     if (bigMb) {
         std::erase_if(table.entries, [](const mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
         mmlsim::Entry big;

@@ -204,7 +204,8 @@ void Session::answer(const std::string& command)
         : config_.table->fallback && entry == &*config_.table->fallback
         ? std::string("default entry")
         : "entry " + entry->pattern + (entry->prefix ? "*" : "");
-    events_.push_back("command " + command + ": " + which + (busy ? " (busy)" : ""));
+    events_.push_back("command " + command + ": " + (config_.replay ? "not recorded, " : "") + which
+        + (busy ? " (busy)" : ""));
     queuePause(config_.delayMs + entry->delayMs, true);
     if (busy) {
         Entry busyAnswer;

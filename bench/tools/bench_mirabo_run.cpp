@@ -1,0 +1,163 @@
+// A sequence of command objects run by mirabo-run against mml-sim answering
+// at once: objects per second through the whole stack (sequence library,
+// runner, channel facade, libmml, itumml.trg, telnet.prt, loopback). Beside
+// it the bound that libmml's polling sets: it reads every 10 ms and a prompt
+// counts as complete one tick after its last byte, so a command costs at
+// least about two ticks. The runner adds a pause of one second (a coarse
+// timer) after every printout. Where the time of a command object goes, send
+// to answer and answer to the next send, comes from the run's own transcript.
+//
+// usage: bench_mirabo_run [objects=200]
+
+#include <QDateTime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bench/mml/sim_channel.h"
+#include "studio/sequence/ObjectList.h"
+#include "studio/sequence/file_lines.h"
+#include "studio/sequence/sequence_file.h"
+#include "tools/mml-sim/transcript.h"
+
+using namespace mmlbench;
+using namespace mirabo::studio;
+
+namespace {
+
+const char kTable[] = "command PING*\n  start\n  line PONG\n";
+constexpr double kTickMs = 10.0;
+constexpr double kRunnerPauseMs = 1000.0;
+
+// start -> `count` command objects -> stop, written by the sequence writer.
+std::string chainOfCommands(int count)
+{
+    ObjectList list = ObjectList::newSequence();
+    for (int i = 1; i <= count + 1; ++i) {
+        TESTIPANELI& o = list.append();
+        o.fillDefaults(0);
+        o.SHAPE_ = i <= count ? kind::command : kind::startStop;
+        o.FOBJECT_NUMBER_ = QString::number(i);
+        o.TOPLEFTX_ = QStringLiteral("30");
+        o.TOPLEFTY_ = QString::number(40 + 40 * i);
+        o.updateBox(i);
+        o.CONNFROM_ = QString::number(i - 1);
+        list.at(i - 1).CONNTO_ = o.FOBJECT_NUMBER_;
+        if (i <= count)
+            o.GIVEN_COMMAND_ = {QStringLiteral("PING:N=%1;").arg(i)};
+    }
+    SequenceHeader header;
+    header.description = QStringLiteral("%1 command objects").arg(count);
+    return bytesFromLines(sequenceLines(list, header));
+}
+
+double msOf(const std::string& time)
+{
+    return double(
+        QDateTime::fromString(QString::fromStdString(time), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+            .toMSecsSinceEpoch());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = std::max(1, argc > 1 ? std::atoi(argv[1]) : 200);
+    Workspace ws;
+    std::filesystem::create_directories(ws.file("seq"));
+    std::ofstream(ws.file("seq/BENCH.SEQ"), std::ios::binary) << chainOfCommands(count);
+    Simulator sim(ws, kTable);
+    const std::string channel = ws.file("bench.chn");
+    {
+        Child make({buildFile("bin/mirabo-chn"), "new", channel, "--name", "bench", "--id",
+            channel + ";;127.0.0.1;" + std::to_string(sim.port()), "--protocol", "telnet.prt:0", "--target",
+            "itumml.trg:0"});
+        std::string ignored;
+        if (make.finish(ignored) != 0) {
+            std::fprintf(stderr, "bench_mirabo_run: mirabo-chn failed\n");
+            return 1;
+        }
+    }
+
+    const std::string transcriptFile = ws.file("run.txt");
+    const auto start = Clock::now();
+    Child run({buildFile("bin/mirabo-run"), "--seqdir", ws.file("seq"), "--channel", channel, "--transcript",
+        transcriptFile, "BENCH.SEQ"});
+    std::string output;
+    const int status = run.finish(output);
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::string summary = output.substr(
+        output.rfind("summary: ") == std::string::npos ? output.size() : output.rfind("summary: "));
+    int objects = 0;
+    int commands = 0;
+    if (status != 0
+        || std::sscanf(summary.c_str(), "summary: %d objects run, %d commands sent", &objects, &commands) != 2
+        || commands != count) {
+        std::fprintf(stderr, "bench_mirabo_run: the run failed (status %d):\n%s\n", status, output.c_str());
+        return 1;
+    }
+
+    std::ifstream in(transcriptFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<mmlsim::TranscriptError> error;
+    const std::vector<mmlsim::Record> records = mmlsim::parseTranscript(text.str(), error);
+    // Send to answer: a command's record to the last record of its answer;
+    // answer to the next send: the runner's pause and waits; the run itself:
+    // channel opened to channel closed.
+    std::vector<double> roundTrips;
+    std::vector<double> gaps;
+    double sentAt = -1;
+    double lastAnswer = -1;
+    double opened = -1;
+    double closed = -1;
+    for (const mmlsim::Record& r : records) {
+        const double at = msOf(r.time);
+        if (r.direction == 'N' && r.bytes.starts_with("connect ")) {
+            opened = at;
+        } else if (r.direction == 'N' && r.bytes == "close client") {
+            closed = at;
+        } else if (r.direction == 'C' && r.bytes.find(';') != std::string::npos) {
+            if (sentAt >= 0) {
+                roundTrips.push_back(lastAnswer - sentAt);
+                gaps.push_back(at - lastAnswer);
+            }
+            sentAt = at;
+        } else if (r.direction == 'E') {
+            lastAnswer = at;
+        }
+    }
+    if (sentAt >= 0)
+        roundTrips.push_back(lastAnswer - sentAt);
+    if (error || opened < 0 || closed < opened || roundTrips.size() != std::size_t(count)) {
+        std::fprintf(stderr, "bench_mirabo_run: the transcript does not show the run\n");
+        return 1;
+    }
+
+    const double runMs = closed - opened;
+    const double perObjectMs = runMs / count;
+    const double boundMs = 2 * kTickMs;
+    const Stats trip = statsOf(roundTrips);
+    const Stats gap = statsOf(gaps);
+    std::printf(
+        "%d command objects (%d objects with start and stop), mml-sim without delay\n", count, objects);
+    std::printf("  whole process (load, open, run, close): %8.2f s\n", wallMs / 1000);
+    std::printf("  channel open to close:                  %8.2f s\n", runMs / 1000);
+    std::printf("  objects per second:                     %8.2f  (%.1f ms per command object)\n",
+        1000.0 * objects / runMs, perObjectMs);
+    std::printf(
+        "  bound, two poll ticks of %.0f ms:         %8.2f objects per second (%.0f ms per command)\n",
+        kTickMs, 1000.0 / boundMs, boundMs);
+    std::printf("  per command object / bound:             %8.2f\n", perObjectMs / boundMs);
+    std::printf("  per command object (ms), from the transcript:\n");
+    std::printf(
+        "    send to the answer's last line:   mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f  (mean / "
+        "bound %.2f)\n",
+        trip.mean, trip.median, trip.p99, trip.max, trip.mean / boundMs);
+    std::printf("    answer to the next send (the runner's %.0f ms pause after a printout and its waits):\n"
+                "                                      mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f\n",
+        kRunnerPauseMs, gap.mean, gap.median, gap.p99, gap.max);
+    return 0;
+}
