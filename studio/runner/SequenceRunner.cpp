@@ -108,6 +108,7 @@ void SequenceRunner::RunFromStart()
         return;
     }
     state_.CallStack.clear();
+    callers_.clear();
     ui_.setRunActive(true);
     active_ = true;
     state_.PausedFlag = false;
@@ -140,6 +141,7 @@ void SequenceRunner::RunFromSelected(int position)
         return;
     }
     active_ = true;
+    callers_.clear();
     ui_.setRunActive(true);
     state_.OkFlag = true;
     state_.StopFlag = false;
@@ -156,10 +158,12 @@ void SequenceRunner::guardedWalk(int position)
     try {
         walk(position);
     } catch (const script::Error& e) {
+        unwindCalls();
         finishRun();
         ui_.scriptError(QString::fromStdString(e.message), e.line, e.column);
         return;
     } catch (const SequenceError& e) {
+        unwindCalls();
         finishRun();
         ui_.showError(e.message());
         return;
@@ -183,48 +187,77 @@ void SequenceRunner::finishRun()
 
 void SequenceRunner::walk(int position)
 {
-    state_.SequenceLoaded = true;
-    state_.SequenceSimulation = !objects_.isEmpty() && sequenceSimulation(objects_.at(0).SCRIPT_EXEC_);
-    if (position >= 0 && ((channel_.Connected() && !state_.PausedFlag) || state_.SequenceSimulation)) {
-        for (;;) {
-            if (state_.NavigationItem >= 0 && state_.NavigationItem == state_.BreakPointItem
-                && QString::number(position) == state_.BreakPointPosition)
-                state_.PausedFlag = true;
-            waitUntil([this] { return !state_.PausedFlag; }, state_.StopFlag);
-            state_.CurrentIndex = position;
-            ui_.currentObject(position);
-            if (!state_.StopFlag) {
-                const QString kindCode = objects_.at(position).SHAPE_;
-                if (kindCode == kind::command) {
-                    commandObject(position);
-                } else if (kindCode == kind::sequence) {
-                    callSequence(position);
-                } else if (kindCode == kind::analyze) {
-                    analyzeObject(position);
-                    const TESTIPANELI& object = objects_.at(position);
-                    if (!state_.OkFlag && object.CONNTO_1_.isEmpty() && object.CONNTO_2_.isEmpty()) {
-                        ui_.markNoConnection(position);
-                        break;
-                    }
-                }
-            }
-            // After a called sequence the walk goes on from the object that
-            // is current now, in the list that is loaded now.
-            const int current = state_.CurrentIndex;
-            if (current < 0 || current >= objects_.count())
-                break;
-            const std::optional<int> next = nextPosition(current);
-            if (!hasWayOn(objects_.at(current)) || state_.StopFlag)
-                break;
-            // No exit applies, e.g. the only way on is a slot-3 loop: staying
-            // at this object would repeat it for ever, so the walk ends here.
-            if (!next)
-                break;
-            position = *next;
+    // Called sequences and the returns to their callers are steps of this
+    // one loop, not nested calls: a sequence that loops through a call of
+    // another one (or of itself) costs no stack of its own per round.
+    int resumedAt = -1;
+    for (;;) {
+        state_.SequenceLoaded = true;
+        state_.SequenceSimulation = !objects_.isEmpty() && sequenceSimulation(objects_.at(0).SCRIPT_EXEC_);
+        const bool mayWalk
+            = position >= 0 && ((channel_.Connected() && !state_.PausedFlag) || state_.SequenceSimulation);
+        if (mayWalk && walkObjects(position)) {
+            position = state_.StopFlag ? -1 : objects_.firstObject();
+            resumedAt = -1;
+            continue;
+        }
+        if (state_.CallStack.isEmpty()) {
+            if (resumedAt >= 0 && resumedAt == objects_.lastObject())
+                state_.StopFlag = true;
+            break;
+        }
+        const int back = returnFromCall();
+        // A return point outside the caller, or a stop, unwinds the
+        // remaining calls without walking them.
+        if (back > 0 && back < objects_.count() && !state_.StopFlag) {
+            if (state_.NavigationItem >= 0)
+                ++state_.NavigationItem;
+            position = back;
+            resumedAt = back;
+        } else {
+            position = -1;
         }
     }
-    returnFromCall();
     endOfWalk();
+}
+
+bool SequenceRunner::walkObjects(int position)
+{
+    for (;;) {
+        if (state_.NavigationItem >= 0 && state_.NavigationItem == state_.BreakPointItem
+            && QString::number(position) == state_.BreakPointPosition)
+            state_.PausedFlag = true;
+        waitUntil([this] { return !state_.PausedFlag; }, state_.StopFlag);
+        state_.CurrentIndex = position;
+        ui_.currentObject(position);
+        if (!state_.StopFlag) {
+            const QString kindCode = objects_.at(position).SHAPE_;
+            if (kindCode == kind::command) {
+                commandObject(position);
+            } else if (kindCode == kind::sequence) {
+                if (callSequence(position))
+                    return true;
+            } else if (kindCode == kind::analyze) {
+                analyzeObject(position);
+                const TESTIPANELI& object = objects_.at(position);
+                if (!state_.OkFlag && object.CONNTO_1_.isEmpty() && object.CONNTO_2_.isEmpty()) {
+                    ui_.markNoConnection(position);
+                    return false;
+                }
+            }
+        }
+        const int current = state_.CurrentIndex;
+        if (current < 0 || current >= objects_.count())
+            return false;
+        const std::optional<int> next = nextPosition(current);
+        if (!hasWayOn(objects_.at(current)) || state_.StopFlag)
+            return false;
+        // No exit applies, e.g. the only way on is a slot-3 loop: staying
+        // at this object would repeat it for ever, so the walk ends here.
+        if (!next)
+            return false;
+        position = *next;
+    }
 }
 
 std::optional<int> SequenceRunner::nextPosition(int position)
@@ -253,11 +286,11 @@ std::optional<int> SequenceRunner::nextPosition(int position)
     return next;
 }
 
-void SequenceRunner::returnFromCall()
+int SequenceRunner::returnFromCall()
 {
-    if (state_.CallStack.isEmpty())
-        return;
     const QString entry = state_.CallStack.takeFirst();
+    if (!callers_.isEmpty())
+        callers_.removeFirst();
     const int suffix = entry.toUpper().indexOf(QStringLiteral(".SEQ"));
     if (suffix < 0)
         throw SequenceError(QStringLiteral("The return point %1 names no sequence").arg(entry));
@@ -266,13 +299,34 @@ void SequenceRunner::returnFromCall()
     readSequence(cache_, name, objects_, header_);
     state_.CurrentSequenceName = name;
     ui_.setCaption(name);
-    if (back > 0 && back < objects_.count() && !state_.StopFlag) {
-        if (state_.NavigationItem >= 0)
-            ++state_.NavigationItem;
-        walk(back);
-        if (back == objects_.lastObject() && state_.CallStack.isEmpty())
-            state_.StopFlag = true;
+    return back;
+}
+
+void SequenceRunner::unwindCalls()
+{
+    if (state_.CallStack.isEmpty())
+        return;
+    // The oldest return point names the sequence the run started in.
+    const QString entry = state_.CallStack.last();
+    const int suffix = entry.toUpper().indexOf(QStringLiteral(".SEQ"));
+    const int caller = callers_.size() == state_.CallStack.size() ? callers_.last() : -1;
+    state_.CallStack.clear();
+    callers_.clear();
+    if (suffix < 0)
+        return;
+    const QString name = entry.left(suffix + 4);
+    try {
+        readSequence(cache_, name, objects_, header_);
+    } catch (const SequenceError& e) {
+        ui_.showError(e.message());
+        return;
     }
+    state_.CurrentSequenceName = name;
+    ui_.setCaption(name);
+    const int back = entry.mid(suffix + 4, 3).toInt();
+    state_.CurrentIndex = caller >= 0 ? caller : back;
+    if (state_.CurrentIndex >= 0 && state_.CurrentIndex < objects_.count())
+        ui_.currentObject(state_.CurrentIndex);
 }
 
 void SequenceRunner::endOfWalk()
@@ -285,7 +339,7 @@ void SequenceRunner::endOfWalk()
         ui_.showError(QStringLiteral("No Sequence loaded"));
 }
 
-void SequenceRunner::callSequence(int position)
+bool SequenceRunner::callSequence(int position)
 {
     if (state_.NavigationItem >= 0)
         ++state_.NavigationItem;
@@ -297,13 +351,24 @@ void SequenceRunner::callSequence(int position)
         }
     }
     if (state_.StopFlag)
-        return;
+        return false;
     const QString called = objects_.at(position).TABLE_NAME_OFF_OBJECT_;
+    // A sequence that calls itself, directly or through others, without an
+    // end would otherwise nest until memory runs out, with no event
+    // processed on the way that could stop it.
+    if (state_.CallStack.size() >= maxCallDepth)
+        throw SequenceError(
+            QStringLiteral("Sequences are nested more than %1 calls deep: %2 object %3 calls %4")
+                .arg(maxCallDepth)
+                .arg(state_.CurrentSequenceName)
+                .arg(position)
+                .arg(called));
     state_.CallStack.prepend(state_.CurrentSequenceName + QString::number(back));
+    callers_.prepend(position);
     state_.CurrentSequenceName = called;
     readSequence(cache_, called, objects_, header_);
     ui_.setCaption(called);
-    walk(state_.StopFlag ? -1 : objects_.firstObject());
+    return true;
 }
 
 void SequenceRunner::commandObject(int position)

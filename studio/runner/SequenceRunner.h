@@ -26,6 +26,9 @@ inline const QString runningFromSelected = QStringLiteral("Running from Selected
 inline const QString sessionPaused = QStringLiteral("Paused...");
 inline const QString simulationOn = QStringLiteral("Simulation on");
 
+// How deep sequences may call each other before the run is stopped.
+inline constexpr int maxCallDepth = 1000;
+
 class SequenceRunner {
 public:
     SequenceRunner(RunState& state, ObjectList& objects, SequenceHeader& header, const TSeqLoader& cache,
@@ -67,12 +70,19 @@ private:
     // Runs the walk and ends the run cleanly whatever leaves it.
     void guardedWalk(int position);
     void walk(int position);
-    void returnFromCall();
+    // Walks the loaded sequence; true when a sequence object has loaded the
+    // sequence it calls.
+    bool walkObjects(int position);
+    // Reloads the caller of the sequence that ended; its return position.
+    int returnFromCall();
+    // After an error inside called sequences: back to the sequence the run
+    // started in, with no return point left.
+    void unwindCalls();
     void endOfWalk();
     void commandObject(int position);
     void analyzeObject(int position);
     void showPrintout(const QStringList& lines);
-    void callSequence(int position);
+    bool callSequence(int position);
     std::optional<int> nextPosition(int position);
     void finishRun();
 
@@ -88,6 +98,9 @@ private:
     QTimer promptDelay_;
     // Lives on the thread that owns the run state; runs are posted to it.
     QObject owner_;
+    // The positions of the sequence objects of the calls on the CallStack,
+    // newest first.
+    QList<int> callers_;
     bool modified_ = false;
     bool active_ = false;
 };
