@@ -87,21 +87,17 @@ std::optional<QString> fetchParameter(
 HostLibrary::HostLibrary(script::Engine& engine, SequenceRunner& runner)
     : engine_(engine)
     , runner_(runner)
+    , controls_(engine)
     , logView_(runner.ui())
 {
     programDirectory = QCoreApplication::applicationDirPath() + u'/';
-    script::ClassId control = engine_.findClass("TWinControl");
-    if (control == 0)
-        control = engine_.defineClass("TWinControl");
-    editor_ = engine_.addObject(this, control);
-    engine_.setDefaultInstance(editor_);
     registerFunctions();
     registerValues();
 }
 
 void HostLibrary::registerFunctions()
 {
-    const script::ClassId control = engine_.classOf(editor_);
+    const script::ClassId control = controls_.windowedControl();
     auto def = [&](const char* name, int args, ResultKind result, script::Handler handler) {
         engine_.defineMethod(control, name, args, result, std::move(handler));
         registered_.append({QString::fromLatin1(name), args});
@@ -122,6 +118,15 @@ void HostLibrary::registerFunctions()
 
     // The order is the library's published order.
     def("simulateon", 0, ResultKind::None, [&st](Call&) { st.SetupSimulation = true; });
+    def("ControlCount", 0, ResultKind::Integer,
+        [this](Call& c) { c.setResult(static_cast<int>(controls_.self(c).children.size())); });
+    def("Controls", 1, ResultKind::Object, [this](Call& c) {
+        const QList<ScriptControl*>& children = controls_.self(c).children;
+        const int64_t i = c.integer(0);
+        if (i < 0 || i >= children.size())
+            throwListIndexError(i);
+        c.setResult(Value::object(children[static_cast<int>(i)]->ref));
+    });
     def("sendcommand", 1, ResultKind::Text, [this, &st](Call& c) {
         const QString command = text(c, 0);
         if (st.SequenceSimulation || st.SetupSimulation || !command.contains(u';')) {
@@ -131,6 +136,7 @@ void HostLibrary::registerFunctions()
         }
         c.setResult(value(runner_.SendCommandAndWait(command)));
     });
+    def("commandform", 1, ResultKind::None, [this](Call&) { controls_.createCommandForm(); });
     def("getmainwindowtop", 0, ResultKind::Integer,
         [&ui](Call& c) { c.setResult(ui.mainWindowPosition().y()); });
     def("getmainwindowleft", 0, ResultKind::Integer,

@@ -14,6 +14,7 @@
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/runner/HostUi.h"
 #include "studio/script/FtpClient.h"
+#include "studio/script/ScriptControls.h"
 #include "studio/script/list_functions.h"
 
 namespace mirabo::studio {
@@ -37,6 +38,9 @@ public:
     // The directory of the program, with a trailing separator.
     QString programDirectory;
 
+    // The engine component, the editor window and the forms scripts built.
+    ScriptControls& controls() { return controls_; }
+
     // Every registered function's name and argument count, in order.
     const QList<QPair<QString, int>>& registered() const { return registered_; }
 
@@ -57,7 +61,7 @@ private:
 
     script::Engine& engine_;
     SequenceRunner& runner_;
-    script::ObjectRef editor_;
+    ScriptControls controls_;
     LogWindow logView_;
     FtpClient ftp_;
     QList<QPair<QString, int>> registered_;

@@ -210,8 +210,8 @@ namespace {
 TEST(Registration, FollowsThePublishedNamesCountsAndOrder)
 {
     // host_names.txt lists every library function as "name argcount kind"
-    // in registration order; what is registered must be a part of it in the
-    // same order, with the same counts.
+    // in registration order; exactly these are registered, in that order,
+    // with those counts.
     const std::string text = mirabo::test::readFile(
         MIRABO_SOURCE_DIR "/tests/scriptengine/conformance/templates/host_names.txt");
     QList<QPair<QString, int>> published;
@@ -224,15 +224,7 @@ TEST(Registration, FollowsThePublishedNamesCountsAndOrder)
     }
     ASSERT_EQ(published.size(), 86);
     Studio s;
-    const auto& registered = s.library.registered();
-    EXPECT_GE(registered.size(), 60);
-    int at = 0;
-    for (const auto& entry : registered) {
-        while (at < published.size() && published[at].first != entry.first)
-            ++at;
-        ASSERT_LT(at, published.size()) << entry.first.toStdString() << " is out of order or unknown";
-        EXPECT_EQ(entry.second, published[at].second) << entry.first.toStdString();
-    }
+    EXPECT_EQ(s.library.registered(), published);
 }
 
 struct ListCase {
