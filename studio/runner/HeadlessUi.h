@@ -25,11 +25,21 @@ public:
     void setStatus(int panel, const QString& text) override;
     QString status(int panel) const override;
     void showLog(const QString& text) override;
+    bool httpServerOn() const override { return httpServer_; }
+    QString directoryCaption(int index) const override { return directories_.value(index); }
+    // Runs as if the HTTP server were on, with these directory captions.
+    void setRemoteControl(bool on, QStringList directories)
+    {
+        httpServer_ = on;
+        directories_ = std::move(directories);
+    }
 
 private:
     std::function<void(const QString&)> write_;
     QStringList answers_;
     std::array<QString, 3> status_;
+    bool httpServer_ = false;
+    QStringList directories_;
 };
 
 }  // namespace mirabo::studio

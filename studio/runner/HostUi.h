@@ -33,6 +33,11 @@ public:
     virtual void showLog(const QString& text) = 0;
     virtual void showLogView(bool) { }
     virtual QPoint mainWindowPosition() const { return {}; }
+    // The HTTP remote control: whether its server is on (scripts then
+    // answer the browser instead of showing boxes), and the captions of the
+    // main window's directory list that its pages link to.
+    virtual bool httpServerOn() const { return false; }
+    virtual QString directoryCaption(int) const { return {}; }
 };
 
 }  // namespace mirabo::studio

@@ -6,6 +6,7 @@
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
@@ -83,6 +84,23 @@ SequenceRunner::SequenceRunner(RunState& state, ObjectList& objects, SequenceHea
     promptDelay_.setSingleShot(true);
     promptDelay_.setInterval(1000);
     QObject::connect(&promptDelay_, &QTimer::timeout, [this] { state_.PromptDelayDone = true; });
+    // Runs from start-up; only listen mode gives it work.
+    listenTimer_.setInterval(1000);
+    QObject::connect(&listenTimer_, &QTimer::timeout, [this] {
+        if (!state_.ListenMode || !channel_.Connected())
+            return;
+        QCoreApplication::processEvents();
+        showPrintout(channel_.Printout());
+    });
+    listenTimer_.start();
+}
+
+void SequenceRunner::setListenTimer(bool on)
+{
+    if (on)
+        listenTimer_.start();
+    else
+        listenTimer_.stop();
 }
 
 TESTIPANELI* SequenceRunner::currentObject()

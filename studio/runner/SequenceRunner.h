@@ -37,6 +37,11 @@ public:
     void setScriptBridge(ScriptBridge* bridge) { bridge_ = bridge; }
     // The pause after every printout that lets the prompt settle.
     void setPromptDelay(int milliseconds) { promptDelay_.setInterval(milliseconds); }
+    // The listen timer: while a script's listen mode is on and the channel
+    // is connected, it copies what the channel collected into the printout
+    // window every interval.
+    void setListenTimer(bool on);
+    void setListenInterval(int milliseconds) { listenTimer_.setInterval(milliseconds); }
     // The open sequence differs from its file.
     void setModified(bool modified) { modified_ = modified; }
     bool modified() const { return modified_; }
@@ -96,6 +101,7 @@ private:
     // The lines the printout window shows: what analysis objects read.
     QStringList printoutWindow_;
     QTimer promptDelay_;
+    QTimer listenTimer_;
     // Lives on the thread that owns the run state; runs are posted to it.
     QObject owner_;
     // The positions of the sequence objects of the calls on the CallStack,

@@ -183,7 +183,11 @@ void HostLibrary::registerFunctions()
         [&lists](Call& c) { c.setResult(L::WriteListtoFile(lists, number(c, 0), text(c, 1))); });
     def("setyes", 0, ResultKind::None, [&st](Call&) { st.OkFlag = true; });
     def("setno", 0, ResultKind::None, [&st](Call&) { st.OkFlag = false; });
-    def("stopsequence", 0, ResultKind::None, [&st](Call&) { st.StopFlag = true; });
+    def("stopsequence", 0, ResultKind::None, [this, &st, &ui](Call&) {
+        st.StopFlag = true;
+        if (ui.httpServerOn())
+            remote.answerWithPage();
+    });
     def("pausesequence", 0, ResultKind::None, [this, &st](Call&) {
         if (!st.PausedFlag)
             runner_.Pause();
@@ -198,18 +202,30 @@ void HostLibrary::registerFunctions()
         } catch (const std::exception&) {
         }
     });
-    def("liston", 0, ResultKind::None, [&st, &channel](Call&) {
+    def("liston", 0, ResultKind::None, [this, &st, &channel](Call&) {
         st.ListenMode = true;
         channel.Printout().clear();
+        runner_.setListenTimer(true);
     });
-    def("listoff", 0, ResultKind::None, [&st](Call&) { st.ListenMode = false; });
+    def("listoff", 0, ResultKind::None, [this, &st](Call&) {
+        st.ListenMode = false;
+        runner_.setListenTimer(false);
+    });
     def("getpar", 1, ResultKind::Text, [this, &st](Call& c) {
         const int64_t n = c.integer(0);
         if (GlobalParameters::isNumber(n))
             parval = value(st.data.parameters.at(static_cast<int>(n)));
         c.setResult(parval);
     });
-    def("showmessage", 1, ResultKind::None, [&ui](Call& c) { ui.showMessage(text(c, 0)); });
+    def("showmessage", 1, ResultKind::None, [this, &ui](Call& c) {
+        if (!ui.httpServerOn()) {
+            ui.showMessage(text(c, 0));
+            return;
+        }
+        // The browser that started the run gets the message, not a box.
+        remote.setPage(messagePage(
+            text(c, 0), ui.directoryCaption(1), ui.directoryCaption(static_cast<int>(I.toInt()))));
+    });
     def("readcounter", 0, ResultKind::Integer, [this](Call& c) {
         const TESTIPANELI* object = runner_.currentObject();
         if (!object || object->Counter_1_.isEmpty())

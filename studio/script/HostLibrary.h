@@ -14,6 +14,7 @@
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/runner/HostUi.h"
 #include "studio/script/FtpClient.h"
+#include "studio/script/RemoteRun.h"
 #include "studio/script/ScriptControls.h"
 #include "studio/script/list_functions.h"
 
@@ -34,6 +35,9 @@ public:
     script::Value parval = 1;
     script::Value sitem = "";
     script::Value S = "";
+
+    // The browser's side of a run the HTTP remote control started.
+    RemoteRun remote;
 
     // The directory of the program, with a trailing separator.
     QString programDirectory;
