@@ -154,6 +154,7 @@ struct RefusalCase {
     const char* name;
     const char* command;
     bool setup;
+    bool marker;  // the start object's script switches the sequence's simulation on
 };
 
 class SendCommandRefused : public ::testing::TestWithParam<RefusalCase> { };
@@ -165,6 +166,8 @@ TEST_P(SendCommandRefused, SendsNothingAndStopsTheRunAfterTheScript)
     list.at(1).SCRIPT_EXEC_
         = script(QStringLiteral("begin\n  S := sendcommand('%1');\n  I := 7;\nend;").arg(GetParam().command));
     list.at(2).GIVEN_COMMAND_ = QStringList{"LATER;"};
+    if (GetParam().marker)
+        list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
     s.load("MAIN.SEQ", list);
     s.state.SetupSimulation = GetParam().setup;
     s.runner.RunFromStart();
@@ -175,7 +178,9 @@ TEST_P(SendCommandRefused, SendsNothingAndStopsTheRunAfterTheScript)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SendCommandRefused,
-    ::testing::Values(RefusalCase{"no_semicolon", "ALLIP", false}, RefusalCase{"simulation", "ALLIP;", true}),
+    ::testing::Values(RefusalCase{"no_semicolon", "ALLIP", false, false},
+        RefusalCase{"simulation", "ALLIP;", true, false},
+        RefusalCase{"sequence_simulation", "ALLIP;", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialogs, GoThroughTheHostAndTakePreparedAnswers)

@@ -158,6 +158,11 @@ int run(const mirabo::run::Options& options)
     SequenceRunner runner(state, objects, header, cache, facade, ui);
     HostLibrary library(engine, runner);
     runner.setScriptBridge(&bridge);
+    const bool remote = !options.httpResponseFile.isEmpty();
+    if (remote) {
+        ui.setRemoteControl(true, {});
+        library.remote.beginRequest();
+    }
     if (options.simulate)
         runner.ToggleSimulationMode();
 
@@ -195,6 +200,13 @@ int run(const mirabo::run::Options& options)
     if (ui.scriptFailed || !channelError.isEmpty()) {
         result = QStringLiteral("ERROR");
         status = 2;
+    }
+    if (remote) {
+        QFile out(options.httpResponseFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(library.remote.response().toUtf8()) < 0 || !out.flush())
+            return fail(options.httpResponseFile + QStringLiteral(": cannot write the response"));
+        print(QStringLiteral("http response: %1 bytes").arg(library.remote.response().toUtf8().size()));
     }
     if (!channelError.isEmpty())
         std::fprintf(stderr, "mirabo-run: channel: %s\n", channelError.toLocal8Bit().constData());

@@ -6,13 +6,16 @@ namespace mirabo::run {
 
 const char* const usage
     = "usage: mirabo-run --seqdir DIR --channel FILE.chn [--simulate] [--answers FILE] [--transcript FILE]\n"
-      "                  SEQ.SEQ\n"
+      "                  [--http-response FILE] SEQ.SEQ\n"
       "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
       "  --channel FILE    the channel file of the exchange\n"
       "  --simulate        run without sending commands (no channel needed)\n"
       "  --answers FILE    answers for the script input boxes, one a line\n"
       "  --transcript FILE write the dialogue with the exchange to FILE, in the\n"
       "                    format that mml-sim --replay answers from\n"
+      "  --http-response FILE\n"
+      "                    run as if started from the browser: scripts' messages\n"
+      "                    become the page, written to FILE, that the browser gets\n"
       "exit status: 0 run ended OK, 1 ended not OK or stopped, 2 error\n";
 
 std::optional<Options> parseOptions(const QStringList& args, QString& error)
@@ -45,6 +48,9 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
                 return std::nullopt;
         } else if (arg == u"--transcript") {
             if (!value(options.transcriptFile))
+                return std::nullopt;
+        } else if (arg == u"--http-response") {
+            if (!value(options.httpResponseFile))
                 return std::nullopt;
         } else if (arg.startsWith(u'-')) {
             error = QStringLiteral("unknown option ") + arg;

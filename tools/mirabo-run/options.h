@@ -13,6 +13,9 @@ struct Options {
     QString answersFile;
     QString transcriptFile;
     QString sequence;
+    // Run as if the HTTP remote control had started it; the browser's
+    // response goes to this file.
+    QString httpResponseFile;
     bool simulate = false;
     bool help = false;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "itumml.h"
@@ -121,6 +122,34 @@ TEST_F(MiraboRun, AnInterruptStopsTheRunAtTheNextObject)
     EXPECT_NE(rest.find("result STOPPED"), std::string::npos) << rest;
     // The called sequence is never reached.
     EXPECT_EQ(rest.find("send: DISPALM;"), std::string::npos) << rest;
+}
+
+TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
+{
+    // The demo with a stopsequence after the script's two messages: the
+    // last message is the page the browser gets, and no box is shown.
+    const std::string seqs = dir_.file("seqs");
+    std::filesystem::create_directory(seqs);
+    for (const char* name : {"MAIN.SEQ", "SUB.SEQ", "BLOCKED.SEQ"})
+        std::filesystem::copy_file(demoDir + "/" + name, seqs + "/" + name);
+    std::string main = mirabo::test::readFile(seqs + "/MAIN.SEQ");
+    const std::string lastMessage = "rowfromlist(1, 0)));\",end;";
+    const size_t at = main.find(lastMessage);
+    ASSERT_NE(at, std::string::npos);
+    main.replace(at, lastMessage.size(), "rowfromlist(1, 0)));\",\"  stopsequence;\",end;");
+    ASSERT_TRUE(mirabo::test::writeFile(seqs + "/MAIN.SEQ", main));
+    const std::string page = dir_.file("response.html");
+
+    const Outcome r = run({"--seqdir", seqs, "--channel", channelFile_, "--http-response", page, "MAIN.SEQ"});
+    EXPECT_TRUE(r.starting("message: ").empty()) << r.output;
+    EXPECT_EQ(r.starting("http response: ").size(), 1u) << r.output;
+    const std::string response = mirabo::test::readFile(page);
+    EXPECT_TRUE(response.starts_with("    <html>\r\n")) << response;
+    EXPECT_NE(
+        response.find("\r\n          <B>list 1, row 0: 'category 'ORDINARY''</B>\r\n"), std::string::npos)
+        << response;
+    EXPECT_EQ(response.find("category of 2001"), std::string::npos) << response;
+    EXPECT_TRUE(response.ends_with("\t</html>\r\n")) << response;
 }
 
 TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
