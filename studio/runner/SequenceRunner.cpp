@@ -173,6 +173,7 @@ void SequenceRunner::guardedWalk(int position)
 {
     // An error of a script, of a corrupt sequence or of the channel ends the
     // run; the run still ends as a finished one, so the next run can start.
+    // The channel's errors go on to the caller's error display.
     try {
         walk(position);
     } catch (const script::Error& e) {
@@ -185,6 +186,10 @@ void SequenceRunner::guardedWalk(int position)
         finishRun();
         ui_.showError(e.message());
         return;
+    } catch (...) {
+        unwindCalls();
+        finishRun();
+        throw;
     }
     finishRun();
 }

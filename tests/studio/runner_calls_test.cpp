@@ -152,4 +152,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErrorsInACalledSequence,
             "script error: Division by zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Calls, AChannelErrorInACalledSequenceReachesTheCallerAndTheNextRunWorks)
+{
+    Studio s;
+    s.save("SUB.SEQ", scripted("begin\n  setyes;\nend;"));
+    const ObjectList main = mainSequence();
+    s.load("MAIN.SEQ", main);
+    s.channel.onSend = [&](const QString& command) {
+        if (command == "[Send(M1;)]")
+            s.channel.broken = true;
+    };
+    EXPECT_THROW(s.runner.RunFromStart(), std::runtime_error);
+    expectBackInMain(s, main);
+    EXPECT_EQ(s.state.CurrentIndex, 2);
+    s.channel.onSend = nullptr;
+    s.channel.broken = false;
+    s.runner.RunFromStart();
+    EXPECT_EQ(s.channel.commands(), (QStringList{"M1;", "M1;", "S1;", "M3;"}));
+    EXPECT_TRUE(s.shown("error").isEmpty());
+}
+
 }  // namespace

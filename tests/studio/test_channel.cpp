@@ -19,6 +19,8 @@ void TestChannel::CloseChannel()
 
 void TestChannel::SendCommand(const QString& terminalCommand)
 {
+    if (broken)
+        throw std::runtime_error("The link to the terminal program is broken");
     sent << terminalCommand;
     if (onSend)
         onSend(terminalCommand);

@@ -43,6 +43,8 @@ public:
     // Connect and release are recorded in sent as "connect" and "release";
     // with refuse set they throw instead.
     bool refuse = false;
+    // SendCommand throws, as a facade whose link broke does.
+    bool broken = false;
 
     // The commands sent with [Send(...)], without the brackets.
     QStringList commands() const;
