@@ -24,6 +24,9 @@ public:
     virtual void showPrintout(const QString&) { }
     // The object the walk reached; the canvas highlights it.
     virtual void currentObject(int) { }
+    // The blink timer redraws a start or stop object alternately in white
+    // and in its own colour, so the object where a run ended stands out.
+    virtual void blinkObject(int, bool /*white*/) { }
     // A not-OK analysis without a not-OK exit stops at this object.
     virtual void markNoConnection(int) { }
     // Tools, menus and buttons are disabled while a run is active.

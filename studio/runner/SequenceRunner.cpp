@@ -93,6 +93,14 @@ SequenceRunner::SequenceRunner(RunState& state, ObjectList& objects, SequenceHea
         showPrintout(channel_.Printout());
     });
     listenTimer_.start();
+    blinkTimer_.setInterval(500);
+    QObject::connect(&blinkTimer_, &QTimer::timeout, [this] {
+        const int at = state_.CurrentIndex;
+        if (at < 0 || at >= objects_.count() || objects_.at(at).SHAPE_ != kind::startStop)
+            return;
+        blinkWhite_ = !blinkWhite_;
+        ui_.blinkObject(at, blinkWhite_);
+    });
 }
 
 void SequenceRunner::setListenTimer(bool on)
@@ -251,6 +259,8 @@ bool SequenceRunner::walkObjects(int position)
             && QString::number(position) == state_.BreakPointPosition)
             state_.PausedFlag = true;
         waitUntil([this] { return !state_.PausedFlag; }, state_.StopFlag);
+        if (!blinkTimer_.isActive())
+            blinkTimer_.start();
         state_.CurrentIndex = position;
         ui_.currentObject(position);
         if (!state_.StopFlag) {

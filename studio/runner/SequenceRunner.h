@@ -42,6 +42,10 @@ public:
     // window every interval.
     void setListenTimer(bool on);
     void setListenInterval(int milliseconds) { listenTimer_.setInterval(milliseconds); }
+    // The blink timer runs from the first walk step on; a new object or a
+    // new sequence in the editor stops it.
+    void stopBlinking() { blinkTimer_.stop(); }
+    void setBlinkInterval(int milliseconds) { blinkTimer_.setInterval(milliseconds); }
     // The open sequence differs from its file.
     void setModified(bool modified) { modified_ = modified; }
     bool modified() const { return modified_; }
@@ -102,6 +106,8 @@ private:
     QStringList printoutWindow_;
     QTimer promptDelay_;
     QTimer listenTimer_;
+    QTimer blinkTimer_;
+    bool blinkWhite_ = false;
     // Lives on the thread that owns the run state; runs are posted to it.
     QObject owner_;
     // The positions of the sequence objects of the calls on the CallStack,
