@@ -74,7 +74,8 @@ bool Client::open(const QString& service, const QString& topic)
 
 Client::Attempt Client::tryOpen(const QString& topic)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(name_, servicePath, serviceInterface, QStringLiteral("Connect"));
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(name_, servicePath, serviceInterface, QStringLiteral("Connect"));
     // Starting a server is ours to do, with the topic as its argument.
     message.setAutoStartService(false);
     message << topic;
@@ -95,7 +96,8 @@ Client::Attempt Client::tryOpen(const QString& topic)
     if (!bus_.connect(name_, path, conversationInterface, QStringLiteral("Changed"), this,
             SLOT(changed(QString, QString)))) {
         error_ = QStringLiteral("cannot listen to the conversation");
-        QDBusMessage bye = QDBusMessage::createMethodCall(name_, path, conversationInterface, QStringLiteral("Disconnect"));
+        QDBusMessage bye = QDBusMessage::createMethodCall(
+            name_, path, conversationInterface, QStringLiteral("Disconnect"));
         bus_.send(bye);
         return Attempt::Failed;
     }
@@ -107,7 +109,8 @@ bool Client::startServer(const QString& service, const QString& topic)
 {
     const QString program = serverProgram(service);
     if (program.isEmpty()) {
-        error_ = QStringLiteral("nobody serves %1 and there is no program %2").arg(service, service.toLower());
+        error_
+            = QStringLiteral("nobody serves %1 and there is no program %2").arg(service, service.toLower());
         return false;
     }
     // A program and a list of arguments: the topic never passes a shell.
@@ -142,7 +145,8 @@ void Client::close()
         return;
     bus_.disconnect(name_, path_, conversationInterface, QStringLiteral("Changed"), this,
         SLOT(changed(QString, QString)));
-    bus_.send(QDBusMessage::createMethodCall(name_, path_, conversationInterface, QStringLiteral("Disconnect")));
+    bus_.send(
+        QDBusMessage::createMethodCall(name_, path_, conversationInterface, QStringLiteral("Disconnect")));
     path_.clear();
 }
 

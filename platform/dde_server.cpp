@@ -60,8 +60,8 @@ public:
             error = QStringLiteral("cannot register the service object");
             return false;
         }
-        const auto reply = bus_.interface()->registerService(
-            name_, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        const auto reply = bus_.interface()->registerService(name_,
+            QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
         if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
             error = name_ + QStringLiteral(" is served by another program");
             bus_.unregisterObject(servicePath, QDBusConnection::UnregisterTree);
@@ -116,7 +116,8 @@ public:
         if (it == conversations_.end())
             return false;
         if (it->second.client != message.service()) {
-            connection.send(message.createErrorReply(errorAccessDenied, QStringLiteral("not your conversation")));
+            connection.send(
+                message.createErrorReply(errorAccessDenied, QStringLiteral("not your conversation")));
             return true;
         }
         const QList<QVariant> args = message.arguments();
@@ -193,7 +194,8 @@ private:
     {
         const QList<QVariant> args = message.arguments();
         if (args.size() != 1 || message.service().isEmpty()) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Connect(topic)")));
+            connection.send(
+                message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Connect(topic)")));
             return;
         }
         const QString topic = args.first().toString();

@@ -32,22 +32,135 @@ QString extractCommand(const QString& terminalCommand)
     return terminalCommand.mid(start, end - start);
 }
 
-TCorvane_Dll_Dde::TCorvane_Dll_Dde(const QString& channelName)
-    : channel_(std::make_unique<TKVChannel>(nullptr))
+QString sentCommand(const QString& terminalCommand)
 {
-    channel_->ChannelName = channelName;
-    channel_->ConnectOnTimeout = true;
-    bindEvents();
+    if (terminalCommand.startsWith(QLatin1String("[Send("), Qt::CaseInsensitive))
+        return extractCommand(terminalCommand);
+    return terminalCommand;
+}
+
+TCorvane_Dll_Dde::TCorvane_Dll_Dde(const QString& channelName, TCorvanetype type)
+    : type_(type)
+    , channelName_(channelName)
+{
+    createInner();
 }
 
 TCorvane_Dll_Dde::~TCorvane_Dll_Dde()
 {
     destroying_ = true;
+    if (dde())
+        return;
     if (open_) {
         channel_->Send(extractCommand(QStringLiteral("[Send(EXIT;)]]")));
         TKVChannel::pumpMessages(kSettleMs);
     }
     channel_->OnPortClosed = nullptr;
+}
+
+void TCorvane_Dll_Dde::setCorvaneType(TCorvanetype type)
+{
+    const bool collect = CollectPrintout();
+    if (channel_)
+        channel_->OnPortClosed = nullptr;
+    channel_.reset();
+    corvane_.reset();
+    open_ = false;
+    type_ = type;
+    createInner();
+    setCollectPrintout(collect);
+}
+
+void TCorvane_Dll_Dde::createInner()
+{
+    if (dde()) {
+        corvane_ = std::make_unique<TCorvane>();
+        corvane_->Printout = &printout_;
+        corvane_->CollectPrintout = collect_;
+        bindCorvane();
+        return;
+    }
+    channel_ = std::make_unique<TKVChannel>(nullptr);
+    channel_->ChannelName = channelName_;
+    channel_->ConnectOnTimeout = true;
+    bindEvents();
+}
+
+void TCorvane_Dll_Dde::bindCorvane()
+{
+    TCorvane& c = *corvane_;
+    c.OnBeforeToggle = [this](TCorvane&) {
+        if (OnBeforeToggle)
+            OnBeforeToggle(*this);
+    };
+    c.OnAfterToggle = [this](TCorvane&) {
+        if (OnAfterToggle)
+            OnAfterToggle(*this);
+    };
+    c.OnOpened = [this](TCorvane&) {
+        if (OnOpened)
+            OnOpened(*this);
+    };
+    c.OnClosed = [this](TCorvane&) {
+        if (OnClosed)
+            OnClosed(*this);
+    };
+    // Looked up at each command, so a watcher detached for a while (the
+    // log-on lines) stays detached here too.
+    c.OnCommandSent = [this](const QString& text) { notifySent(sentCommand(text)); };
+}
+
+bool TCorvane_Dll_Dde::Connected() const
+{
+    return dde() ? corvane_->isOpen() : open_;
+}
+
+QString TCorvane_Dll_Dde::StatusText() const
+{
+    return dde() ? corvane_->StatusText() : statusText_;
+}
+
+QString TCorvane_Dll_Dde::StatusPanel() const
+{
+    return dde() ? corvane_->StatusPanel() : panelText_;
+}
+
+bool TCorvane_Dll_Dde::CollectPrintout() const
+{
+    return dde() ? corvane_->CollectPrintout : collect_;
+}
+
+void TCorvane_Dll_Dde::setCollectPrintout(bool on)
+{
+    collect_ = on;
+    if (dde())
+        corvane_->CollectPrintout = on;
+}
+
+bool TCorvane_Dll_Dde::PrintoutReady() const
+{
+    return dde() ? corvane_->PrintoutReady : printoutReady_;
+}
+
+void TCorvane_Dll_Dde::setPrintoutReady(bool ready)
+{
+    if (dde())
+        corvane_->PrintoutReady = ready;
+    else
+        printoutReady_ = ready;
+}
+
+bool TCorvane_Dll_Dde::ConfirmPending() const
+{
+    return dde() ? corvane_->ConfirmPending : confirmPending_;
+}
+
+void TCorvane_Dll_Dde::setConfirmPending(bool on)
+{
+    if (dde())
+        corvane_->ConfirmPending = on;
+    else
+        confirmPending_ = on;
 }
 
 void TCorvane_Dll_Dde::setStatus(const QString& text, bool showInPanel)
@@ -134,8 +247,12 @@ void TCorvane_Dll_Dde::notifySent(const QString& command)
         OnCommandSent(command);
 }
 
-void TCorvane_Dll_Dde::OpenChannel(int)
+void TCorvane_Dll_Dde::OpenChannel(int number)
 {
+    if (dde()) {
+        corvane_->OpenChannel(number);
+        return;
+    }
     // A refused open leaves the open channel as it was: its next command
     // needs no new connect.
     if (open_)
@@ -167,6 +284,10 @@ void TCorvane_Dll_Dde::OpenChannel(int)
 
 void TCorvane_Dll_Dde::CloseChannel()
 {
+    if (dde()) {
+        corvane_->CloseChannel();
+        return;
+    }
     promptSeen_ = false;
     if (channel_->Close()) {
         setStatus(QStringLiteral("Not connected "));
@@ -178,6 +299,10 @@ void TCorvane_Dll_Dde::CloseChannel()
 
 void TCorvane_Dll_Dde::SendCommand(const QString& terminalCommand)
 {
+    if (dde()) {
+        corvane_->SendCommand(terminalCommand);
+        return;
+    }
     if (!open_)
         fail(QString::fromLatin1(kNotCreated));
     printoutReady_ = false;
@@ -200,6 +325,10 @@ void TCorvane_Dll_Dde::SendCommand(const QString& terminalCommand)
 
 void TCorvane_Dll_Dde::ConnectExchange()
 {
+    if (dde()) {
+        corvane_->ConnectExchange();
+        return;
+    }
     if (!open_)
         fail(QString::fromLatin1(kNotCreated));
     connecting_ = true;
@@ -221,6 +350,10 @@ void TCorvane_Dll_Dde::ConnectExchange()
 
 void TCorvane_Dll_Dde::ReleaseExchange()
 {
+    if (dde()) {
+        corvane_->ReleaseExchange();
+        return;
+    }
     if (!open_)
         fail(QString::fromLatin1(kNotCreated));
     promptSeen_ = false;
@@ -228,8 +361,19 @@ void TCorvane_Dll_Dde::ReleaseExchange()
         fail(QString::fromLatin1(kReleaseFailed));
 }
 
+void TCorvane_Dll_Dde::ChooseMenuItem(int number)
+{
+    if (dde())
+        corvane_->chooseMenuItem(number);
+    else
+        Toggle();
+}
+
 void TCorvane_Dll_Dde::Toggle()
 {
+    // On KV_DDE a click only shows the channel menu.
+    if (dde())
+        return;
     if (OnBeforeToggle)
         OnBeforeToggle(*this);
     try {

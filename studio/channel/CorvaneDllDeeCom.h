@@ -3,24 +3,26 @@
 // The studio's one way to an exchange: open a channel, connect, send a
 // terminal command string, release, close; the printout is collected into a
 // list the users read, and every failure is raised as one kind of error.
-// This build reaches the exchange through the MML module (KV_DLL).
+// Underneath lies either the terminal program (KV_DDE, a TCorvane) or the MML
+// module (KV_DLL, a TKVChannel), never both.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
+#include "studio/channel/Corvanecom.h"
 #include "studio/channel/KVChannel.h"
+#include "studio/channel/link_error.h"
 #include "studio/runner/RunnerChannel.h"
 
 namespace mirabo::studio {
 
-class TKVCDDELinkError : public std::runtime_error {
+class TKVCDDELinkError : public KVLinkError {
 public:
     explicit TKVCDDELinkError(const QString& message)
-        : std::runtime_error(message.toStdString())
+        : KVLinkError(message)
     {
     }
 };
@@ -29,40 +31,50 @@ enum class TCorvanetype { KV_DDE = 0, KV_DLL = 1 };
 
 class TCorvane_Dll_Dde : public RunnerChannel {
 public:
-    // channelName: the channel ID string the MML channel is selected by.
-    explicit TCorvane_Dll_Dde(const QString& channelName);
+    // channelName: the channel ID string the MML channel is selected by
+    // (KV_DLL); the terminal's channel is chosen by number when opened.
+    explicit TCorvane_Dll_Dde(const QString& channelName, TCorvanetype type = TCorvanetype::KV_DLL);
     ~TCorvane_Dll_Dde() override;
 
-    TCorvanetype CorvaneType() const { return TCorvanetype::KV_DLL; }
+    TCorvanetype CorvaneType() const { return type_; }
+    // Frees the inner object of the old type and makes one of the new type.
+    void setCorvaneType(TCorvanetype type);
 
-    bool Connected() const override { return open_; }
+    bool Connected() const override;
     QStringList& Printout() override { return printout_; }
-    QString StatusText() const override { return statusText_; }
-    bool CollectPrintout() const override { return collect_; }
-    void setCollectPrintout(bool on) override { collect_ = on; }
-    bool PrintoutReady() const override { return printoutReady_; }
-    void setPrintoutReady(bool ready) override { printoutReady_ = ready; }
-    bool ConfirmPending() const { return confirmPending_; }
-    void setConfirmPending(bool on) { confirmPending_ = on; }
+    QString StatusText() const override;
+    bool CollectPrintout() const override;
+    void setCollectPrintout(bool on) override;
+    bool PrintoutReady() const override;
+    void setPrintoutReady(bool ready) override;
+    bool ConfirmPending() const;
+    void setConfirmPending(bool on);
     bool ErrorFlag() const { return errorFlag_; }
     // What status panel 0 shows; the incomplete-line notice is not shown.
-    QString StatusPanel() const { return panelText_; }
+    QString StatusPanel() const;
 
     void OpenChannel(int number);
     void CloseChannel() override;
     void SendCommand(const QString& terminalCommand) override;
     void ConnectExchange() override;
     void ReleaseExchange() override;
-    // The tool button's click: open when closed, close when open.
+    // The tool button's click (KV_DLL): open when closed, close when open.
     void Toggle();
+    // An item of the tool button's channel menu (KV_DDE; on KV_DLL the button
+    // has no menu and this is a click).
+    void ChooseMenuItem(int number);
 
     TKVChannel& channel() { return *channel_; }
+    TCorvane& corvane() { return *corvane_; }
 
     std::function<void(TCorvane_Dll_Dde&)> OnBeforeToggle, OnAfterToggle, OnOpened, OnClosed;
     // Every command handed to the module, as sent.
     std::function<void(const QString&)> OnCommandSent;
 
 private:
+    bool dde() const { return type_ == TCorvanetype::KV_DDE; }
+    void createInner();
+    void bindCorvane();
     void bindEvents();
     void setStatus(const QString& text, bool showInPanel = true);
     [[noreturn]] void fail(const QString& message);
@@ -70,7 +82,10 @@ private:
 
     // Owns the calls posted to run after a module notification.
     QObject context_;
+    TCorvanetype type_;
+    QString channelName_;
     std::unique_ptr<TKVChannel> channel_;
+    std::unique_ptr<TCorvane> corvane_;
     QStringList printout_;
     QString statusText_;
     QString panelText_;
@@ -89,5 +104,9 @@ private:
 // A terminal command string's MML command: what lies between the first "("
 // and the ")" after it.
 QString extractCommand(const QString& terminalCommand);
+
+// What a sent terminal command string means to a reader: the MML command of
+// a [Send(...)], the string itself otherwise.
+QString sentCommand(const QString& terminalCommand);
 
 }  // namespace mirabo::studio

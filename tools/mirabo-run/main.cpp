@@ -131,7 +131,8 @@ int run(const mirabo::run::Options& options)
 
     // Outlives the facade, whose channel reports its closing to it.
     mirabo::run::Transcript transcript;
-    TCorvane_Dll_Dde facade(QFileInfo(options.channelFile).absoluteFilePath());
+    TCorvane_Dll_Dde facade(QFileInfo(options.channelFile).absoluteFilePath(),
+        options.terminal != 0 ? TCorvanetype::KV_DDE : TCorvanetype::KV_DLL);
     facade.setCollectPrintout(true);
     int commandsSent = 0;
     facade.OnCommandSent = [&](const QString& command) {
@@ -150,6 +151,19 @@ int run(const mirabo::run::Options& options)
                 + QString::fromUtf8(e.what()));
         }
         print(QStringLiteral("channel open: ") + options.channelFile);
+    } else if (options.terminal != 0) {
+        const QString topic = QStringLiteral("Channel #%1").arg(options.terminal);
+        try {
+            facade.OpenChannel(options.terminal);
+        } catch (const KVLinkError& e) {
+            return fail(topic + QStringLiteral(": the terminal channel did not open: ")
+                + QString::fromUtf8(e.what()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        }
+        // The terminal answers the open even when its exchange does not; a
+        // run on a channel without a prompt would wait for ever.
+        if (facade.corvane().connectFailed())
+            return fail(topic + QStringLiteral(": the terminal's exchange did not answer"));
+        print(QStringLiteral("channel open: terminal ") + topic);
     }
 
     RunUi ui(objects, answers);
@@ -183,7 +197,7 @@ int run(const mirabo::run::Options& options)
     QString channelError;
     try {
         runner.RunFromStart();
-    } catch (const TKVCDDELinkError& e) {
+    } catch (const KVLinkError& e) {
         channelError = QString::fromUtf8(e.what());
     }
     watch.stop();

@@ -5,10 +5,11 @@
 namespace mirabo::run {
 
 const char* const usage
-    = "usage: mirabo-run --seqdir DIR --channel FILE.chn [--simulate] [--answers FILE] [--transcript FILE]\n"
-      "                  [--http-response FILE] SEQ.SEQ\n"
+    = "usage: mirabo-run --seqdir DIR (--channel FILE.chn | --terminal N) [--simulate] [--answers FILE]\n"
+      "                  [--transcript FILE] [--http-response FILE] SEQ.SEQ\n"
       "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
       "  --channel FILE    the channel file of the exchange\n"
+      "  --terminal N      channel N (1-9) of the terminal program (org.mirabo.dde.CORVANE)\n"
       "  --simulate        run without sending commands (no channel needed)\n"
       "  --answers FILE    answers for the script input boxes, one a line\n"
       "  --transcript FILE write the dialogue with the exchange to FILE, in the\n"
@@ -43,6 +44,16 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
         } else if (arg == u"--channel") {
             if (!value(options.channelFile))
                 return std::nullopt;
+        } else if (arg == u"--terminal") {
+            QString number;
+            if (!value(number))
+                return std::nullopt;
+            bool ok = false;
+            options.terminal = number.toInt(&ok);
+            if (!ok || options.terminal < 1 || options.terminal > 9) {
+                error = QStringLiteral("--terminal needs a channel number from 1 to 9");
+                return std::nullopt;
+            }
         } else if (arg == u"--answers") {
             if (!value(options.answersFile))
                 return std::nullopt;
@@ -66,8 +77,17 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
         error = QStringLiteral("--seqdir and a sequence are required");
         return std::nullopt;
     }
-    if (options.channelFile.isEmpty() && !options.simulate) {
-        error = QStringLiteral("--channel is required unless --simulate");
+    if (!options.channelFile.isEmpty() && options.terminal != 0) {
+        error = QStringLiteral("--channel and --terminal exclude each other");
+        return std::nullopt;
+    }
+    if (options.channelFile.isEmpty() && options.terminal == 0 && !options.simulate) {
+        error = QStringLiteral("--channel or --terminal is required unless --simulate");
+        return std::nullopt;
+    }
+    // The terminal program holds the dialogue with the exchange.
+    if (options.terminal != 0 && !options.transcriptFile.isEmpty()) {
+        error = QStringLiteral("--transcript needs --channel");
         return std::nullopt;
     }
     return options;

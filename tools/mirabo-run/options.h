@@ -10,6 +10,7 @@ namespace mirabo::run {
 struct Options {
     QString seqDir;
     QString channelFile;
+    int terminal = 0;  // the terminal program's channel number; 0: none
     QString answersFile;
     QString transcriptFile;
     QString sequence;

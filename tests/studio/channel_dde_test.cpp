@@ -1,0 +1,454 @@
+// The channel facade over the terminal program: a private session bus, the
+// stand-in terminal mirabo-terminal serving org.mirabo.dde.CORVANE, and
+// behind it mml-sim on loopback reached through a channel file. The client's
+// reactions to texts a real terminal sends only at awkward moments are shown
+// against dde-script-terminal, which answers from a script.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include "itumml.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+#include "studio/channel/CorvaneDllDeeCom.h"
+#include "tests/studio/dde_bus.h"
+#include "tests/studio/qt_printers.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using mirabo::studio::EKVDDELinkError;
+using mirabo::studio::TCorvane_Dll_Dde;
+using mirabo::studio::TCorvanetype;
+using mirabo::studio::TKVChannel;
+using mirabo::test::binary;
+using mirabo::test::PrivateBus;
+using mirabo::test::Process;
+using mirabo::test::Simulator;
+
+const QString kService = QStringLiteral("org.mirabo.dde.CORVANE");
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+{
+    TKVChannel::pumpMessages(ms, condition);
+    return condition();
+}
+
+std::string writeChannelFile(const std::string& file, uint16_t port)
+{
+    Process make({binary("mirabo-chn"), "new", file, "--name", "sim", "--id",
+                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
+                     std::string(ITUMML_FILE) + ":0"},
+        true);
+    const std::string output = make.readAll();
+    EXPECT_EQ(make.wait(), 0) << output;
+    return file;
+}
+
+// The non-empty lines the exchange received, in order, from its transcript: the
+// client's records ("C CONN TIME TEXT", bytes escaped) joined and cut at
+// each carriage return.
+std::vector<std::string> linesReceived(const std::string& transcript)
+{
+    std::string typed;
+    for (const QString& record : QString::fromStdString(mirabo::test::readFile(transcript)).split(u'\n')) {
+        if (!record.startsWith(QLatin1String("C ")))
+            continue;
+        const QStringList fields = record.split(u' ');
+        if (fields.size() >= 4)
+            typed += record.section(u' ', 3).toStdString();
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t cr = typed.find("\\r"); cr != std::string::npos; cr = typed.find("\\r", start)) {
+        std::string line = typed.substr(start, cr - start);
+        for (const char* lead : {"\\n", "\\x00"})
+            while (line.starts_with(lead))
+                line.erase(0, std::string(lead).size());
+        // An empty line is the target driver asking for a prompt.
+        if (!line.empty())
+            lines.push_back(line);
+        start = cr + 2;
+    }
+    return lines;
+}
+
+// mml-sim with a transcript, and a channel file for it.
+struct Exchange {
+    explicit Exchange(const mirabo::test::TempDir& dir, std::vector<std::string> options = {})
+        : transcript(dir.file("sim.transcript"))
+        , sim([&] {
+            options.insert(options.end(), {"--transcript", transcript});
+            return options;
+        }())
+        , channelFile(writeChannelFile(dir.file("sim.chn"), sim.port()))
+    {
+    }
+    // Ends mml-sim, which writes out its transcript.
+    std::vector<std::string> received()
+    {
+        sim.process().terminate();
+        return linesReceived(transcript);
+    }
+
+    std::string transcript;
+    Simulator sim;
+    std::string channelFile;
+};
+
+// A program that serves the terminal's bus name, started by the test: it is
+// ready once it printed its first line.
+std::unique_ptr<Process> startServer(const std::vector<std::string>& argv)
+{
+    auto server = std::make_unique<Process>(argv);
+    const std::optional<std::string> first = server->readLine();
+    EXPECT_TRUE(first.has_value()) << argv.front() << " did not come up";
+    return server;
+}
+
+}  // namespace
+
+namespace {
+
+class TerminalChannel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        terminal_ = startServer({binary("mirabo-terminal"), "--channel", "1=" + exchange_.channelFile});
+        facade_.setCollectPrintout(true);
+        facade_.OnCommandSent = [this](const QString& command) { sent_.append(command); };
+    }
+
+    // Sends as the runner does and waits for the printout.
+    QStringList exchange(const QString& terminalCommand)
+    {
+        facade_.Printout().clear();
+        facade_.setPrintoutReady(false);
+        facade_.SendCommand(terminalCommand);
+        EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); })) << terminalCommand.toStdString();
+        return facade_.Printout();
+    }
+
+    PrivateBus bus_;
+    mirabo::test::TempDir dir_;
+    Exchange exchange_{dir_};
+    std::unique_ptr<Process> terminal_;
+    TCorvane_Dll_Dde facade_{QString(), TCorvanetype::KV_DDE};
+    QStringList sent_;
+};
+
+TEST_F(TerminalChannel, OpensConnectsAndCollectsThePrintoutOfEachCommand)
+{
+    QStringList events;
+    facade_.OnOpened = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("opened")); };
+    facade_.OnClosed = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("closed")); };
+    facade_.OpenChannel(1);
+    ASSERT_TRUE(facade_.Connected());
+    EXPECT_TRUE(facade_.corvane().isConnected());
+    EXPECT_TRUE(facade_.corvane().promptSeen());
+    EXPECT_FALSE(facade_.corvane().connectFailed());
+
+    struct Case {
+        const char* terminalCommand;
+        const char* reported;  // what the command watcher hears
+        const char* line;      // a line of the answer
+    };
+    const Case cases[] = {
+        {"[Send(DISPSUB:DN=2001;)]", "DISPSUB:DN=2001;", "2001        ACTIVE     ORDINARY   0-0-1-1"},
+        // Not a bracketed command: the terminal types it as it is.
+        {"DISPTIME;", "DISPTIME;", "EXCHANGE TIME DISPLAYED IN THE HEADER LINE"},
+        {"[Send(HELP;)]", "HELP;", "DISPTIME                 DATE AND TIME OF THE EXCHANGE"},
+    };
+    for (const Case& c : cases) {
+        sent_.clear();
+        const QStringList printout = exchange(QString::fromLatin1(c.terminalCommand));
+        EXPECT_EQ(sent_, QStringList{QString::fromLatin1(c.reported)});
+        EXPECT_TRUE(printout.contains(QString::fromLatin1(c.line))) << c.terminalCommand << "\n"
+                                                                    << printout.join(u'\n').toStdString();
+        EXPECT_TRUE(printout.contains(QStringLiteral("END"))) << c.terminalCommand;
+        // The runner goes on when the panel shows the prompt.
+        EXPECT_EQ(facade_.StatusText(), QStringLiteral("Prompt found")) << c.terminalCommand;
+    }
+
+    facade_.CloseChannel();
+    EXPECT_FALSE(facade_.Connected());
+    EXPECT_EQ(facade_.StatusText(), QStringLiteral("No connection"));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("opened"), QStringLiteral("closed")}));
+    EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"DISPSUB:DN=2001;", "DISPTIME;", "HELP;"}));
+}
+
+TEST_F(TerminalChannel, ConfirmedCommandSendsASemicolonAtTheNextPrompt)
+{
+    facade_.OpenChannel(1);
+    facade_.Printout().clear();
+    facade_.setPrintoutReady(false);
+    facade_.SendCommand(QStringLiteral("[*Send(DISPTIME;)]"));
+    EXPECT_TRUE(facade_.ConfirmPending());
+    EXPECT_TRUE(waitFor([this] { return !facade_.ConfirmPending(); }));
+    // The prompt after DISPTIME went to the confirmation; the one after ";"
+    // ends the printout.
+    EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); }));
+    EXPECT_EQ(sent_, (QStringList{QStringLiteral("DISPTIME;"), QStringLiteral(";")}));
+    facade_.CloseChannel();
+    EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"DISPTIME;", ";"}));
+}
+
+TEST_F(TerminalChannel, OpeningTwiceFailsAndLeavesTheChannelOpen)
+{
+    facade_.OpenChannel(1);
+    try {
+        facade_.OpenChannel(1);
+        FAIL() << "no error";
+    } catch (const EKVDDELinkError& error) {
+        EXPECT_STREQ(error.what(), "DDE Communication already created.");
+    }
+    EXPECT_EQ(facade_.StatusPanel(), QStringLiteral("DDE Communication already created."));
+    EXPECT_TRUE(facade_.Connected());
+    EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
+}
+
+TEST_F(TerminalChannel, OperationsOnAClosedChannelFail)
+{
+    const std::function<void(TCorvane_Dll_Dde&)> operations[] = {
+        [](TCorvane_Dll_Dde& f) { f.SendCommand(QStringLiteral("[Send(DISPTIME;)]")); },
+        [](TCorvane_Dll_Dde& f) { f.ConnectExchange(); },
+        [](TCorvane_Dll_Dde& f) { f.ReleaseExchange(); },
+        [](TCorvane_Dll_Dde& f) { f.CloseChannel(); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation(facade_);
+            ADD_FAILURE() << "no error";
+        } catch (const EKVDDELinkError& error) {
+            EXPECT_STREQ(error.what(), "DDE Communication not created.");
+            EXPECT_EQ(facade_.StatusText(), QStringLiteral("DDE Communication not created."));
+        }
+    }
+    EXPECT_TRUE(sent_.isEmpty());
+    EXPECT_TRUE(exchange_.received().empty());
+}
+
+TEST_F(TerminalChannel, ReleaseReachesTheExchangeAndTheChannelGoesOn)
+{
+    facade_.OpenChannel(1);
+    facade_.Printout().clear();
+    facade_.ReleaseExchange();
+    // The exchange's answer comes back as the terminal's output.
+    EXPECT_TRUE(
+        waitFor([this] { return facade_.Printout().contains(QStringLiteral("CONNECTION RELEASED")); }));
+    EXPECT_TRUE(
+        exchange(QStringLiteral("[Send(DISPSUB:DN=2001;)]")).contains(QStringLiteral("SUBSCRIBER DATA")));
+    EXPECT_TRUE(facade_.corvane().isConnected());
+    facade_.CloseChannel();
+    EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"END;", "DISPSUB:DN=2001;"}));
+}
+
+TEST_F(TerminalChannel, ChoosingAnotherChannelClosesTheOldOneFirst)
+{
+    // Channel 3 is the same exchange under another number.
+    terminal_.reset();
+    terminal_ = startServer({binary("mirabo-terminal"), "--channel", "1=" + exchange_.channelFile,
+        "--channel", "3=" + exchange_.channelFile});
+    QStringList events;
+    facade_.OnOpened = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("opened")); };
+    facade_.OnClosed = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("closed")); };
+    int toggles = 0;
+    facade_.OnAfterToggle = [&](TCorvane_Dll_Dde&) { ++toggles; };
+    facade_.ChooseMenuItem(1);
+    facade_.ChooseMenuItem(3);
+    EXPECT_EQ(
+        events, (QStringList{QStringLiteral("opened"), QStringLiteral("closed"), QStringLiteral("opened")}));
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(facade_.Connected());
+    EXPECT_TRUE(facade_.corvane().toolButtonEnabled());
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(facade_.corvane().menuChecked(n), n == 3) << n;
+    // Choosing the checked item again closes it.
+    facade_.ChooseMenuItem(3);
+    EXPECT_FALSE(facade_.Connected());
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_FALSE(facade_.corvane().menuChecked(n)) << n;
+}
+
+TEST(TerminalChannelOpen, AChannelNobodyServesIsNotOpened)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    Exchange exchange(dir);
+    struct Case {
+        bool terminal;  // a terminal runs, with channel 1 set
+        int number;
+    };
+    for (const Case c : {Case{false, 4}, Case{true, 5}}) {
+        std::unique_ptr<Process> terminal;
+        if (c.terminal)
+            terminal = startServer({binary("mirabo-terminal"), "--channel", "1=" + exchange.channelFile});
+        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        try {
+            facade.OpenChannel(c.number);
+            ADD_FAILURE() << "opened channel " << c.number;
+        } catch (const EKVDDELinkError& error) {
+            EXPECT_EQ(error.what(),
+                "Please, start up Corvane or\rset channel #" + std::to_string(c.number) + "  first.");
+        }
+        EXPECT_FALSE(facade.Connected());
+    }
+}
+
+// When nobody serves the name, the client starts the program named by the
+// service in lower case, with the topic, and tries once more.
+TEST(TerminalChannelOpen, StartsTheTerminalWhenNobodyServesIt)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    Exchange exchange(dir);
+    const std::filesystem::path programs = dir.path() / "programs";
+    std::filesystem::create_directory(programs);
+    std::filesystem::create_symlink(binary("mirabo-terminal"), programs / "corvane");
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+    setenv("PATH", (programs.string() + ":" + path).c_str(), 1);
+    // The started terminal finds channel 2 in the user's settings.
+    ASSERT_TRUE(mirabo::Settings::setValue(mirabo::Settings::Scope::User,
+        QStringLiteral("Software\\Mirabo\\Terminal"), QStringLiteral("Channel2"),
+        QString::fromStdString(exchange.channelFile)));
+
+    {
+        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        facade.setCollectPrintout(true);
+        facade.OpenChannel(2);
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(facade.Connected());
+        EXPECT_TRUE(facade.corvane().promptSeen());
+        facade.Printout().clear();
+        facade.setPrintoutReady(false);
+        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        EXPECT_TRUE(waitFor([&] { return facade.PrintoutReady(); }));
+        EXPECT_TRUE(facade.Printout().contains(QStringLiteral("EXECUTED")));
+    }
+    const std::optional<pid_t> started = bus.ownerPid(kService);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*started) + "/exe"),
+        std::filesystem::canonical(binary("mirabo-terminal")));
+    kill(*started, SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return !mirabo::processExists(*started); }));
+    EXPECT_EQ(exchange.received(), std::vector<std::string>{"DISPTIME;"});
+}
+
+// The client's flags after a status text: a stand-in that answers [Status]
+// with the text of the case, also while the client is connected.
+TEST(TerminalChannelFlags, AStatusTextSetsTheConnectionFlags)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    struct Case {
+        const char* status;
+        bool connected;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"Trying", true, true},  // the last known state still holds
+        {"Released", false, false},
+        {"Connected", true, true},
+        {"Port closed", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string script = dir.file("script.txt");
+        mirabo::test::writeFile(script,
+            "[Connect]\tStatus\tConnected\n"
+            "[Connect]\tEvent\tPrompt found\n"
+            "[Status]\tStatus\t"
+                + std::string(c.status) + "\n");
+        std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        facade.OpenChannel(1);
+        ASSERT_TRUE(facade.corvane().isConnected() && facade.corvane().promptSeen()) << c.status;
+        facade.corvane().StatusQuery();
+        EXPECT_TRUE(waitFor([&] { return facade.StatusText() == QString::fromLatin1(c.status); }))
+            << c.status;
+        EXPECT_EQ(facade.corvane().isConnected(), c.connected) << c.status;
+        EXPECT_EQ(facade.corvane().promptSeen(), c.prompt) << c.status;
+
+        // Without the prompt the next command connects first.
+        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        std::vector<std::string> executed;
+        while (executed.empty() || executed.back() != "exec: [Send(DISPTIME;)]") {
+            const std::optional<std::string> line = terminal->readLine();
+            ASSERT_TRUE(line.has_value()) << c.status;
+            if (line->starts_with("exec: "))
+                executed.push_back(*line);
+        }
+        // After the query (the last [Status]), a [Connect] or not.
+        const auto query = std::find(executed.rbegin(), executed.rend(), "exec: [Status]");
+        ASSERT_NE(query, executed.rend());
+        EXPECT_EQ(std::find(executed.rbegin(), query, "exec: [Connect]") != query, !c.prompt) << c.status;
+    }
+}
+
+TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string script = dir.file("script.txt");
+    mirabo::test::writeFile(script,
+        "[Connect]\tStatus\tConnected\n"
+        "[Connect]\tEvent\tPrompt found\n"
+        "[Maximize]\tEvent\tPrompt found\n");
+    std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+    TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+    facade.OpenChannel(1);
+    facade.setPrintoutReady(false);
+    facade.SendCommand(QStringLiteral("[*Maximize]"));
+    EXPECT_TRUE(waitFor([&] { return !facade.ConfirmPending(); }));
+    // The prompt went to the confirmation, not to a printout.
+    EXPECT_FALSE(facade.PrintoutReady());
+    std::vector<std::string> executed;
+    while (executed.size() < 2 || executed.back() != "exec: [Send(;)]]") {
+        const std::optional<std::string> line = terminal->readLine();
+        ASSERT_TRUE(line.has_value());
+        if (line->starts_with("exec: ["))
+            executed.push_back(*line);
+    }
+    EXPECT_EQ(std::vector<std::string>(executed.end() - 2, executed.end()),
+        (std::vector<std::string>{"exec: [Maximize]", "exec: [Send(;)]]"}));
+}
+
+// The demo run through the terminal sends what the run over the channel file
+// sends and ends the same way.
+TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    Exchange exchange(dir, {"--table", MIRABO_SOURCE_DIR "/examples/demo.tbl"});
+    std::unique_ptr<Process> terminal
+        = startServer({binary("mirabo-terminal"), "--channel", "4=" + exchange.channelFile});
+
+    auto run = [](const std::vector<std::string>& channel, std::vector<std::string>& lines) {
+        std::vector<std::string> argv{binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo"};
+        argv.insert(argv.end(), channel.begin(), channel.end());
+        argv.push_back("MAIN.SEQ");
+        Process program(argv, true);
+        const std::string output = program.readAll(std::chrono::seconds(120));
+        for (const QString& line : QString::fromStdString(output).split(u'\n'))
+            if (line.startsWith(QLatin1String("send: ")) || line.startsWith(QLatin1String("summary: ")))
+                lines.push_back(line.toStdString());
+        const int status = program.wait();
+        EXPECT_EQ(status, 0) << output;
+        return status;
+    };
+    std::vector<std::string> overTerminal;
+    std::vector<std::string> overChannel;
+    run({"--terminal", "4"}, overTerminal);
+    terminal.reset();
+    run({"--channel", exchange.channelFile}, overChannel);
+    ASSERT_FALSE(overTerminal.empty());
+    EXPECT_TRUE(overTerminal.back().ends_with("result OK")) << overTerminal.back();
+    EXPECT_EQ(overTerminal, overChannel);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "tools/mirabo-terminal/terminal.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+#include "studio/channel/KVChannel.h"
+
+namespace mirabo::terminal {
+
+using studio::TKVChannel;
+
+namespace {
+
+// What the Status item says; a client takes a text holding "Conne" for a
+// connection, so no other text may hold it.
+const QString statusTrying = QStringLiteral("Trying");
+const QString statusConnected = QStringLiteral("Connected");
+const QString statusReleased = QStringLiteral("Released");
+const QString statusIdle = QStringLiteral("Idle");
+const QString statusPortClosed = QStringLiteral("Port closed");
+const QString eventPrompt = QStringLiteral("Prompt found");
+
+void log(const QString& text)
+{
+    std::fprintf(stderr, "mirabo-terminal: %s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+struct Terminal::Channel {
+    int number = 0;
+    QString topic;
+    QString file;
+    std::unique_ptr<TKVChannel> mml;
+    // The exchange showed its prompt and nothing was sent since.
+    bool atPrompt = false;
+};
+
+int topicNumber(const QString& topic)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Channel #([1-9][0-9]{0,3})$"));
+    const QRegularExpressionMatch match = pattern.match(topic);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+Command parseCommand(const QString& text)
+{
+    Command command;
+    if (!text.startsWith(QLatin1Char('['))) {
+        command.argument = text;
+        return command;
+    }
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype bracket = text.indexOf(QLatin1Char(']'));
+    if (open >= 0 && (bracket < 0 || open < bracket)) {
+        command.name = text.mid(1, open - 1);
+        const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+        command.argument = close > open ? text.mid(open + 1, close - open - 1) : text.mid(open + 1);
+    } else {
+        command.name = text.mid(1, bracket < 0 ? -1 : bracket - 1);
+    }
+    command.name = command.name.trimmed();
+    return command;
+}
+
+Terminal::Terminal(std::map<int, QString> channelFiles)
+    : server_(dde::ServerHandler{
+        [this](int conversation, const QString& topic, QString& error) {
+            return connectTopic(conversation, topic, error);
+        },
+        nullptr,
+        [this](int conversation, const QString& command) { execute(conversation, command); },
+        [this](int conversation) { conversationEnded(conversation); },
+    })
+{
+    for (const auto& [number, file] : channelFiles) {
+        auto channel = std::make_unique<Channel>();
+        channel->number = number;
+        channel->topic = QStringLiteral("Channel #%1").arg(number);
+        channel->file = QFileInfo(file).absoluteFilePath();
+        channels_[number] = std::move(channel);
+    }
+}
+
+Terminal::~Terminal()
+{
+    // The server's last calls reach the channels, so it goes first.
+    server_.stop();
+    channels_.clear();
+}
+
+bool Terminal::start(const QString& service, QString& error)
+{
+    return server_.start(service, error);
+}
+
+void Terminal::announce(Channel& channel, const QString& item, const QString& text)
+{
+    server_.change(channel.topic, item, text);
+}
+
+bool Terminal::openChannel(Channel& channel, QString& error)
+{
+    if (channel.mml && channel.mml->ChannelID != 0)
+        return true;
+    drop(channel);
+    channel.mml = std::make_unique<TKVChannel>(nullptr);
+    channel.mml->ChannelName = channel.file;
+    // One connect request per [Connect]: the client repeats it and waits.
+    channel.mml->TimeOut = 0;
+    bind(channel);
+    if (channel.mml->Open(false))
+        return true;
+    error = QStringLiteral("channel #%1 (%2) does not open").arg(channel.number).arg(channel.file);
+    channel.mml.reset();
+    return false;
+}
+
+void Terminal::bind(Channel& channel)
+{
+    TKVChannel& mml = *channel.mml;
+    Channel* c = &channel;
+    mml.OnTrying = [this, c](TKVChannel&) {
+        c->atPrompt = false;
+        announce(*c, itemStatus, statusTrying);
+    };
+    mml.OnConnected = [this, c](TKVChannel&) { announce(*c, itemStatus, statusConnected); };
+    mml.OnReleased = [this, c](TKVChannel&) {
+        c->atPrompt = false;
+        announce(*c, itemStatus, statusReleased);
+    };
+    mml.OnPortClosed = [this, c](TKVChannel&) {
+        c->atPrompt = false;
+        announce(*c, itemStatus, statusPortClosed);
+    };
+    mml.OnPrompt = [this, c](TKVChannel&, const MMLMSG&, bool) {
+        c->atPrompt = true;
+        announce(*c, itemEvent, eventPrompt);
+    };
+    mml.OnReceived
+        = [this, c](TKVChannel& m, const MMLSINKMSG&) { announce(*c, itemOutput, m.LastReceived); };
+}
+
+bool Terminal::connectTopic(int conversation, const QString& topic, QString& error)
+{
+    const auto it = channels_.find(topicNumber(topic));
+    if (it == channels_.end()) {
+        error = QStringLiteral("%1 is not set").arg(topic);
+        return false;
+    }
+    if (!openChannel(*it->second, error)) {
+        log(error);
+        return false;
+    }
+    conversations_[conversation] = it->first;
+    return true;
+}
+
+void Terminal::conversationEnded(int conversation)
+{
+    const auto it = conversations_.find(conversation);
+    if (it == conversations_.end())
+        return;
+    const int number = it->second;
+    conversations_.erase(it);
+    for (const auto& entry : conversations_)
+        if (entry.second == number)
+            return;
+    // Nobody uses the channel any more: it is free for other programs.
+    drop(*channels_.at(number));
+}
+
+void Terminal::drop(Channel& channel)
+{
+    if (channel.mml) {
+        // Closing on purpose is no news for the clients.
+        channel.mml->OnPortClosed = nullptr;
+        channel.mml.reset();
+    }
+    channel.atPrompt = false;
+}
+
+void Terminal::execute(int conversation, const QString& text)
+{
+    const auto it = conversations_.find(conversation);
+    if (it == conversations_.end())
+        return;
+    Channel& channel = *channels_.at(it->second);
+    const Command command = parseCommand(text);
+    const QString name = command.name.toLower();
+    if (command.name.isEmpty() && !text.startsWith(QLatin1Char('['))) {
+        send(channel, text);
+    } else if (name == u"send") {
+        send(channel, command.argument);
+    } else if (name == u"connect") {
+        connect(channel);
+    } else if (name == u"release") {
+        if (channel.mml)
+            channel.mml->Release();
+    } else if (name == u"status") {
+        status(channel);
+    } else if (name == u"break") {
+        if (channel.mml && channel.mml->ChannelID != 0)
+            MML_ISource_Break(channel.mml->ChannelID);
+    } else if (name == u"activate" || name == u"restore" || name == u"minimize" || name == u"maximize"
+        || name == u"logopen" || name == u"logclose") {
+        // Window and log commands: this terminal has neither.
+    } else {
+        log(QStringLiteral("%1: unknown command %2").arg(channel.topic, text));
+    }
+}
+
+void Terminal::send(Channel& channel, QString text)
+{
+    // The line end is the target driver's to add.
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    QString error;
+    if (!openChannel(channel, error)) {
+        announce(channel, itemStatus, statusPortClosed);
+        return;
+    }
+    channel.atPrompt = false;
+    if (!channel.mml->Send(text))
+        log(QStringLiteral("%1: not sent: %2").arg(channel.topic, channel.mml->LastError));
+}
+
+void Terminal::connect(Channel& channel)
+{
+    QString error;
+    if (!openChannel(channel, error)) {
+        log(error);
+        announce(channel, itemStatus, statusPortClosed);
+        return;
+    }
+    uint32_t bits = 0;
+    const bool connected = MML_ISource_Status(channel.mml->ChannelID, &bits) && (bits & MMLSTATUS_CONNECTED);
+    if (!connected) {
+        channel.mml->Connect();
+        return;
+    }
+    // Already connected: a new client learns the state it would have heard.
+    announce(channel, itemStatus, statusConnected);
+    if (channel.atPrompt)
+        announce(channel, itemEvent, eventPrompt);
+}
+
+void Terminal::status(Channel& channel)
+{
+    uint32_t bits = 0;
+    if (!channel.mml || channel.mml->ChannelID == 0)
+        announce(channel, itemStatus, statusPortClosed);
+    else if (MML_ISource_Status(channel.mml->ChannelID, &bits) && (bits & MMLSTATUS_CONNECTED))
+        announce(channel, itemStatus, statusConnected);
+    else
+        announce(channel, itemStatus, statusIdle);
+}
+
+}  // namespace mirabo::terminal
