@@ -451,4 +451,34 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
     EXPECT_EQ(overTerminal, overChannel);
 }
 
+TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    Exchange exchange(dir);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--terminal", "0"}, "--terminal needs a channel number from 1 to 9"},
+        {{"--terminal", "2", "--channel", exchange.channelFile},
+            "--channel and --terminal exclude each other"},
+        // Nobody serves the terminal's name and there is no program to start.
+        {{"--terminal", "7"},
+            "Channel #7: the terminal channel did not open: Please, start up Corvane or set "
+            "channel #7  first."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back("MAIN.SEQ");
+        Process program(argv, true);
+        const std::string output = program.readAll();
+        EXPECT_EQ(program.wait(), 2) << output;
+        EXPECT_NE(output.find(std::string("mirabo-run: ") + c.message), std::string::npos) << output;
+    }
+    EXPECT_TRUE(exchange.received().empty());
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
         return std::nullopt;
     }
     if (options.channelFile.isEmpty() && options.terminal == 0 && !options.simulate) {
-        error = QStringLiteral("--channel or --terminal is required unless --simulate");
+        error = QStringLiteral("--channel is required unless --terminal or --simulate");
         return std::nullopt;
     }
     // The terminal program holds the dialogue with the exchange.
