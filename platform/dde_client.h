@@ -24,6 +24,8 @@ public:
     bool open(const QString& service, const QString& topic);
     void close();
     bool isOpen() const { return !path_.isEmpty(); }
+    // The conversation's object on the server; empty when none is open.
+    QString conversationPath() const { return path_; }
 
     bool poke(const QString& item, const QString& text);
     bool advise(const QString& item);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QStringList>
 #include <algorithm>
 #include <csignal>
@@ -13,6 +15,8 @@
 #include <memory>
 
 #include "itumml.h"
+#include "platform/dde_bus.h"
+#include "platform/dde_client.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
@@ -479,6 +483,46 @@ TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)
         EXPECT_NE(output.find(std::string("mirabo-run: ") + c.message), std::string::npos) << output;
     }
     EXPECT_TRUE(exchange.received().empty());
+}
+
+// The exchange's channel is the client's alone: another program on the bus
+// cannot drive a conversation it did not open.
+TEST(TerminalConversation, OnlyTheClientThatOpenedAConversationMayUseIt)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string script = dir.file("script.txt");
+    mirabo::test::writeFile(script, "");
+    std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+    mirabo::dde::Client owner;
+    ASSERT_TRUE(owner.open(QStringLiteral("CORVANE"), QStringLiteral("Channel #1")))
+        << owner.lastError().toStdString();
+
+    QDBusConnection intruder
+        = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("intruder"));
+    ASSERT_TRUE(intruder.isConnected());
+    for (const char* method : {"Execute", "Poke", "Advise", "Disconnect"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, owner.conversationPath(),
+            mirabo::dde::conversationInterface, QString::fromLatin1(method));
+        if (QLatin1String(method) == QLatin1String("Poke"))
+            call << QStringLiteral("ClientName") << QStringLiteral("intruder");
+        else if (QLatin1String(method) != QLatin1String("Disconnect"))
+            call << QStringLiteral("[Send(DLTSUB:DN=2001;)]");
+        const QDBusMessage reply = intruder.call(call);
+        EXPECT_EQ(reply.errorName(), mirabo::dde::errorAccessDenied) << method;
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+
+    // The conversation is still the owner's, and nothing of the intruder's
+    // reached the terminal.
+    ASSERT_TRUE(owner.execute(QStringLiteral("[Status]")));
+    std::vector<std::string> heard;
+    while (heard.empty() || heard.back() != "exec: [Status]") {
+        const std::optional<std::string> line = terminal->readLine();
+        ASSERT_TRUE(line.has_value());
+        heard.push_back(*line);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"topic: Channel #1", "exec: [Status]"}));
 }
 
 }  // namespace
