@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "studio/channel/KVChannel.h"
+#include "studio/runner/RunnerChannel.h"
 
 namespace mirabo::studio {
 
@@ -201,6 +202,10 @@ void TCorvane::statusChanged(const QString& text)
     // While the terminal tries, the last known state still holds.
     if (text.contains(QLatin1String("Trying")))
         return;
+    // A port that closed answers no command: whoever waits for the printout
+    // must hear of it (it then reads the status), or wait for ever.
+    if (text == statusPortClosed)
+        PrintoutReady = true;
     if (text.contains(QLatin1String("Conne"))) {
         connected_ = true;
     } else {

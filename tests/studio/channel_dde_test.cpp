@@ -253,6 +253,19 @@ TEST_F(TerminalChannel, ReleaseReachesTheExchangeAndTheChannelGoesOn)
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"END;", "DISPSUB:DN=2001;"}));
 }
 
+TEST_F(TerminalChannel, AHangUpEndsTheWaitAndTheNextCommandOpensThePortAgain)
+{
+    facade_.OpenChannel(1);
+    // mml-sim hangs up on EXIT.
+    exchange(QStringLiteral("[Send(EXIT;)]"));
+    EXPECT_EQ(facade_.StatusText(), QStringLiteral("Port closed"));
+    EXPECT_FALSE(facade_.corvane().isConnected());
+    EXPECT_FALSE(facade_.corvane().promptSeen());
+    EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
+    facade_.CloseChannel();
+    EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"EXIT;", "DISPTIME;"}));
+}
+
 TEST_F(TerminalChannel, ChoosingAnotherChannelClosesTheOldOneFirst)
 {
     // Channel 3 is the same exchange under another number.
