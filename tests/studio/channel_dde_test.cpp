@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <csignal>
@@ -241,11 +242,10 @@ TEST_F(TerminalChannel, OperationsOnAClosedChannelFail)
 TEST_F(TerminalChannel, ReleaseReachesTheExchangeAndTheChannelGoesOn)
 {
     facade_.OpenChannel(1);
-    facade_.Printout().clear();
+    facade_.setPrintoutReady(false);
     facade_.ReleaseExchange();
-    // The exchange's answer comes back as the terminal's output.
-    EXPECT_TRUE(
-        waitFor([this] { return facade_.Printout().contains(QStringLiteral("CONNECTION RELEASED")); }));
+    // mml-sim shows its prompt again after the release.
+    EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); }));
     EXPECT_TRUE(
         exchange(QStringLiteral("[Send(DISPSUB:DN=2001;)]")).contains(QStringLiteral("SUBSCRIBER DATA")));
     EXPECT_TRUE(facade_.corvane().isConnected());
@@ -435,8 +435,8 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
         (std::vector<std::string>{"exec: [Maximize]", "exec: [Send(;)]]"}));
 }
 
-// The demo run through the terminal sends what the run over the channel file
-// sends and ends the same way.
+// The demo run through the terminal is the run over the channel file: the
+// same objects, commands, printouts and result.
 TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
 {
     PrivateBus bus;
@@ -451,9 +451,11 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
         argv.push_back("MAIN.SEQ");
         Process program(argv, true);
         const std::string output = program.readAll(std::chrono::seconds(120));
-        for (const QString& line : QString::fromStdString(output).split(u'\n'))
-            if (line.startsWith(QLatin1String("send: ")) || line.startsWith(QLatin1String("summary: ")))
-                lines.push_back(line.toStdString());
+        // Everything but the channel's name and the exchange's clock.
+        static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        for (QString line : QString::fromStdString(output).split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("channel open: ")))
+                lines.push_back(line.replace(clock, QStringLiteral("hh:mm:ss")).toStdString());
         const int status = program.wait();
         EXPECT_EQ(status, 0) << output;
         return status;

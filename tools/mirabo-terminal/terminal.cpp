@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 #include "studio/channel/KVChannel.h"
@@ -21,6 +23,11 @@ const QString statusIdle = QStringLiteral("Idle");
 const QString statusPortClosed = QStringLiteral("Port closed");
 const QString eventPrompt = QStringLiteral("Prompt found");
 
+// libmml finishes a printout on the poll tick after the prompt; a prompt
+// without a printout is announced after this time.
+constexpr int kPrintoutAfterPromptMs = 250;
+constexpr qsizetype kOutputPiece = 64 * 1024;
+
 void log(const QString& text)
 {
     std::fprintf(stderr, "mirabo-terminal: %s\n", text.toLocal8Bit().constData());
@@ -35,6 +42,12 @@ struct Terminal::Channel {
     std::unique_ptr<TKVChannel> mml;
     // The exchange showed its prompt and nothing was sent since.
     bool atPrompt = false;
+    // A command was sent and its printout has not come yet.
+    bool printoutDue = false;
+    // The prompt that ends a printout is announced after the printout: a
+    // client takes the prompt for "the printout is complete".
+    bool promptHeld = false;
+    QTimer promptTimer;
 };
 
 int topicNumber(const QString& topic)
@@ -136,10 +149,49 @@ void Terminal::bind(Channel& channel)
     };
     mml.OnPrompt = [this, c](TKVChannel&, const MMLMSG&, bool) {
         c->atPrompt = true;
-        announce(*c, itemEvent, eventPrompt);
+        if (!c->printoutDue) {
+            announce(*c, itemEvent, eventPrompt);
+            return;
+        }
+        c->promptHeld = true;
+        c->promptTimer.start();
     };
-    mml.OnReceived
-        = [this, c](TKVChannel& m, const MMLSINKMSG&) { announce(*c, itemOutput, m.LastReceived); };
+    mml.OnPrintOut = [this, c](TKVChannel& m, const MMLSINKMSG&) {
+        printout(*c, m.LastPrintout);
+        c->printoutDue = false;
+        releasePrompt(*c);
+    };
+    c->promptTimer.setSingleShot(true);
+    c->promptTimer.setInterval(kPrintoutAfterPromptMs);
+    c->promptTimer.callOnTimeout([this, c] {
+        c->printoutDue = false;
+        releasePrompt(*c);
+    });
+}
+
+void Terminal::printout(Channel& channel, const QStringList& lines)
+{
+    // In pieces, so that a printout of many megabytes stays below the bus's
+    // message size.
+    QString piece;
+    for (const QString& line : lines) {
+        piece += line + QStringLiteral("\r\n");
+        if (piece.size() >= kOutputPiece) {
+            announce(channel, itemOutput, piece);
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        announce(channel, itemOutput, piece);
+}
+
+void Terminal::releasePrompt(Channel& channel)
+{
+    channel.promptTimer.stop();
+    if (!channel.promptHeld)
+        return;
+    channel.promptHeld = false;
+    announce(channel, itemEvent, eventPrompt);
 }
 
 bool Terminal::connectTopic(int conversation, const QString& topic, QString& error)
@@ -179,6 +231,9 @@ void Terminal::drop(Channel& channel)
         channel.mml.reset();
     }
     channel.atPrompt = false;
+    channel.printoutDue = false;
+    channel.promptHeld = false;
+    channel.promptTimer.stop();
 }
 
 void Terminal::execute(int conversation, const QString& text)
@@ -222,6 +277,9 @@ void Terminal::send(Channel& channel, QString text)
         return;
     }
     channel.atPrompt = false;
+    channel.printoutDue = true;
+    channel.promptHeld = false;
+    channel.promptTimer.stop();
     if (!channel.mml->Send(text))
         log(QStringLiteral("%1: not sent: %2").arg(channel.topic, channel.mml->LastError));
 }

@@ -3,10 +3,12 @@
 // The terminal's channels: topic "Channel #n" is channel n, an MML channel
 // opened through libmml from the channel file set for n. Commands executed on
 // a topic act on its channel; what the channel reports goes to the topic's
-// items Output (each line received), Event (the prompt) and Status (the
-// connection state).
+// items Output (each finished printout, its lines ended by CR LF), Event
+// (the prompt, after the printout it ends) and Status (the connection
+// state).
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -56,6 +58,8 @@ private:
     bool openChannel(Channel& channel, QString& error);
     void bind(Channel& channel);
     void drop(Channel& channel);
+    void printout(Channel& channel, const QStringList& lines);
+    void releasePrompt(Channel& channel);
 
     dde::Server server_;
     std::map<int, std::unique_ptr<Channel>> channels_;
