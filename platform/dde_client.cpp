@@ -30,10 +30,12 @@ QString serverProgram(const QString& service)
     if (busName(service).isEmpty())
         return {};
     const QString name = service.toLower();
-    const QString onPath = QStandardPaths::findExecutable(name);
-    if (!onPath.isEmpty())
-        return onPath;
+    // Only absolute entries of PATH: an empty or relative one would pick up a
+    // program of whatever directory we happen to run in.
     QStringList dirs;
+    for (const QString& dir : QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            dirs << dir;
     if (QCoreApplication::instance())
         dirs << QCoreApplication::applicationDirPath();
     const std::string libraryDir = moduleDirectory(reinterpret_cast<const void*>(&serverProgram));

@@ -56,8 +56,9 @@ private:
     QString error_;
 };
 
-// The program that serves a service: its name in lower case, found on PATH
-// or else in the installation's bin directory; empty when there is none.
+// The program that serves a service: its name in lower case, found in the
+// absolute directories of PATH, else beside the running program or in the
+// installation's bin directory; empty when there is none.
 MIRABO_PLATFORM_API QString serverProgram(const QString& service);
 
 }  // namespace mirabo::dde

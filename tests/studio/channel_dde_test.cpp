@@ -381,7 +381,7 @@ TEST(TerminalChannelFlags, AStatusTextSetsTheConnectionFlags)
             "[Connect]\tEvent\tPrompt found\n"
             "[Status]\tStatus\t"
                 + std::string(c.status) + "\n");
-        std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
         TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
         facade.OpenChannel(1);
         ASSERT_TRUE(facade.corvane().isConnected() && facade.corvane().promptSeen()) << c.status;
@@ -416,7 +416,7 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
         "[Connect]\tStatus\tConnected\n"
         "[Connect]\tEvent\tPrompt found\n"
         "[Maximize]\tEvent\tPrompt found\n");
-    std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
     TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
     facade.OpenChannel(1);
     facade.setPrintoutReady(false);
@@ -508,7 +508,7 @@ TEST(TerminalConversation, OnlyTheClientThatOpenedAConversationMayUseIt)
     mirabo::test::TempDir dir;
     const std::string script = dir.file("script.txt");
     mirabo::test::writeFile(script, "");
-    std::unique_ptr<Process> terminal = startServer({binary("dde-script-terminal"), script});
+    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
     mirabo::dde::Client owner;
     ASSERT_TRUE(owner.open(QStringLiteral("CORVANE"), QStringLiteral("Channel #1")))
         << owner.lastError().toStdString();

@@ -92,6 +92,13 @@ Terminal::Terminal(std::map<int, QString> channelFiles)
         channel->number = number;
         channel->topic = QStringLiteral("Channel #%1").arg(number);
         channel->file = QFileInfo(file).absoluteFilePath();
+        Channel* c = channel.get();
+        c->promptTimer.setSingleShot(true);
+        c->promptTimer.setInterval(kPrintoutAfterPromptMs);
+        c->promptTimer.callOnTimeout([this, c] {
+            c->printoutDue = false;
+            releasePrompt(*c);
+        });
         channels_[number] = std::move(channel);
     }
 }
@@ -161,12 +168,6 @@ void Terminal::bind(Channel& channel)
         c->printoutDue = false;
         releasePrompt(*c);
     };
-    c->promptTimer.setSingleShot(true);
-    c->promptTimer.setInterval(kPrintoutAfterPromptMs);
-    c->promptTimer.callOnTimeout([this, c] {
-        c->printoutDue = false;
-        releasePrompt(*c);
-    });
 }
 
 void Terminal::printout(Channel& channel, const QStringList& lines)
