@@ -64,11 +64,14 @@ public:
     // has no menu and this is a click).
     void ChooseMenuItem(int number);
 
+    // The inner object: the MML channel (KV_DLL only), the terminal
+    // conversation (KV_DDE only).
     TKVChannel& channel() { return *channel_; }
     TCorvane& corvane() { return *corvane_; }
 
     std::function<void(TCorvane_Dll_Dde&)> OnBeforeToggle, OnAfterToggle, OnOpened, OnClosed;
-    // Every command handed to the module, as sent.
+    // Every command sent: the MML command handed to the module, or of a
+    // terminal's [Send(...)]; other terminal commands as they are.
     std::function<void(const QString&)> OnCommandSent;
 
 private:

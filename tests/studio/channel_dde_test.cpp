@@ -293,6 +293,29 @@ TEST_F(TerminalChannel, ChoosingAnotherChannelClosesTheOldOneFirst)
         EXPECT_FALSE(facade_.corvane().menuChecked(n)) << n;
 }
 
+// The type can change at run time: the same printout list and flags serve
+// the new way underneath.
+TEST_F(TerminalChannel, TheFacadeChangesItsWayUnderneath)
+{
+    TCorvane_Dll_Dde facade(QString::fromStdString(exchange_.channelFile));
+    facade.setCollectPrintout(true);
+    QStringList& printout = facade.Printout();
+    facade.OpenChannel(1);
+    ASSERT_TRUE(facade.Connected());
+    facade.setCorvaneType(TCorvanetype::KV_DDE);
+    EXPECT_EQ(facade.CorvaneType(), TCorvanetype::KV_DDE);
+    // The channel of the module was closed with its object.
+    EXPECT_FALSE(facade.Connected());
+    facade.OpenChannel(1);
+    ASSERT_TRUE(facade.Connected());
+    EXPECT_TRUE(facade.CollectPrintout());
+    printout.clear();
+    facade.setPrintoutReady(false);
+    facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+    EXPECT_TRUE(waitFor([&] { return facade.PrintoutReady(); }));
+    EXPECT_TRUE(printout.contains(QStringLiteral("EXECUTED")));
+}
+
 TEST(TerminalChannelOpen, AChannelNobodyServesIsNotOpened)
 {
     PrivateBus bus;
