@@ -107,6 +107,19 @@ struct Exchange {
     std::string channelFile;
 };
 
+// Opens the channel through the MML module; false while another program
+// holds it.
+bool opensDirectly(TCorvane_Dll_Dde& direct)
+{
+    try {
+        direct.OpenChannel(1);
+    } catch (const mirabo::studio::TKVCDDELinkError&) {
+        return false;
+    }
+    direct.CloseChannel();
+    return true;
+}
+
 // A program that serves the terminal's bus name, started by the test: it is
 // ready once it printed its first line.
 std::unique_ptr<Process> startServer(const std::vector<std::string>& argv)
@@ -264,6 +277,16 @@ TEST_F(TerminalChannel, AHangUpEndsTheWaitAndTheNextCommandOpensThePortAgain)
     EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
     facade_.CloseChannel();
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"EXIT;", "DISPTIME;"}));
+}
+
+// The terminal holds the exchange's channel only while a client uses it.
+TEST_F(TerminalChannel, TheChannelIsFreeForOthersOnceItsLastClientLeft)
+{
+    facade_.OpenChannel(1);
+    TCorvane_Dll_Dde direct(QString::fromStdString(exchange_.channelFile));
+    EXPECT_THROW(direct.OpenChannel(1), mirabo::studio::TKVCDDELinkError);
+    facade_.CloseChannel();
+    EXPECT_TRUE(waitFor([&] { return opensDirectly(direct); }));
 }
 
 TEST_F(TerminalChannel, ChoosingAnotherChannelClosesTheOldOneFirst)
@@ -486,7 +509,9 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
     std::vector<std::string> overTerminal;
     std::vector<std::string> overChannel;
     run({"--terminal", "4"}, overTerminal);
-    terminal.reset();
+    // The terminal gave the channel up when its client left the bus.
+    TCorvane_Dll_Dde direct(QString::fromStdString(exchange.channelFile));
+    EXPECT_TRUE(waitFor([&] { return opensDirectly(direct); }));
     run({"--channel", exchange.channelFile}, overChannel);
     ASSERT_FALSE(overTerminal.empty());
     EXPECT_TRUE(overTerminal.back().ends_with("result OK")) << overTerminal.back();
