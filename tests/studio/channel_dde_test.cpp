@@ -497,10 +497,11 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
         argv.push_back("MAIN.SEQ");
         Process program(argv, true);
         const std::string output = program.readAll(std::chrono::seconds(120));
-        // Everything but the channel's name and the exchange's clock.
+        // Everything but the channel's name, the exchange's clock and a
+        // sanitizer's notes.
         static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
         for (QString line : QString::fromStdString(output).split(u'\n', Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1String("channel open: ")))
+            if (!line.startsWith(QLatin1String("channel open: ")) && !line.startsWith(QLatin1String("==")))
                 lines.push_back(line.replace(clock, QStringLiteral("hh:mm:ss")).toStdString());
         const int status = program.wait();
         EXPECT_EQ(status, 0) << output;
