@@ -200,8 +200,8 @@ private:
         }
         const QString topic = args.first().toString();
         const int id = ++lastId_;
-        // The conversation exists while the handler decides, so changes it
-        // makes then are kept for nobody rather than lost in a race.
+        // The conversation exists while the handler decides, so the handler
+        // can already name it (topicOf, changeFor); nothing is advised yet.
         conversations_[id] = Conversation{topic, message.service(), {}};
         QString error = QStringLiteral("no such topic: ") + topic;
         if (handler_.connect && !handler_.connect(id, topic, error)) {
