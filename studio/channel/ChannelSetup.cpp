@@ -41,12 +41,15 @@ void setUpChannel(TCorvane_Dll_Dde& facade, int number, std::chrono::millisecond
     // lines.
     struct Unwatched {
         TCorvane_Dll_Dde& facade;
+        // Only the MML channel records traffic; the terminal keeps its own.
+        bool module = facade.CorvaneType() == TCorvanetype::KV_DLL;
         std::function<void(const QString&)> watcher = std::exchange(facade.OnCommandSent, nullptr);
-        TKVTrafficEvent recorder = std::exchange(facade.channel().OnTraffic, nullptr);
+        TKVTrafficEvent recorder = module ? std::exchange(facade.channel().OnTraffic, nullptr) : nullptr;
         ~Unwatched()
         {
             facade.OnCommandSent = std::move(watcher);
-            facade.channel().OnTraffic = std::move(recorder);
+            if (module)
+                facade.channel().OnTraffic = std::move(recorder);
         }
     } unwatched{facade};
     facade.SendCommand(lines.user + QStringLiteral("\r\n"));

@@ -20,6 +20,7 @@
 #include "platform/dde_client.h"
 #include "platform/process.h"
 #include "platform/settings.h"
+#include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
@@ -481,6 +482,36 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
         (std::vector<std::string>{"exec: [Maximize]", "exec: [Send(;)]]"}));
 }
 
+// The channel menu on the terminal: a terminal still trying gets the log-on
+// lines, and nobody watching the commands sees them.
+TEST(TerminalChannelFlags, TheChannelSetUpLogsOnWithoutShowingTheLines)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string script = dir.file("script.txt");
+    mirabo::test::writeFile(script,
+        "[Connect]\tOutput\tTrying\r\n"
+        "[Connect]\tStatus\tConnected\n"
+        "[Connect]\tEvent\tPrompt found\n");
+    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+    TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+    QStringList watched;
+    facade.OnCommandSent = [&](const QString& command) { watched.append(command); };
+    mirabo::studio::ChannelMenu menu(facade);
+    menu.choose(2, std::chrono::milliseconds(0));
+    EXPECT_TRUE(menu.isChecked(2));
+    EXPECT_TRUE(facade.Connected());
+    EXPECT_TRUE(watched.isEmpty()) << watched.join(u',').toStdString();
+    std::vector<std::string> executed;
+    while (executed.size() < 2) {
+        const std::optional<std::string> line = terminal->readLine();
+        ASSERT_TRUE(line.has_value());
+        if (line->starts_with("exec: ") && !line->starts_with("exec: ["))
+            executed.push_back(line->substr(0, line->find('\r')));
+    }
+    EXPECT_EQ(executed, (std::vector<std::string>{"exec: qlem", "exec: 3vimbet"}));
+}
+
 // The demo run through the terminal is the run over the channel file: the
 // same objects, commands, printouts and result.
 TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
@@ -532,6 +563,7 @@ TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)
         {{"--terminal", "0"}, "--terminal needs a channel number from 1 to 9"},
         {{"--terminal", "2", "--channel", exchange.channelFile},
             "--channel and --terminal exclude each other"},
+        {{"--terminal", "2", "--transcript", dir.file("t.txt")}, "--transcript needs --channel"},
         // Nobody serves the terminal's name and there is no program to start.
         {{"--terminal", "7"},
             "Channel #7: the terminal channel did not open: Please, start up Corvane or set "
