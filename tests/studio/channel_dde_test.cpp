@@ -256,10 +256,11 @@ TEST_F(TerminalChannel, OperationsOnAClosedChannelFail)
 TEST_F(TerminalChannel, ReleaseReachesTheExchangeAndTheChannelGoesOn)
 {
     facade_.OpenChannel(1);
-    facade_.setPrintoutReady(false);
     facade_.ReleaseExchange();
-    // mml-sim shows its prompt again after the release.
-    EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); }));
+    // mml-sim ends the session and waits to be connected again.
+    EXPECT_TRUE(waitFor([this] { return !facade_.corvane().isConnected(); }));
+    EXPECT_EQ(facade_.StatusText(), QStringLiteral("Released"));
+    EXPECT_FALSE(facade_.corvane().promptSeen());
     EXPECT_TRUE(
         exchange(QStringLiteral("[Send(DISPSUB:DN=2001;)]")).contains(QStringLiteral("SUBSCRIBER DATA")));
     EXPECT_TRUE(facade_.corvane().isConnected());
