@@ -483,6 +483,66 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
         (std::vector<std::string>{"exec: [Maximize]", "exec: [Send(;)]]"}));
 }
 
+// A terminal whose exchange asks for a user name: the log-on questions are
+// asked once per opened channel however often the name is asked for, the
+// answers go to the exchange, and an empty answer is a failed connect.
+TEST(TerminalChannelLogin, TheUserNameIsAskedOncePerOpenedChannel)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    struct Case {
+        QStringList answers;
+        QStringList asked;
+        std::vector<std::string> sent;
+        bool failed;
+    };
+    const Case cases[] = {
+        {{"ops", "s3cret"}, {"Usr", "Psw"}, {"exec: [Send(ops)]", "exec: [Send(s3cret)]"}, false},
+        {{""}, {"Usr"}, {}, true},
+        {{"ops", ""}, {"Usr", "Psw"}, {"exec: [Send(ops)]"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.answers.join(u'/').toStdString();
+        const std::string script = dir.file("script.txt");
+        mirabo::test::writeFile(script,
+            "[Connect]\tOutput\tUSERNAME:\r\n"
+            "[Connect]\tOutput\tUSERNAME:\r\n"
+            "[Connect]\tStatus\tConnected\n"
+            "[Connect]\tEvent\tPrompt found\n");
+        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        QStringList asked;
+        QStringList answers;
+        facade.corvane().AskText = [&](const QString&, const QString& caption) -> std::optional<QString> {
+            asked.append(caption);
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        for (int opening = 0; opening < 2; ++opening) {
+            asked.clear();
+            answers = c.answers;
+            facade.OpenChannel(1);
+            EXPECT_EQ(asked, c.asked) << name << " opening " << opening;
+            EXPECT_EQ(facade.corvane().connectFailed(), c.failed) << name;
+            // The terminal prints each command it executes; a status query
+            // of our own after the connect marks the end of what it sent.
+            facade.corvane().StatusQuery();
+            std::vector<std::string> sent;
+            bool connected = false;
+            for (;;) {
+                const std::optional<std::string> line = terminal->readLine();
+                ASSERT_TRUE(line.has_value()) << name;
+                if (*line == "exec: [Status]" && connected)
+                    break;
+                connected = connected || *line == "exec: [Connect]";
+                if (line->starts_with("exec: [Send("))
+                    sent.push_back(*line);
+            }
+            EXPECT_EQ(sent, c.sent) << name << " opening " << opening;
+            facade.CloseChannel();
+        }
+    }
+}
+
 // The channel menu on the terminal: a terminal still trying gets the log-on
 // lines, and nobody watching the commands sees them.
 TEST(TerminalChannelFlags, TheChannelSetUpLogsOnWithoutShowingTheLines)
