@@ -26,6 +26,7 @@
 #include "tests/studio/qt_printers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -609,6 +610,58 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
     ASSERT_FALSE(overTerminal.empty());
     EXPECT_TRUE(overTerminal.back().ends_with("result OK")) << overTerminal.back();
     EXPECT_EQ(overTerminal, overChannel);
+}
+
+// mirabo-run asks the exchange's log-on questions on its controlling
+// terminal, the password without echo; with no terminal to ask, the run
+// cannot log on and says so.
+TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string script = dir.file("script.txt");
+    mirabo::test::writeFile(script,
+        "[Connect]\tOutput\tUSERNAME:\n"
+        "[Connect]\tStatus\tConnected\n"
+        "[Connect]\tEvent\tPrompt found\n");
+    const std::vector<std::string> run{binary("mirabo-run"), "--seqdir",
+        MIRABO_SOURCE_DIR "/tests/studio/fixtures", "--terminal", "1", "START.SEQ"};
+
+    auto executed = [](Process& terminal) {
+        std::vector<std::string> sends;
+        while (const std::optional<std::string> line = terminal.readLine(std::chrono::milliseconds(500)))
+            if (line->starts_with("exec: [Send("))
+                sends.push_back(*line);
+        return sends;
+    };
+    {
+        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+        mirabo::test::Terminal tool(run);
+        ASSERT_TRUE(tool.started());
+        const std::size_t user = tool.waitFor("Usr: ");
+        ASSERT_NE(user, std::string::npos) << tool.tail();
+        ASSERT_TRUE(tool.type("ops\n"));
+        const std::size_t password = tool.waitFor("Psw: ", user);
+        ASSERT_NE(password, std::string::npos) << tool.tail();
+        ASSERT_TRUE(tool.type("s3cret\n"));
+        EXPECT_EQ(tool.finish(), 0) << tool.tail();
+        // The user name is echoed as typed, the password is not.
+        EXPECT_NE(tool.output.find("ops", user), std::string::npos) << tool.output;
+        EXPECT_EQ(tool.output.find("s3cret"), std::string::npos) << tool.output;
+        EXPECT_EQ(
+            executed(*terminal), (std::vector<std::string>{"exec: [Send(ops)]", "exec: [Send(s3cret)]"}));
+    }
+    {
+        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+        // A session of its own: no controlling terminal to ask on.
+        std::vector<std::string> detached{"/usr/bin/setsid", "--wait"};
+        detached.insert(detached.end(), run.begin(), run.end());
+        Process tool(detached, true);
+        const std::string output = tool.readAll(std::chrono::seconds(60));
+        EXPECT_EQ(tool.wait(), 2) << output;
+        EXPECT_NE(output.find("asks for a log-on"), std::string::npos) << output;
+        EXPECT_TRUE(executed(*terminal).empty());
+    }
 }
 
 TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)

@@ -18,6 +18,7 @@
 #include "studio/script/ScriptBridge.h"
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
+#include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
 #include "tools/mirabo-run/transcript.h"
 
@@ -153,6 +154,8 @@ int run(const mirabo::run::Options& options)
         print(QStringLiteral("channel open: ") + options.channelFile);
     } else if (options.terminal != 0) {
         const QString topic = QStringLiteral("Channel #%1").arg(options.terminal);
+        facade.corvane().AskText
+            = [](const QString&, const QString& caption) { return mirabo::run::askOnTerminal(caption); };
         try {
             facade.OpenChannel(options.terminal);
         } catch (const KVLinkError& e) {
@@ -162,7 +165,11 @@ int run(const mirabo::run::Options& options)
         // The terminal answers the open even when its exchange does not; a
         // run on a channel without a prompt would wait for ever.
         if (facade.corvane().connectFailed())
-            return fail(topic + QStringLiteral(": the terminal's exchange did not answer"));
+            return fail(topic
+                + (facade.corvane().loginAsked()
+                        ? QStringLiteral(
+                            ": the exchange asks for a log-on and got no answer (answer it on a terminal)")
+                        : QStringLiteral(": the terminal's exchange did not answer")));
         print(QStringLiteral("channel open: terminal ") + topic);
     }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +12,14 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
 using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
+using mirabo::test::Terminal;
 
 // One error answer (BAD), one busy answer (MODSUB, the first time only).
 constexpr const char* kTable = R"(command DISPSUB:*
@@ -48,95 +49,6 @@ Summary summaryOf(const std::string& output)
         s = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
     return s;
 }
-
-// A program on a terminal of its own: what it writes is read from the
-// master side, answers are typed into it.
-class Terminal {
-public:
-    explicit Terminal(const std::vector<std::string>& argv)
-    {
-        winsize size{};
-        size.ws_row = 40;
-        size.ws_col = 120;
-        pid_ = forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            std::vector<char*> args;
-            for (const std::string& arg : argv)
-                args.push_back(const_cast<char*>(arg.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Terminal()
-    {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0)
-            close(master_);
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    bool started() const { return pid_ > 0 && master_ >= 0; }
-
-    // Reads until the output seen so far contains `text` after `from`; the
-    // position just past it, or npos at the end of the output or the time.
-    std::size_t waitFor(const std::string& text, std::size_t from = 0,
-        std::chrono::milliseconds timeout = std::chrono::seconds(60))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const std::size_t at = output.find(text, from);
-            if (at != std::string::npos)
-                return at + text.size();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(int(left.count())))
-                return std::string::npos;
-        }
-    }
-    void type(const std::string& text)
-    {
-        ASSERT_EQ(::write(master_, text.data(), text.size()), ssize_t(text.size()));
-    }
-    // Reads to the end of the output; the exit status, or -1.
-    int finish()
-    {
-        while (readSome(60000)) { }
-        int status = 0;
-        if (waitpid(pid_, &status, 0) != pid_)
-            return -1;
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // The end of the output, for failure messages.
-    std::string tail() const { return output.substr(output.size() > 1500 ? output.size() - 1500 : 0); }
-
-    std::string output;
-
-private:
-    bool readSome(int timeoutMs)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0)
-            return false;
-        char buffer[4096];
-        // EIO once the program has ended and the terminal is gone.
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        output.append(buffer, std::size_t(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool reaped_ = false;
-};
 
 class MmlTransmit : public ::testing::Test {
 protected:
@@ -262,10 +174,10 @@ TEST_F(MmlTransmit, OnATerminalItShowsProgressAndAsksAtTheError)
     // Repeat once (the same error comes back), then go on.
     std::size_t at = tool.waitFor(question);
     ASSERT_NE(at, std::string::npos) << tool.tail();
-    tool.type("r\n");
+    ASSERT_TRUE(tool.type("r\n"));
     at = tool.waitFor(question, at);
     ASSERT_NE(at, std::string::npos) << tool.tail();
-    tool.type("c\n");
+    ASSERT_TRUE(tool.type("c\n"));
     EXPECT_EQ(tool.finish(), 1) << tool.tail();
 
     // The progress bar is redrawn in place with the count and the command.
