@@ -6,10 +6,22 @@ namespace mirabo::codepage {
 
 using namespace tables;
 
-char16_t ansiToUnicode(unsigned char c) { return kAnsiToUnicode[c]; }
-char16_t oemToUnicode(unsigned char c) { return kOemToUnicode[c]; }
-unsigned char ansiToOem(unsigned char c) { return kAnsiToOem[c]; }
-unsigned char oemToAnsi(unsigned char c) { return kOemToAnsi[c]; }
+char16_t ansiToUnicode(unsigned char c)
+{
+    return kAnsiToUnicode[c];
+}
+char16_t oemToUnicode(unsigned char c)
+{
+    return kOemToUnicode[c];
+}
+unsigned char ansiToOem(unsigned char c)
+{
+    return kAnsiToOem[c];
+}
+unsigned char oemToAnsi(unsigned char c)
+{
+    return kOemToAnsi[c];
+}
 
 unsigned char unicodeToAnsi(char16_t u, unsigned char replacement)
 {
