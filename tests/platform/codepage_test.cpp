@@ -34,13 +34,14 @@ TEST(Codepage, KnownCharacters)
         int oem;  // -1: code page 850 has no such character
     };
     const Case cases[] = {
-        {'A', u'A', 'A'}, {0x80, u'\u20AC', -1},  // euro sign
-        {0xC4, u'\u00C4', 0x8E},                  // A umlaut
-        {0xE9, u'\u00E9', 0x82},                  // e acute
-        {0xFC, u'\u00FC', 0x81},                  // u umlaut
-        {0xDF, u'\u00DF', 0xE1},                  // sharp s
-        {0xA7, u'\u00A7', 0xF5},                  // section sign
-        {0x81, u'\u0081', -1},                    // undefined in Windows-1252
+        {'A', u'A', 'A'},         // ASCII
+        {0x80, u'\u20AC', -1},    // euro sign
+        {0xC4, u'\u00C4', 0x8E},  // A umlaut
+        {0xE9, u'\u00E9', 0x82},  // e acute
+        {0xFC, u'\u00FC', 0x81},  // u umlaut
+        {0xDF, u'\u00DF', 0xE1},  // sharp s
+        {0xA7, u'\u00A7', 0xF5},  // section sign
+        {0x81, u'\u0081', -1},    // undefined in Windows-1252
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cp::ansiToUnicode(c.ansi), c.unicode) << int(c.ansi);
