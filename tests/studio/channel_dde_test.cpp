@@ -22,6 +22,7 @@
 #include "platform/settings.h"
 #include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
+#include "tests/studio/channel_helpers.h"
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/process.h"
@@ -41,22 +42,8 @@ using mirabo::test::Simulator;
 
 const QString kService = QStringLiteral("org.mirabo.dde.CORVANE");
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    TKVChannel::pumpMessages(ms, condition);
-    return condition();
-}
-
-std::string writeChannelFile(const std::string& file, uint16_t port)
-{
-    Process make({binary("mirabo-chn"), "new", file, "--name", "sim", "--id",
-                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
-                     std::string(ITUMML_FILE) + ":0"},
-        true);
-    const std::string output = make.readAll();
-    EXPECT_EQ(make.wait(), 0) << output;
-    return file;
-}
+using channeltest::waitFor;
+using channeltest::writeChannelFile;
 
 // The non-empty lines the exchange received, in order, from its transcript: the
 // client's records ("C CONN TIME TEXT", bytes escaped) joined and cut at

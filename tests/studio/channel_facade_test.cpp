@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
+#include "tests/studio/channel_helpers.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -23,22 +24,8 @@ using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    TKVChannel::pumpMessages(ms, condition);
-    return condition();
-}
-
-std::string writeChannelFile(const std::string& file, uint16_t port)
-{
-    Process make({binary("mirabo-chn"), "new", file, "--name", "sim", "--id",
-                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
-                     std::string(ITUMML_FILE) + ":0"},
-        true);
-    const std::string output = make.readAll();
-    EXPECT_EQ(make.wait(), 0) << output;
-    return file;
-}
+using channeltest::waitFor;
+using channeltest::writeChannelFile;
 
 class ChannelFacade : public ::testing::Test {
 protected:

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <map>
 
-#include "itumml.h"
 #include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
 #include "studio/channel/KVChannel.h"
+#include "tests/studio/channel_helpers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mml-sim/transcript.h"
@@ -27,17 +27,12 @@ using mirabo::test::Simulator;
 // driver's settings lines.
 std::string channelFile(const std::string& file, uint16_t port, const std::string& targetSettings = {})
 {
-    Process make({binary("mirabo-chn"), "new", file, "--name", "sim", "--id",
-                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
-                     std::string(ITUMML_FILE) + ":0"},
-        true);
-    std::string output = make.readAll();
-    EXPECT_EQ(make.wait(), 0) << output;
+    channeltest::writeChannelFile(file, port);
     if (!targetSettings.empty()) {
         Process set(
             {binary("mirabo-chn"), "set", file, "{1B48E8C6-6E7C-4710-B1EE-144374AB3D76}=" + targetSettings},
             true);
-        output = set.readAll();
+        const std::string output = set.readAll();
         EXPECT_EQ(set.wait(), 0) << output;
     }
     return file;
