@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "itumml.h"
 #include "platform/dde_bus.h"
 #include "platform/dde_client.h"
 #include "platform/process.h"

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "itumml.h"
 #include "platform/settings.h"
 #include "studio/channel/ChannelSetup.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
