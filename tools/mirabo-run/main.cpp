@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/channel/CorvaneDllDeeCom.h"
@@ -18,6 +19,7 @@
 #include "studio/script/ScriptBridge.h"
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
+#include "tools/mirabo-run/console.h"
 #include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
 #include "tools/mirabo-run/transcript.h"
@@ -33,14 +35,17 @@ void onInterrupt(int)
     interrupted = 1;
 }
 
+// Made by main once the application exists (its status line has a timer).
+mirabo::run::Console* console = nullptr;
+
 void print(const QString& line)
 {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
+    console->line(line);
 }
 
 int fail(const QString& message)
 {
+    console->finish();
     std::fprintf(stderr, "mirabo-run: %s\n", message.toLocal8Bit().constData());
     return 2;
 }
@@ -71,7 +76,7 @@ public:
             if (!description.isEmpty())
                 text += QLatin1Char(' ') + description;
         }
-        print(text);
+        console->objectReached(text);
     }
 
     void showPrintout(const QString& text) override
@@ -138,6 +143,7 @@ int run(const mirabo::run::Options& options)
     int commandsSent = 0;
     facade.OnCommandSent = [&](const QString& command) {
         ++commandsSent;
+        console->commandSent();
         print(QStringLiteral("send: ") + command);
     };
     QString transcriptError;
@@ -154,8 +160,10 @@ int run(const mirabo::run::Options& options)
         print(QStringLiteral("channel open: ") + options.channelFile);
     } else if (options.terminal != 0) {
         const QString topic = QStringLiteral("Channel #%1").arg(options.terminal);
-        facade.corvane().AskText
-            = [](const QString&, const QString& caption) { return mirabo::run::askOnTerminal(caption); };
+        facade.corvane().AskText = [](const QString&, const QString& caption) {
+            console->hideStatus();
+            return mirabo::run::askOnTerminal(caption);
+        };
         try {
             facade.OpenChannel(options.terminal);
         } catch (const KVLinkError& e) {
@@ -229,6 +237,7 @@ int run(const mirabo::run::Options& options)
             return fail(options.httpResponseFile + QStringLiteral(": cannot write the response"));
         print(QStringLiteral("http response: %1 bytes").arg(library.remote.response().toUtf8().size()));
     }
+    console->finish();
     if (!channelError.isEmpty())
         std::fprintf(stderr, "mirabo-run: channel: %s\n", channelError.toLocal8Bit().constData());
     print(QStringLiteral("summary: %1 objects run, %2 commands sent, result %3")
@@ -254,5 +263,7 @@ int main(int argc, char** argv)
         std::fputs(mirabo::run::usage, stdout);
         return 0;
     }
+    mirabo::run::Console output(STDOUT_FILENO);
+    console = &output;
     return run(*options);
 }

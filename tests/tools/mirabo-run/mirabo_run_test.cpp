@@ -11,6 +11,7 @@
 #include "itumml.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -95,6 +96,26 @@ TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
     EXPECT_EQ(r.starting("object ").size(), 10u) << r.output;
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.back(), "summary: 10 objects run, 5 commands sent, result OK") << r.output;
+    // Not on a terminal: plain lines, no status line.
+    EXPECT_EQ(r.output.find('\033'), std::string::npos) << r.output;
+}
+
+// On a terminal the same lines scroll above a status line that counts the
+// objects and commands; it is gone before the summary.
+TEST_F(MiraboRun, OnATerminalAStatusLineShowsHowFarTheRunIs)
+{
+    setenv("TERM", "xterm", 1);
+    mirabo::test::Terminal tool(
+        {binary("mirabo-run"), "--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"});
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.finish(), 0) << tool.tail();
+    const std::string& out = tool.output;
+    EXPECT_NE(out.find("\033[7m[00:0"), std::string::npos) << tool.tail();
+    EXPECT_NE(out.find(" 5 commands | object "), std::string::npos) << tool.tail();
+    // Each line starts by clearing the status line it replaces.
+    EXPECT_NE(out.find("\r\033[Ksend: DISPALM;\r\n"), std::string::npos) << tool.tail();
+    EXPECT_TRUE(out.ends_with("\r\033[Ksummary: 10 objects run, 5 commands sent, result OK\r\n"))
+        << tool.tail();
 }
 
 TEST_F(MiraboRun, AnAnalysisTakingTheNotOkExitEndsWithStatusOne)
