@@ -90,8 +90,8 @@ TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
     // The script read the category with fetchpar and kept it in list 1.
     const std::vector<std::string> messages = r.starting("message: ");
     ASSERT_EQ(messages.size(), 2u) << r.output;
-    EXPECT_NE(messages[0].find("category of 2001: 'ORDINARY'"), std::string::npos) << r.output;
-    EXPECT_NE(messages[1].find("ORDINARY"), std::string::npos) << r.output;
+    EXPECT_NE(messages[0].find("category of 2001: ORDINARY"), std::string::npos) << r.output;
+    EXPECT_NE(messages[1].find("list 1, row 0: category ORDINARY"), std::string::npos) << r.output;
     // Seven objects of the main sequence and three of the called one.
     EXPECT_EQ(r.starting("object ").size(), 10u) << r.output;
     ASSERT_FALSE(r.lines.empty());
@@ -154,10 +154,10 @@ TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
     for (const char* name : {"MAIN.SEQ", "SUB.SEQ", "BLOCKED.SEQ"})
         std::filesystem::copy_file(demoDir + "/" + name, seqs + "/" + name);
     std::string main = mirabo::test::readFile(seqs + "/MAIN.SEQ");
-    const std::string lastMessage = "rowfromlist(1, 0)));\",end;";
+    const std::string lastMessage = "rowfromlist(1, 0));\",end;";
     const size_t at = main.find(lastMessage);
     ASSERT_NE(at, std::string::npos);
-    main.replace(at, lastMessage.size(), "rowfromlist(1, 0)));\",\"  stopsequence;\",end;");
+    main.replace(at, lastMessage.size(), "rowfromlist(1, 0));\",\"  stopsequence;\",end;");
     ASSERT_TRUE(mirabo::test::writeFile(seqs + "/MAIN.SEQ", main));
     const std::string page = dir_.file("response.html");
 
@@ -166,8 +166,7 @@ TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
     EXPECT_EQ(r.starting("http response: ").size(), 1u) << r.output;
     const std::string response = mirabo::test::readFile(page);
     EXPECT_TRUE(response.starts_with("    <html>\r\n")) << response;
-    EXPECT_NE(
-        response.find("\r\n          <B>list 1, row 0: 'category 'ORDINARY''</B>\r\n"), std::string::npos)
+    EXPECT_NE(response.find("\r\n          <B>list 1, row 0: category ORDINARY</B>\r\n"), std::string::npos)
         << response;
     EXPECT_EQ(response.find("category of 2001"), std::string::npos) << response;
     EXPECT_TRUE(response.ends_with("\t</html>\r\n")) << response;
