@@ -44,7 +44,9 @@ protected:
         std::vector<std::string> argv{binary("mirabo-run"), "--seqdir", demoDir, "--channel", channel};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(sequence);
-        Process tool(argv, true);
+        // Standard output only: a sanitizer's notes on standard error name
+        // the process and differ from run to run.
+        Process tool(argv);
         tool.closeInput();
         Session r;
         r.output = tool.readAll(std::chrono::seconds(60));
