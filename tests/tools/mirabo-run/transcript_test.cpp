@@ -21,7 +21,7 @@ const std::string demoDir = MIRABO_EXAMPLES_DIR "/demo";
 struct Session {
     int status = -1;
     std::string output;
-    std::vector<std::string> lines;  // without the line naming the channel file
+    std::vector<std::string> lines;  // without the line naming the channel file or sanitizer notes
 };
 
 class TranscriptRoundTrip : public ::testing::Test {
@@ -44,16 +44,15 @@ protected:
         std::vector<std::string> argv{binary("mirabo-run"), "--seqdir", demoDir, "--channel", channel};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(sequence);
-        // Standard output only: a sanitizer's notes on standard error name
-        // the process and differ from run to run.
-        Process tool(argv);
+        Process tool(argv, true);
         tool.closeInput();
         Session r;
         r.output = tool.readAll(std::chrono::seconds(60));
         r.status = tool.wait();
         std::istringstream in(r.output);
         for (std::string line; std::getline(in, line);)
-            if (!line.starts_with("channel open: "))
+            // A sanitizer's notes ("==PID==...") differ from run to run.
+            if (!line.starts_with("channel open: ") && !line.starts_with("=="))
                 r.lines.push_back(line);
         return r;
     }
