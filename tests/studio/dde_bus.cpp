@@ -6,10 +6,31 @@
 
 #include "platform/dde_bus.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace mirabo::test {
+
+namespace {
+
+// Qt makes its bus manager (a thread) once per process, with the first
+// connection, and whether it is freed at exit depends on that thread's
+// timing. It is Qt's, not ours: made here with the leak check looking away,
+// so that a report means a leak of our own.
+void makeQtBusManager()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler notOurs;
+#endif
+    QDBusConnection byName(QStringLiteral("mirabo-test-unused"));
+}
+
+}  // namespace
 
 PrivateBus::PrivateBus()
 {
+    makeQtBusManager();
     const std::string config = dir_.file("bus.conf");
     writeFile(config,
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
