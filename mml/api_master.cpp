@@ -204,14 +204,8 @@ MML_API int32_t MML_IMaster_CloseChannel(NCCHANNEL channel)
 MML_API int32_t MML_IMaster_VerifyConnection(
     NCCHANNEL channel, const char* connectText1, const char* connectText2, uint32_t timeoutMs)
 {
-    Channel* record = findChannel(channel);
-    if (!record)
-        return 0;
-    if (!record->driver) {
-        record->lastError = kErrDriverLoad;
-        return 0;
-    }
-    if (!record->hasHandle())
+    Channel* record = findChannelWithDriver(channel);
+    if (!record || !record->hasHandle())
         return 0;
     if (record->waitFlag) {
         record->lastError = kErrBusy;

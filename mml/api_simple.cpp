@@ -13,22 +13,12 @@ using namespace mml;
 
 namespace {
 
-int32_t fail(Channel* record, uint32_t code)
-{
-    record->lastError = code;
-    return 0;
-}
-
 // The channel, when it has a driver and `result` is a valid record.
 Channel* checked(NCCHANNEL channel, const MMLSENDRESULT* result)
 {
-    Channel* record = findChannel(channel);
+    Channel* record = findChannelWithDriver(channel);
     if (!record)
         return nullptr;
-    if (!record->driver) {
-        record->lastError = kErrDriverLoad;
-        return nullptr;
-    }
     if (!result || result->size != sizeof(MMLSENDRESULT)) {
         record->lastError = kErrSendResult;
         return nullptr;

@@ -21,14 +21,8 @@ extern "C" {
 
 MML_API MMLSINKHANDLE MML_ISink_Init(NCCHANNEL channel, const MMLSINK* sink)
 {
-    Channel* record = findChannel(channel);
-    if (!record)
-        return 0;
-    if (!record->driver) {
-        record->lastError = kErrDriverLoad;
-        return 0;
-    }
-    if (!record->hasHandle())
+    Channel* record = findChannelWithDriver(channel);
+    if (!record || !record->hasHandle())
         return 0;
     uint32_t error = kErrSuccess;
     if (!sink || sink->size != sizeof(MMLSINK))

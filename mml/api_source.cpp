@@ -16,20 +16,8 @@ namespace {
 // when the driver is missing).
 Channel* withDriver(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
-    if (!record)
-        return nullptr;
-    if (!record->driver) {
-        record->lastError = kErrDriverLoad;
-        return nullptr;
-    }
-    return record->hasHandle() ? record : nullptr;
-}
-
-int32_t fail(Channel* record, uint32_t code)
-{
-    record->lastError = code;
-    return 0;
+    Channel* record = findChannelWithDriver(channel);
+    return record && record->hasHandle() ? record : nullptr;
 }
 
 }  // namespace

@@ -9,23 +9,13 @@ using namespace mml;
 
 namespace {
 
-int32_t fail(Channel* record, uint32_t code)
-{
-    record->lastError = code;
-    return 0;
-}
-
 // The channel with a working driver and a source, else nullptr (code 10
 // without a source).
 Channel* withSource(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
+    Channel* record = findChannelWithDriver(channel);
     if (!record)
         return nullptr;
-    if (!record->driver) {
-        record->lastError = kErrDriverLoad;
-        return nullptr;
-    }
     if (!record->hasHandle())
         return nullptr;
     if (!record->source) {
@@ -97,12 +87,8 @@ MML_API int32_t MML_ISource_Resume(NCCHANNEL channel, int32_t mode)
 
 MML_API int32_t MML_ISimple_TransmitFile(NCCHANNEL channel, const char* fileName, int32_t startLine)
 {
-    Channel* record = findChannel(channel);
-    if (!record)
-        return 0;
-    if (!record->driver)
-        return fail(record, kErrDriverLoad);
-    if (!record->hasHandle())
+    Channel* record = findChannelWithDriver(channel);
+    if (!record || !record->hasHandle())
         return 0;
     if (record->source)
         return fail(record, kErrSourceExists);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mml/errors.h"
 #include "platform/msgwnd.h"
 
 namespace mml {
@@ -37,6 +38,16 @@ Channel* findChannel(NCCHANNEL channel)
         if (record->id == channel)
             return record;
     return nullptr;
+}
+
+Channel* findChannelWithDriver(NCCHANNEL channel)
+{
+    Channel* record = findChannel(channel);
+    if (record && !record->driver) {
+        record->lastError = kErrDriverLoad;
+        return nullptr;
+    }
+    return record;
 }
 
 uintptr_t threadPollTimer()

@@ -27,6 +27,16 @@ ModuleState& state();
 
 // The open channel, or nullptr.
 Channel* findChannel(NCCHANNEL channel);
+// The open channel when its target driver is loaded; nullptr otherwise
+// (with code 19 recorded on a channel that has no driver).
+Channel* findChannelWithDriver(NCCHANNEL channel);
+
+// Records `code` as the channel's last error; 0, a failed call's result.
+inline int32_t fail(Channel* record, uint32_t code)
+{
+    record->lastError = code;
+    return 0;
+}
 
 // The poll timer of the calling thread, created on first use; its identifier.
 uintptr_t threadPollTimer();
