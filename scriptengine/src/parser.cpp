@@ -147,6 +147,15 @@ private:
         e->column = at.column;
         return e;
     }
+    // The node of a binary operator `op` (read at `at`) over its two operands.
+    ExprPtr binary(const Token& at, Tok op, ExprPtr left, ExprPtr right)
+    {
+        auto e = newExpr(EK::Binary, at);
+        e->op = op;
+        e->kids.push_back(std::move(left));
+        e->kids.push_back(std::move(right));
+        return sealed(std::move(e));
+    }
     ExprPtr expression();
     ExprPtr simpleExpression();
     ExprPtr term();
@@ -574,11 +583,9 @@ ExprPtr Parser::expression()
         || tok_.type == Tok::Gt || tok_.type == Tok::Ge || isIdent("in")) {
         Token op = tok_;
         advance();
-        auto e = newExpr(EK::Binary, op);
-        e->op = op.type == Tok::Ident ? Tok::KwOf : op.type;  // KwOf stands for 'in'
-        e->kids.push_back(std::move(left));
-        e->kids.push_back(simpleExpression());
-        left = sealed(std::move(e));
+        ExprPtr right = simpleExpression();
+        // KwOf stands for 'in'
+        left = binary(op, op.type == Tok::Ident ? Tok::KwOf : op.type, std::move(left), std::move(right));
     }
     return left;
 }
@@ -590,11 +597,8 @@ ExprPtr Parser::simpleExpression()
         || tok_.type == Tok::KwXor) {
         Token op = tok_;
         advance();
-        auto e = newExpr(EK::Binary, op);
-        e->op = op.type;
-        e->kids.push_back(std::move(left));
-        e->kids.push_back(term());
-        left = sealed(std::move(e));
+        ExprPtr right = term();
+        left = binary(op, op.type, std::move(left), std::move(right));
     }
     return left;
 }
@@ -607,11 +611,8 @@ ExprPtr Parser::term()
         || tok_.type == Tok::KwShr) {
         Token op = tok_;
         advance();
-        auto e = newExpr(EK::Binary, op);
-        e->op = op.type;
-        e->kids.push_back(std::move(left));
-        e->kids.push_back(factor());
-        left = sealed(std::move(e));
+        ExprPtr right = factor();
+        left = binary(op, op.type, std::move(left), std::move(right));
     }
     return left;
 }
@@ -681,11 +682,8 @@ ExprPtr Parser::factor()
             for (;;) {
                 ExprPtr item = expression();
                 if (accept(Tok::DotDot)) {
-                    auto range = newExpr(EK::Binary, at);
-                    range->op = Tok::DotDot;
-                    range->kids.push_back(std::move(item));
-                    range->kids.push_back(expression());
-                    item = sealed(std::move(range));
+                    ExprPtr last = expression();
+                    item = binary(at, Tok::DotDot, std::move(item), std::move(last));
                 }
                 e->kids.push_back(std::move(item));
                 if (accept(Tok::RBracket))
