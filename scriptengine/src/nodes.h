@@ -105,54 +105,43 @@ template <Tok OP> struct ArithNode : ENode {
 
 template <Tok OP> struct CompareNode : ENode {
     ENodePtr a, b;
+    // x OP y for two operands of one type: numbers, or compareValues'
+    // result against 0.
+    template <typename T> static bool holds(T x, T y)
+    {
+        if constexpr (OP == Tok::Eq)
+            return x == y;
+        else if constexpr (OP == Tok::Ne)
+            return x != y;
+        else if constexpr (OP == Tok::Lt)
+            return x < y;
+        else if constexpr (OP == Tok::Le)
+            return x <= y;
+        else if constexpr (OP == Tok::Gt)
+            return x > y;
+        else
+            return x >= y;
+    }
     bool evalBool(Vm& vm) const override
     {
         Value l = a->eval(vm);
         Value r = b->eval(vm);
         if (l.isInt() && r.isInt()) [[likely]] {
             int64_t x = l.rawInt(), y = r.rawInt();
-            if constexpr (OP == Tok::Eq)
-                return x == y;
-            else if constexpr (OP == Tok::Ne)
-                return x != y;
-            else if constexpr (OP == Tok::Lt)
-                return x < y;
-            else if constexpr (OP == Tok::Le)
-                return x <= y;
-            else if constexpr (OP == Tok::Gt)
-                return x > y;
-            else
-                return x >= y;
+            return holds(x, y);
         }
         if (l.isNumber() && r.isNumber()) {
             double x = l.isInt() ? double(l.rawInt()) : l.rawDouble();
             double y = r.isInt() ? double(r.rawInt()) : r.rawDouble();
-            if constexpr (OP == Tok::Eq)
-                return x == y;
-            else if constexpr (OP == Tok::Ne)
-                return x != y;
-            else if constexpr (OP == Tok::Lt)
-                return x < y;
-            else if constexpr (OP == Tok::Le)
-                return x <= y;
-            else if constexpr (OP == Tok::Gt)
-                return x > y;
-            else
-                return x >= y;
+            return holds(x, y);
         }
         return guarded(this, [&] {
             if constexpr (OP == Tok::Eq)
                 return equalValues(l, r);
             else if constexpr (OP == Tok::Ne)
                 return !equalValues(l, r);
-            else if constexpr (OP == Tok::Lt)
-                return compareValues(l, r) < 0;
-            else if constexpr (OP == Tok::Le)
-                return compareValues(l, r) <= 0;
-            else if constexpr (OP == Tok::Gt)
-                return compareValues(l, r) > 0;
             else
-                return compareValues(l, r) >= 0;
+                return holds(compareValues(l, r), 0);
         });
     }
     Value eval(Vm& vm) const override { return Value(evalBool(vm)); }
