@@ -97,15 +97,8 @@ public:
     ParseResult run(std::string_view text)
     {
         int lineNo = 0;
-        while (!text.empty()) {
-            const std::size_t nl = text.find('\n');
-            std::string_view line = text.substr(0, nl);
-            text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-            ++lineNo;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            parseLine(lineNo, line);
-        }
+        for (std::string_view line; takeLine(text, line);)
+            parseLine(++lineNo, line);
         finishEntry();
         return std::move(result_);
     }

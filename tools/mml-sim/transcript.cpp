@@ -65,13 +65,8 @@ std::vector<Record> parseTranscript(std::string_view text, std::optional<Transcr
 {
     std::vector<Record> records;
     int lineNo = 0;
-    while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    for (std::string_view line; takeLine(text, line);) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
         auto fail = [&](std::string message) {
