@@ -118,6 +118,15 @@ std::unique_ptr<Process> startServer(const std::vector<std::string>& argv)
     return server;
 }
 
+// The scripted stand-in terminal answering from `script` (its format is in
+// dde_script_terminal.cpp), written to a file of `dir`.
+std::unique_ptr<Process> scriptTerminal(const mirabo::test::TempDir& dir, const std::string& script)
+{
+    const std::string file = dir.file("script.txt");
+    mirabo::test::writeFile(file, script);
+    return startServer({std::string(SCRIPT_TERMINAL), file});
+}
+
 }  // namespace
 
 namespace {
@@ -410,13 +419,11 @@ TEST(TerminalChannelFlags, AStatusTextSetsTheConnectionFlags)
         {"Port closed", false, false},
     };
     for (const Case& c : cases) {
-        const std::string script = dir.file("script.txt");
-        mirabo::test::writeFile(script,
+        std::unique_ptr<Process> terminal = scriptTerminal(dir,
             "[Connect]\tStatus\tConnected\n"
             "[Connect]\tEvent\tPrompt found\n"
             "[Status]\tStatus\t"
                 + std::string(c.status) + "\n");
-        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
         TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
         facade.OpenChannel(1);
         ASSERT_TRUE(facade.corvane().isConnected() && facade.corvane().promptSeen()) << c.status;
@@ -446,12 +453,10 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
 {
     PrivateBus bus;
     mirabo::test::TempDir dir;
-    const std::string script = dir.file("script.txt");
-    mirabo::test::writeFile(script,
+    std::unique_ptr<Process> terminal = scriptTerminal(dir,
         "[Connect]\tStatus\tConnected\n"
         "[Connect]\tEvent\tPrompt found\n"
         "[Maximize]\tEvent\tPrompt found\n");
-    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
     TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
     facade.OpenChannel(1);
     facade.setPrintoutReady(false);
@@ -490,13 +495,11 @@ TEST(TerminalChannelLogin, TheUserNameIsAskedOncePerOpenedChannel)
     };
     for (const Case& c : cases) {
         const std::string name = c.answers.join(u'/').toStdString();
-        const std::string script = dir.file("script.txt");
-        mirabo::test::writeFile(script,
+        std::unique_ptr<Process> terminal = scriptTerminal(dir,
             "[Connect]\tOutput\tUSERNAME:\r\n"
             "[Connect]\tOutput\tUSERNAME:\r\n"
             "[Connect]\tStatus\tConnected\n"
             "[Connect]\tEvent\tPrompt found\n");
-        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
         TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
         QStringList asked;
         QStringList answers;
@@ -536,12 +539,10 @@ TEST(TerminalChannelFlags, TheChannelSetUpLogsOnWithoutShowingTheLines)
 {
     PrivateBus bus;
     mirabo::test::TempDir dir;
-    const std::string script = dir.file("script.txt");
-    mirabo::test::writeFile(script,
+    std::unique_ptr<Process> terminal = scriptTerminal(dir,
         "[Connect]\tOutput\tTrying\r\n"
         "[Connect]\tStatus\tConnected\n"
         "[Connect]\tEvent\tPrompt found\n");
-    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
     TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
     QStringList watched;
     facade.OnCommandSent = [&](const QString& command) { watched.append(command); };
@@ -605,11 +606,9 @@ TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
 {
     PrivateBus bus;
     mirabo::test::TempDir dir;
-    const std::string script = dir.file("script.txt");
-    mirabo::test::writeFile(script,
-        "[Connect]\tOutput\tUSERNAME:\n"
-        "[Connect]\tStatus\tConnected\n"
-        "[Connect]\tEvent\tPrompt found\n");
+    const std::string script = "[Connect]\tOutput\tUSERNAME:\n"
+                               "[Connect]\tStatus\tConnected\n"
+                               "[Connect]\tEvent\tPrompt found\n";
     const std::vector<std::string> run{binary("mirabo-run"), "--seqdir",
         MIRABO_SOURCE_DIR "/tests/studio/fixtures", "--terminal", "1", "START.SEQ"};
 
@@ -621,7 +620,7 @@ TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
         return sends;
     };
     {
-        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+        std::unique_ptr<Process> terminal = scriptTerminal(dir, script);
         mirabo::test::Terminal tool(run);
         ASSERT_TRUE(tool.started());
         const std::size_t user = tool.waitFor("Usr: ");
@@ -638,7 +637,7 @@ TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
             executed(*terminal), (std::vector<std::string>{"exec: [Send(ops)]", "exec: [Send(s3cret)]"}));
     }
     {
-        std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+        std::unique_ptr<Process> terminal = scriptTerminal(dir, script);
         // A session of its own: no controlling terminal to ask on.
         std::vector<std::string> detached{"/usr/bin/setsid", "--wait"};
         detached.insert(detached.end(), run.begin(), run.end());
@@ -687,9 +686,7 @@ TEST(TerminalConversation, OnlyTheClientThatOpenedAConversationMayUseIt)
 {
     PrivateBus bus;
     mirabo::test::TempDir dir;
-    const std::string script = dir.file("script.txt");
-    mirabo::test::writeFile(script, "");
-    std::unique_ptr<Process> terminal = startServer({std::string(SCRIPT_TERMINAL), script});
+    std::unique_ptr<Process> terminal = scriptTerminal(dir, "");
     mirabo::dde::Client owner;
     ASSERT_TRUE(owner.open(QStringLiteral("CORVANE"), QStringLiteral("Channel #1")))
         << owner.lastError().toStdString();
