@@ -12,39 +12,18 @@ QString busName(const QString& service)
     return QStringLiteral("org.mirabo.dde.") + service;
 }
 
-namespace {
-
-QString connectionName(const QString& address)
-{
-    return QStringLiteral("mirabo-dde:") + address;
-}
-
-QString currentAddress()
-{
-    return QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
-}
-
-}  // namespace
-
 QDBusConnection sessionBus()
 {
-    const QString address = currentAddress();
+    const QString address = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
     if (address.isEmpty())
         return QDBusConnection::sessionBus();
-    const QString name = connectionName(address);
+    const QString name = QStringLiteral("mirabo-dde:") + address;
     QDBusConnection existing(name);
     if (existing.isConnected())
         return existing;
     // A connection whose bus went away stays registered under its name.
     QDBusConnection::disconnectFromBus(name);
     return QDBusConnection::connectToBus(address, name);
-}
-
-void closeSessionBus()
-{
-    const QString address = currentAddress();
-    if (!address.isEmpty())
-        QDBusConnection::disconnectFromBus(connectionName(address));
 }
 
 }  // namespace mirabo::dde

@@ -27,10 +27,4 @@ MIRABO_PLATFORM_API QString busName(const QString& service);
 // another bus later gets a connection to that one.
 MIRABO_PLATFORM_API QDBusConnection sessionBus();
 
-// Closes the connection sessionBus() made for the current address, while the
-// bus is still there: a connection whose bus disappears under it is torn
-// down by Qt's bus thread at some later time, possibly after the program's
-// end.
-MIRABO_PLATFORM_API void closeSessionBus();
-
 }  // namespace mirabo::dde

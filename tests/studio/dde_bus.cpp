@@ -56,11 +56,6 @@ PrivateBus::PrivateBus()
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
-PrivateBus::~PrivateBus()
-{
-    dde::closeSessionBus();
-}
-
 std::optional<pid_t> PrivateBus::ownerPid(const QString& name) const
 {
     QDBusConnectionInterface* daemon = dde::sessionBus().interface();

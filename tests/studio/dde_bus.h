@@ -17,8 +17,6 @@ namespace mirabo::test {
 class PrivateBus {
 public:
     PrivateBus();
-    // Closes this process's connection before the bus ends.
-    ~PrivateBus();
     const std::string& address() const { return address_; }
     // The process that owns a bus name, if any.
     std::optional<pid_t> ownerPid(const QString& name) const;
