@@ -189,7 +189,7 @@ private:
     uint8_t* area_ = nullptr;
 };
 
-namespace vireo {
+namespace mirabo::vireo {
 
 /* Regional settings of FormatDate and FormatTime. A default-constructed value
  * holds the settings used when there are none ("C" or "POSIX" locale). */
@@ -213,6 +213,6 @@ VIREO_API void setRegional(const Regional& settings);
 VIREO_API void clearRegional();
 VIREO_API Regional currentRegional();
 
-}  // namespace vireo
+}  // namespace mirabo::vireo
 
 #endif

@@ -10,7 +10,7 @@
 #include "platform/msgwnd.h"
 #include "trelan.h"
 
-namespace mml {
+namespace mirabo::mml {
 namespace {
 
 intptr_t ownWindowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t, void* user)
@@ -32,7 +32,8 @@ struct ModuleLifetime {
         module.recordIndex = NCAllocIndex();
         module.openErrorIndex = NCAllocIndex();
         NCRegisterCallBack(5, CanAddPropSheetPages);
-        module.directory = mirabo::moduleDirectory(reinterpret_cast<const void*>(&MML_IMaster_OpenChannel));
+        module.directory
+            = mirabo::platform::moduleDirectory(reinterpret_cast<const void*>(&MML_IMaster_OpenChannel));
         module.catalogue = buildCatalogue(module.directory);
     }
     ~ModuleLifetime()
@@ -108,9 +109,9 @@ bool knownInterface(const NCGUID& id)
 }
 
 }  // namespace
-}  // namespace mml
+}  // namespace mirabo::mml
 
-using namespace mml;
+using namespace mirabo::mml;
 
 extern "C" {
 

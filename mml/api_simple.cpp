@@ -9,7 +9,7 @@
 #include "mml/module_state.h"
 #include "mml/page_buffer.h"
 
-using namespace mml;
+using namespace mirabo::mml;
 
 namespace {
 

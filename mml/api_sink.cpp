@@ -9,7 +9,7 @@
 #include "mml/page_buffer.h"
 #include "platform/msgwnd.h"
 
-using namespace mml;
+using namespace mirabo::mml;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mml/module_state.h"
 #include "platform/msgwnd.h"
 
-using namespace mml;
+using namespace mirabo::mml;
 
 namespace {
 

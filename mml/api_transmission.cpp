@@ -5,7 +5,7 @@
 #include "mml/errors.h"
 #include "mml/module_state.h"
 
-using namespace mml;
+using namespace mirabo::mml;
 
 namespace {
 

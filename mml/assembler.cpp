@@ -1,6 +1,6 @@
 #include "mml/assembler.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -42,19 +42,12 @@ void Assembler::reset()
     raw_.clear();
     line_.clear();
     header_.clear();
-    errorReason_.clear();
     lastCommand.clear();
     promptState_ = kPromptNone;
     promptKind_ = 0;
     errorState_ = false;
     waitRequest = false;
     flags = 0;
-}
-
-void Assembler::setErrorState(const char* reason)
-{
-    errorState_ = true;
-    errorReason_ = reason;
 }
 
 void Assembler::bytesArrived()
@@ -172,7 +165,7 @@ void Assembler::completeLine(
         }
     } else if (const char* reason = lists_[kListError - 1].matchLine(line)) {
         host_.startPrintouts();
-        setErrorState(reason);
+        setErrorState();
         host_.markPrintouts(0x2);
         host_.errorLine(reason);
     } else if ((flags & kCmdReleaseArmed) && lists_[kListEnd - 1].matchLine(line)) {
@@ -248,4 +241,4 @@ void Assembler::completePrompt()
     }
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -14,7 +14,7 @@
 #include "mml/command_flags.h"
 #include "mml/string_list.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 // Numbers of the driver's string lists.
 enum ListNumber : int {
@@ -101,8 +101,7 @@ public:
     int promptState() const { return promptState_; }
     int promptKind() const { return promptKind_; }
     bool errorState() const { return errorState_; }
-    void setErrorState(const char* reason);
-    const std::string& errorReason() const { return errorReason_; }
+    void setErrorState() { errorState_ = true; }
     const std::string& headerLine() const { return header_; }
     const std::string& pendingLine() const { return line_; }
 
@@ -122,7 +121,6 @@ private:
     std::string raw_;      // raw tail of the current line, for prompt endings
     std::string line_;     // the cleaned line assembled so far
     std::string header_;
-    std::string errorReason_;
     int promptState_ = kPromptNone;
     int promptKind_ = 0;
     bool errorState_ = false;
@@ -132,4 +130,4 @@ private:
 // skipped, or lacking exactly one of the command's characters.
 bool isEcho(std::string_view line, std::string_view command);
 
-}  // namespace mml
+}  // namespace mirabo::mml

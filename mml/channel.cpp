@@ -6,7 +6,7 @@
 #include "platform/msgwnd.h"
 #include "trelan.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -439,4 +439,4 @@ void Channel::sendQueued()
     sendStep(queued.text);
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -18,7 +18,7 @@
 
 struct MsgWnd;
 
-namespace mml {
+namespace mirabo::mml {
 
 struct Source {
     std::string name;
@@ -100,7 +100,6 @@ public:
     int connectionState() const { return driver ? driver->init.state : 0; }
     void setConnectionState(int state);
     void useBlock(bool simple);
-    const uint32_t* currentBlock() const { return current_; }
 
     // Runs once per poll tick.
     void receiveStep();
@@ -189,4 +188,4 @@ private:
     Channel* channel_;
 };
 
-}  // namespace mml
+}  // namespace mirabo::mml

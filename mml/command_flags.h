@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace mml {
+namespace mirabo::mml {
 
 enum CommandFlag : uint32_t {
     kCmdTransmission = 0x1,
@@ -44,4 +44,4 @@ enum Setting : int {
 
 constexpr int kSettingCount = 17;
 
-}  // namespace mml
+}  // namespace mirabo::mml

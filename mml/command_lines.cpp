@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -93,7 +93,7 @@ bool FileSource::readLine(std::string& line)
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    mirabo::codepage::oemToAnsi(line.data(), line.size());
+    mirabo::platform::codepage::oemToAnsi(line.data(), line.size());
     return true;
 }
 
@@ -108,4 +108,4 @@ bool FileSource::atEnd()
     return false;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mml {
+namespace mirabo::mml {
 
 // True when the next line belongs to the same command: once comment parts
 // are gone there is no ";", and the last "," (or, without one, the last ")")
@@ -39,4 +39,4 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-}  // namespace mml
+}  // namespace mirabo::mml

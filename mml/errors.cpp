@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -46,4 +46,4 @@ const char* errorText(uint32_t code)
     return code < std::size(kTexts) ? kTexts[code] : nullptr;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

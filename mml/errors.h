@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace mml {
+namespace mirabo::mml {
 
 enum ErrorCode : uint32_t {
     kErrSuccess = 0,
@@ -42,4 +42,4 @@ enum ErrorCode : uint32_t {
 // The text of a code, or nullptr when the code has none.
 const char* errorText(uint32_t code);
 
-}  // namespace mml
+}  // namespace mirabo::mml

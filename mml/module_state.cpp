@@ -5,7 +5,7 @@
 #include "mml/errors.h"
 #include "platform/msgwnd.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string& threadCommError()
     return commError;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

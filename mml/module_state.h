@@ -10,7 +10,7 @@
 
 #include "mml/channel.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 struct ModuleState {
     std::mutex lock;
@@ -48,4 +48,4 @@ void pollPass(uintptr_t timer);
 // The communication error text captured on this thread at a failed open.
 std::string& threadCommError();
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool takeHandedOver(char* range)
     return handed().erase(range) == 1;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

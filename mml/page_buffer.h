@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace mml {
+namespace mirabo::mml {
 
 constexpr std::size_t kPrintoutRange = 0x100000;
 
@@ -26,4 +26,4 @@ void noteHandedOver(char* range);
 // True (and forgotten) when the range was handed over and not yet freed.
 bool takeHandedOver(char* range);
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -5,7 +5,7 @@
 #include "mml/errors.h"
 #include "mml/page_buffer.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 Printout::Printout()
 {
@@ -155,4 +155,4 @@ void Printout::setFaultCode(uint32_t code)
     flags_ |= kHasFaultCode;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

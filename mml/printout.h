@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace mml {
+namespace mirabo::mml {
 
 constexpr const char* kEndMarker = "## end of printout";
 
@@ -83,4 +83,4 @@ private:
     uint32_t faultCode_ = 0;
 };
 
-}  // namespace mml
+}  // namespace mirabo::mml

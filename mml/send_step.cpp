@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -30,8 +30,9 @@ Translation sendTranslation()
 {
     Translation table;
     for (int c = 0; c < 256; ++c)
-        table[c] = (c >= 32 && c <= 254) ? mirabo::codepage::ansiToOem(static_cast<unsigned char>(c))
-                                         : static_cast<unsigned char>(c);
+        table[c] = (c >= 32 && c <= 254)
+            ? mirabo::platform::codepage::ansiToOem(static_cast<unsigned char>(c))
+            : static_cast<unsigned char>(c);
     return table;
 }
 
@@ -39,8 +40,9 @@ Translation receiveTranslation()
 {
     Translation table;
     for (int c = 0; c < 256; ++c)
-        table[c] = (c >= 32 && c <= 254) ? mirabo::codepage::oemToAnsi(static_cast<unsigned char>(c))
-                                         : static_cast<unsigned char>(c);
+        table[c] = (c >= 32 && c <= 254)
+            ? mirabo::platform::codepage::oemToAnsi(static_cast<unsigned char>(c))
+            : static_cast<unsigned char>(c);
     return table;
 }
 
@@ -77,4 +79,4 @@ std::string composeCommand(std::string_view text, const StringList& followUps, s
     return bytes;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

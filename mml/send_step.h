@@ -10,7 +10,7 @@
 
 #include "mml/string_list.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 using Translation = std::array<unsigned char, 256>;
 
@@ -32,4 +32,4 @@ std::string expandTabs(std::string_view text);
 std::string composeCommand(std::string_view text, const StringList& followUps, std::string& lastCommand,
     const Translation& table, char terminator);
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace mml {
+namespace mirabo::mml {
 
 std::string_view skipBlanks(std::string_view text)
 {
@@ -46,4 +46,4 @@ const char* StringList::first() const
     return entries_ && *entries_ ? entries_ : nullptr;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

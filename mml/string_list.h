@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace mml {
+namespace mirabo::mml {
 
 class StringList {
 public:
@@ -30,4 +30,4 @@ private:
 
 std::string_view skipBlanks(std::string_view text);
 
-}  // namespace mml
+}  // namespace mirabo::mml

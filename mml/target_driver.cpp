@@ -4,7 +4,7 @@
 
 #include "trelan.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -15,7 +15,7 @@ bool acceptedType(TRGGETINFOPROC getInfo, int32_t index, TRGINFO& info)
     return getInfo(&info, index) && info.version == TRG_VERSION && !(info.valueB & TRG_INFO_HIDDEN);
 }
 
-bool bindAll(mirabo::Module& module, TRGFUNCTIONS& fn)
+bool bindAll(mirabo::platform::Module& module, TRGFUNCTIONS& fn)
 {
     bool all = true;
 #define TRG_BIND(name, type, field)                                                                          \
@@ -49,7 +49,7 @@ uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_
     if (!*file || std::strchr(file, '/') || !fs::is_regular_file(path, error))
         return 19;
     auto loaded = std::make_unique<TargetDriver>();
-    loaded->module = mirabo::Module(path.string());
+    loaded->module = mirabo::platform::Module(path.string());
     if (!loaded->module.isLoaded())
         return 19;
     TRGINIT& init = loaded->init;
@@ -77,10 +77,10 @@ std::vector<CatalogueEntry> buildCatalogue(const std::string& directory)
 {
     namespace fs = std::filesystem;
     std::vector<CatalogueEntry> catalogue;
-    for (const std::string& name : mirabo::listFiles(directory, "*.trg")) {
+    for (const std::string& name : mirabo::platform::listFiles(directory, "*.trg")) {
         CatalogueEntry entry;
         entry.path = (fs::path(directory) / name).string();
-        mirabo::Module module(entry.path);
+        mirabo::platform::Module module(entry.path);
         const auto getInfo = module.isLoaded() ? module.function<TRGGETINFOPROC>("TRG_GetInfo") : nullptr;
         if (!getInfo)
             continue;
@@ -96,4 +96,4 @@ std::vector<CatalogueEntry> buildCatalogue(const std::string& directory)
     return catalogue;
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -11,10 +11,10 @@
 #include "mml_target.h"
 #include "platform/module.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 struct TargetDriver {
-    mirabo::Module module;
+    mirabo::platform::Module module;
     TRGFUNCTIONS fn{};
     TRGHANDLE handle = nullptr;
     TRGINFO info{};
@@ -44,4 +44,4 @@ struct CatalogueEntry {
 // The drivers of `directory` and the target types each offers.
 std::vector<CatalogueEntry> buildCatalogue(const std::string& directory);
 
-}  // namespace mml
+}  // namespace mirabo::mml

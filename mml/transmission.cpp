@@ -6,7 +6,7 @@
 #include "mml/channel.h"
 #include "mml/errors.h"
 
-namespace mml {
+namespace mirabo::mml {
 
 namespace {
 
@@ -187,7 +187,7 @@ void Channel::busyLine()
         busyRetries = busyRetries ? busyRetries * 2 : 1;
         return;
     }
-    assembler.setErrorState(kBusyText);
+    assembler.setErrorState();
     notifySource(MMLEV_ERROR_LINE, kBusyText);
 }
 
@@ -242,4 +242,4 @@ void Channel::stopTransmission()
         sendQueued();
 }
 
-}  // namespace mml
+}  // namespace mirabo::mml

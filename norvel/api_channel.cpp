@@ -13,7 +13,7 @@
 #include "norvel/properties.h"
 #include "norvel/shared_table.h"
 
-using namespace norvel;
+using namespace mirabo::norvel;
 
 namespace {
 

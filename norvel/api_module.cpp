@@ -12,7 +12,7 @@
 #include "norvel/module_state.h"
 #include "norvel/page_registry.h"
 
-using namespace norvel;
+using namespace mirabo::norvel;
 
 namespace {
 

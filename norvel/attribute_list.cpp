@@ -1,6 +1,6 @@
 #include "norvel/attribute_list.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 std::optional<AttributeList> parseAttributeList(std::string_view text, PairSeparator separator)
 {
@@ -54,4 +54,4 @@ std::string normalForm(const AttributeList& list)
     return out;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -11,7 +11,7 @@
 
 #include "norvel/words.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 using AttributeList = std::vector<std::pair<std::string, std::string>>;
 
@@ -26,4 +26,4 @@ std::optional<AttributeList> parseAttributeList(
 // object have the same normal form.
 std::string normalForm(const AttributeList& list);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -1,6 +1,6 @@
 #include "norvel/channel.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 std::optional<std::string> getText(const TPropList& list, const NCGUID& key, uint32_t index, uint32_t limit)
 {
@@ -18,4 +18,4 @@ void setText(TPropList& list, const NCGUID& key, uint32_t index, const std::stri
     list.Set(toKey(key), index, text.c_str(), static_cast<uint32_t>(text.size() + 1));
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -11,7 +11,7 @@
 #include "norvel.h"
 #include "vireo.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 constexpr const char* kChannelTag = "CHN";
 constexpr uint16_t kChannelVersion = 256;
@@ -47,4 +47,4 @@ void setRecord(TPropList& list, const NCGUID& key, uint32_t index, const Record&
     list.Set(toKey(key), index, &record, sizeof record);
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -10,9 +10,9 @@
 #include "platform/settings.h"
 #include "vireo.h"
 
-using mirabo::Settings;
+using mirabo::platform::Settings;
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -83,7 +83,7 @@ std::optional<std::string> chooseDirectory(const std::string& moduleDirectory)
 
 std::optional<std::string> channelDirectory(const std::string& moduleDirectory)
 {
-    const auto stored = Settings::value(Settings::Scope::Machine, kChnFilesKey, "");
+    const auto stored = platform::Settings::value(platform::Settings::Scope::Machine, kChnFilesKey, "");
     if (stored && !stored->isEmpty()) {
         const std::string path = stored->left(kMaxStoredPath).toStdString();
         makeDirectory(path);
@@ -91,13 +91,14 @@ std::optional<std::string> channelDirectory(const std::string& moduleDirectory)
     }
     const auto chosen = chooseDirectory(moduleDirectory);
     if (chosen)
-        Settings::setValue(Settings::Scope::Machine, kChnFilesKey, "", QString::fromStdString(*chosen));
+        platform::Settings::setValue(
+            platform::Settings::Scope::Machine, kChnFilesKey, "", QString::fromStdString(*chosen));
     return chosen;
 }
 
 std::string desktopFileName(const std::string& channelDirectory, const std::string& baseName)
 {
-    const auto stored = Settings::value(Settings::Scope::User, kUserTagKey, "");
+    const auto stored = platform::Settings::value(platform::Settings::Scope::User, kUserTagKey, "");
     std::string tag;
     if (stored) {
         tag = stored->toStdString();
@@ -106,9 +107,10 @@ std::string desktopFileName(const std::string& channelDirectory, const std::stri
         while (FileExists((channelDirectory + "/" + baseName + std::to_string(n) + ".cnf").c_str()))
             ++n;
         tag = std::to_string(n);
-        Settings::setValue(Settings::Scope::User, kUserTagKey, "", QString::fromStdString(tag));
+        platform::Settings::setValue(
+            platform::Settings::Scope::User, kUserTagKey, "", QString::fromStdString(tag));
     }
     return channelDirectory + "/" + baseName + tag + ".cnf";
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

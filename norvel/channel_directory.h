@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 constexpr const char* kChnFilesKey = "Software\\Arkenor\\Corvane Tools\\ChnFiles";
 constexpr const char* kUserTagKey = "SOFTWARE\\Arkenor\\Corvane Tools\\UserTag";
@@ -27,4 +27,4 @@ std::optional<std::string> channelDirectory(const std::string& moduleDirectory);
 // stored.
 std::string desktopFileName(const std::string& channelDirectory, const std::string& baseName);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -6,7 +6,7 @@
 #include "norvel/attribute_list.h"
 #include "vireo.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool channelIdsMatch(const char* a, const char* b)
     return equalTokens(x.file, y.file);
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

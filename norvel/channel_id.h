@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 struct ChannelIdTokens {
     // Each is the first token of its kind in the string.
@@ -29,4 +29,4 @@ bool channelIdsMatch(const char* a, const char* b);
 // ASCII letter case ignored.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -7,7 +7,7 @@
 
 #include "norvel/shared_table.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::optional<uintptr_t> exchangeSlot(NCCHANNEL handle, uint32_t index, uintptr_
     return std::exchange(it->second->localData[index], value);
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

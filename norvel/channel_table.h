@@ -5,7 +5,7 @@
 
 #include "norvel/channel.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 // A new empty channel with a zero slot for every index handed out so far.
 NCCHANNEL createChannel();
@@ -25,4 +25,4 @@ bool indexAllocated(uint32_t index);
 std::optional<uintptr_t> readSlot(NCCHANNEL handle, uint32_t index);
 std::optional<uintptr_t> exchangeSlot(NCCHANNEL handle, uint32_t index, uintptr_t value);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

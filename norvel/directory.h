@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 struct DirectoryEntry {
     // Components of the distinguished name in the directory's order, most
@@ -114,4 +114,4 @@ bool fetchChildren(DirectoryNode& node);
 // number actually used.
 std::optional<DirectoryEntry> findMatch(const std::string& text, int& match);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

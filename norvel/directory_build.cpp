@@ -7,7 +7,7 @@
 #include "norvel/channel_id.h"
 #include "norvel/properties.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -168,4 +168,4 @@ void applyDefaultTemplate(Channel& channel, const std::string& channelDirectory)
         setText(channel.properties, NCPROP_NAME, 0, *name);
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

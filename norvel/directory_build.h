@@ -9,7 +9,7 @@
 #include "norvel/channel.h"
 #include "norvel/directory.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 // The channel file's name for an entry: the values of the first two
 // components of its name (most specific first) run together, then ".chn";
@@ -30,4 +30,4 @@ void buildFromDirectory(Channel& channel, const DirectoryEntry& entry, const std
 // exists, keeping the channel's own name and channel ID texts (indices 0-3).
 void applyDefaultTemplate(Channel& channel, const std::string& channelDirectory);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -9,7 +9,7 @@
 #include "norvel/channel_id.h"
 #include "platform/settings.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -81,12 +81,12 @@ std::optional<DirectoryConfig> readServerFile(const std::string& path)
 
 DirectoryConfig serversFromSettings()
 {
-    using mirabo::Settings;
+    using mirabo::platform::Settings;
     const QString keys[] = {QString(kToolsKey) + "LDAPServer", QString(kToolsKey) + "LDAPPort",
         QString(kToolsKey) + "LDAPSearchBase"};
     qsizetype count = 0;
     for (const QString& key : keys) {
-        QStringList names = Settings::valueNames(Settings::Scope::Machine, key);
+        QStringList names = platform::Settings::valueNames(platform::Settings::Scope::Machine, key);
         names.removeAll(QString());
         if (names.isEmpty())
             return {};
@@ -98,7 +98,7 @@ DirectoryConfig serversFromSettings()
         const QString name = QString("Value%1").arg(n);
         std::string texts[3];
         for (int i = 0; i < 3; ++i) {
-            const auto value = Settings::value(Settings::Scope::Machine, keys[i], name);
+            const auto value = platform::Settings::value(platform::Settings::Scope::Machine, keys[i], name);
             if (!value)
                 return config;
             texts[i] = value->toStdString().substr(0, kMaxText);
@@ -122,4 +122,4 @@ DirectoryConfig loadServerConfig(const std::string& moduleDirectory)
     return serversFromSettings();
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

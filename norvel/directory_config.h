@@ -28,7 +28,7 @@
 
 #include "norvel/directory.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 constexpr std::size_t kMaxServers = 256;
 constexpr int kDefaultTimeLimit = 5000;
@@ -50,4 +50,4 @@ std::string serverFilePath(const std::string& moduleDirectory);
 // The file when it opens, else the settings keys.
 DirectoryConfig loadServerConfig(const std::string& moduleDirectory);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -8,24 +8,24 @@
 
 #include "platform/module.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
 constexpr const char* kSoname = "libldap-2.5.so.0";
 
 struct Loaded {
-    mirabo::Module module;
+    mirabo::platform::Module module;
     std::unique_ptr<LdapApi> api;  // null when an operation is missing
 };
 
-template <typename Function> bool bind(mirabo::Module& module, const char* name, Function& function)
+template <typename Function> bool bind(mirabo::platform::Module& module, const char* name, Function& function)
 {
     function = module.function<Function>(name);
     return function != nullptr;
 }
 
-std::unique_ptr<LdapApi> bindAll(mirabo::Module& module)
+std::unique_ptr<LdapApi> bindAll(mirabo::platform::Module& module)
 {
     auto api = std::make_unique<LdapApi>();
     const bool complete = bind(module, "ldap_init", api->init)
@@ -60,7 +60,7 @@ const LdapApi* loadLdap()
     std::lock_guard guard(lock);
     auto it = libraries.find(file);
     if (it == libraries.end()) {
-        Loaded loaded{mirabo::Module(file), nullptr};
+        Loaded loaded{mirabo::platform::Module(file), nullptr};
         if (loaded.module.isLoaded())
             loaded.api = bindAll(loaded.module);
         it = libraries.emplace(file, std::move(loaded)).first;
@@ -68,4 +68,4 @@ const LdapApi* loadLdap()
     return it->second.api.get();
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

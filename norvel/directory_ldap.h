@@ -7,7 +7,7 @@
 #define LDAP_DEPRECATED 1
 #include <ldap.h>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 struct LdapApi {
     decltype(&::ldap_init) init;
@@ -37,4 +37,4 @@ struct LdapApi {
 // A library once loaded stays for the life of the process.
 const LdapApi* loadLdap();
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -10,7 +10,7 @@
 #include "norvel/channel_id.h"
 #include "norvel/directory_servers.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -273,4 +273,4 @@ int directoryLookupDirect(const std::string& object, const std::string& host, co
     return NCERR_SPECIFIC;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

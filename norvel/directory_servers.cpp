@@ -9,7 +9,7 @@
 #include "norvel/directory_servers.h"
 #include "norvel/module_state.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -286,4 +286,4 @@ void setLastAnswered(std::size_t server)
     lastAnswered = server;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -12,7 +12,7 @@
 #include "norvel/directory.h"
 #include "norvel/directory_ldap.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 // The library, the handle of each server and which of them are connected,
 // for one search; empty (api null) without directory support.
@@ -28,4 +28,4 @@ struct SearchView {
 SearchView searchView();
 void setLastAnswered(std::size_t server);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 const char* errorText(uint32_t code)
 {
@@ -22,4 +22,4 @@ const char* errorText(uint32_t code)
     return code < std::size(texts) ? texts[code] : nullptr;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -4,7 +4,7 @@
 
 #include "platform/module.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -24,7 +24,7 @@ uint32_t moduleError()
 
 std::string ownDirectory()
 {
-    return mirabo::moduleDirectory(reinterpret_cast<const void*>(&ownDirectory));
+    return mirabo::platform::moduleDirectory(reinterpret_cast<const void*>(&ownDirectory));
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

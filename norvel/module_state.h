@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 void setModuleError(uint32_t code);
 uint32_t moduleError();
@@ -14,4 +14,4 @@ uint32_t moduleError();
 // The directory that holds this library.
 std::string ownDirectory();
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<NCPAGEPROVIDER> providersInCallOrder()
     return out;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -7,7 +7,7 @@
 
 #include "norvel.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 constexpr int kMaxProviders = 32;
 
@@ -17,4 +17,4 @@ bool registerProvider(uint32_t order, NCPAGEPROVIDER provider);
 // numbers in registration order.
 std::vector<NCPAGEPROVIDER> providersInCallOrder();
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -8,7 +8,7 @@
 
 #include "norvel/channel_id.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -151,4 +151,4 @@ const std::vector<PropertyName>& propertyNames()
     return names;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -12,7 +12,7 @@
 
 #include "norvel.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 enum class DriverKind { Protocol, Target, Browser };
 
@@ -38,4 +38,4 @@ struct PropertyName {
 // Every key norvel.h names, in its order.
 const std::vector<PropertyName>& propertyNames();
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -10,7 +10,7 @@
 #include "platform/process.h"
 #include "platform/shared_memory.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -51,11 +51,11 @@ public:
 private:
     bool open()
     {
-        const std::string name = mirabo::sharedMemorySystemName(kRegionName);
+        const std::string name = mirabo::platform::sharedMemorySystemName(kRegionName);
         if (memory_.isOpen() && name == systemName_)
             return true;
         memory_.close();
-        mutex_ = mirabo::NamedMutex();
+        mutex_ = mirabo::platform::NamedMutex();
         systemName_.clear();
         if (!memory_.open(kRegionName, sizeof(SharedTable)) || !mutex_.open(kMutexName)) {
             memory_.close();
@@ -77,7 +77,7 @@ private:
         uint32_t kept = 0;
         const uint32_t count = std::min<uint32_t>(table.count, kMaxTableEntries);
         for (uint32_t i = 0; i < count; ++i) {
-            if (mirabo::processExists(static_cast<pid_t>(table.entries[i].processId)))
+            if (mirabo::platform::processExists(static_cast<pid_t>(table.entries[i].processId)))
                 std::memmove(&table.entries[kept++], &table.entries[i], sizeof(TableEntry));
         }
         std::memset(&table.entries[kept], 0, sizeof(TableEntry) * (kMaxTableEntries - kept));
@@ -88,8 +88,8 @@ private:
 
     std::mutex lock_;
     std::string systemName_;
-    mirabo::SharedMemory memory_;
-    mirabo::NamedMutex mutex_;
+    mirabo::platform::SharedMemory memory_;
+    mirabo::platform::NamedMutex mutex_;
 };
 
 Region& region()
@@ -168,10 +168,10 @@ bool heldByLiveProcess(const std::string& idString)
         for (uint32_t i = 0; i < count && !held; ++i) {
             const TableEntry& entry = table.entries[i];
             held = equalsIgnoringCase(withoutBlanks(entryString(entry)), candidate)
-                && mirabo::processExists(static_cast<pid_t>(entry.processId));
+                && mirabo::platform::processExists(static_cast<pid_t>(entry.processId));
         }
     });
     return held;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

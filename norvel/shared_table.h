@@ -9,7 +9,7 @@
 
 #include "norvel/channel.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 constexpr int kMaxTableEntries = 100;
 
@@ -23,4 +23,4 @@ void deregisterChannel(Channel& channel);
 // case ignored) belongs to a process that still exists.
 bool heldByLiveProcess(const std::string& idString);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

@@ -1,6 +1,6 @@
 #include "norvel/words.h"
 
-namespace norvel {
+namespace mirabo::norvel {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::vector<WordItem> splitWords(std::string_view text, PairSeparator separator)
     return items;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

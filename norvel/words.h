@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace norvel {
+namespace mirabo::norvel {
 
 struct WordItem {
     enum Kind { Word, Equals, Comma, Unclosed };
@@ -32,4 +32,4 @@ enum class PairSeparator {
 
 std::vector<WordItem> splitWords(std::string_view text, PairSeparator separator);
 
-}  // namespace norvel
+}  // namespace mirabo::norvel

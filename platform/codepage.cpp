@@ -2,7 +2,7 @@
 
 #include "platform/codepage_tables.h"
 
-namespace mirabo::codepage {
+namespace mirabo::platform::codepage {
 
 using namespace tables;
 
@@ -65,4 +65,4 @@ std::string toAnsi(const QString& text, unsigned char replacement)
     return bytes;
 }
 
-}  // namespace mirabo::codepage
+}  // namespace mirabo::platform::codepage

@@ -14,7 +14,7 @@
 
 #include "platform/export.h"
 
-namespace mirabo::codepage {
+namespace mirabo::platform::codepage {
 
 MIRABO_PLATFORM_API char16_t ansiToUnicode(unsigned char c);
 MIRABO_PLATFORM_API char16_t oemToUnicode(unsigned char c);
@@ -31,4 +31,4 @@ MIRABO_PLATFORM_API void oemToAnsi(char* text, std::size_t length);
 MIRABO_PLATFORM_API QString fromAnsi(std::string_view bytes);
 MIRABO_PLATFORM_API std::string toAnsi(const QString& text, unsigned char replacement = '?');
 
-}  // namespace mirabo::codepage
+}  // namespace mirabo::platform::codepage

@@ -6,7 +6,7 @@
 // survives a round trip.
 #include "platform/codepage_tables.h"
 
-namespace mirabo::codepage::tables {
+namespace mirabo::platform::codepage::tables {
 
 // Eight entries a row, so a byte's entry is found by its row and column.
 // clang-format off
@@ -153,4 +153,4 @@ const unsigned char kOemToAnsi[256] = {
 
 // clang-format on
 
-}  // namespace mirabo::codepage::tables
+}  // namespace mirabo::platform::codepage::tables

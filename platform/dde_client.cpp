@@ -38,7 +38,7 @@ QString serverProgram(const QString& service)
             dirs << dir;
     if (QCoreApplication::instance())
         dirs << QCoreApplication::applicationDirPath();
-    const std::string libraryDir = moduleDirectory(reinterpret_cast<const void*>(&serverProgram));
+    const std::string libraryDir = platform::moduleDirectory(reinterpret_cast<const void*>(&serverProgram));
     if (!libraryDir.empty())
         dirs << QDir(QString::fromStdString(libraryDir) + QStringLiteral("/../bin")).absolutePath();
     return QStandardPaths::findExecutable(name, dirs);
@@ -131,7 +131,7 @@ bool Client::startServer(const QString& service, const QString& topic)
     while (!deadline.hasExpired()) {
         if (daemon && daemon->isServiceRegistered(name_).value())
             return true;
-        if (!processExists(pid_t(pid)))
+        if (!platform::processExists(pid_t(pid)))
             break;
         QThread::msleep(kStartPollMs);
     }

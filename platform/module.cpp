@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <utility>
 
-namespace mirabo {
+namespace mirabo::platform {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::vector<std::string> listFiles(const std::string& directory, const std::stri
     return names;
 }
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

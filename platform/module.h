@@ -9,7 +9,7 @@
 
 #include "platform/export.h"
 
-namespace mirabo {
+namespace mirabo::platform {
 
 class MIRABO_PLATFORM_API Module {
 public:
@@ -47,4 +47,4 @@ MIRABO_PLATFORM_API std::string moduleDirectory(const void* addressInModule);
 // original platform; names come back as they are on disk.
 MIRABO_PLATFORM_API std::vector<std::string> listFiles(const std::string& directory, const std::string& mask);
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

@@ -8,7 +8,7 @@
 #include "platform/msgwnd_runtime.h"
 #include "platform/msgwnd_window.h"
 
-using namespace mirabo::msgwnd;
+using namespace mirabo::platform::msgwnd;
 
 namespace {
 

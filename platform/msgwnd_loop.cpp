@@ -11,7 +11,7 @@
 #include "platform/msgwnd.h"
 #include "platform/msgwnd_runtime.h"
 
-namespace mirabo::msgwnd {
+namespace mirabo::platform::msgwnd {
 
 namespace {
 
@@ -66,9 +66,9 @@ void afterDispatch()
     reap();
 }
 
-}  // namespace mirabo::msgwnd
+}  // namespace mirabo::platform::msgwnd
 
-using namespace mirabo::msgwnd;
+using namespace mirabo::platform::msgwnd;
 
 int msgwnd_wait_while(const volatile int* flag)
 {

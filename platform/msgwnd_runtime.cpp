@@ -8,7 +8,7 @@
 
 #include "platform/msgwnd_window.h"
 
-namespace mirabo::msgwnd {
+namespace mirabo::platform::msgwnd {
 
 namespace {
 
@@ -104,4 +104,4 @@ void reap()
         delete w;
 }
 
-}  // namespace mirabo::msgwnd
+}  // namespace mirabo::platform::msgwnd

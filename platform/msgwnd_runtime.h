@@ -10,7 +10,7 @@
 
 #include "platform/msgwnd.h"
 
-namespace mirabo::msgwnd {
+namespace mirabo::platform::msgwnd {
 
 class Window;
 
@@ -38,4 +38,4 @@ void reap();
 // cleared, and deletes windows destroyed meanwhile.
 void afterDispatch();
 
-}  // namespace mirabo::msgwnd
+}  // namespace mirabo::platform::msgwnd

@@ -5,7 +5,7 @@
 
 #include "platform/msgwnd_runtime.h"
 
-namespace mirabo::msgwnd {
+namespace mirabo::platform::msgwnd {
 
 bool SendState::claim()
 {
@@ -156,4 +156,4 @@ bool Window::event(QEvent* e)
     return handled;
 }
 
-}  // namespace mirabo::msgwnd
+}  // namespace mirabo::platform::msgwnd

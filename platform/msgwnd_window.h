@@ -14,7 +14,7 @@
 
 #include "platform/msgwnd.h"
 
-namespace mirabo::msgwnd {
+namespace mirabo::platform::msgwnd {
 
 // A send from another thread. The sender blocks in wait(); the owner claims
 // the call before running it, so a window destroyed meanwhile answers 0 and
@@ -92,4 +92,4 @@ private:
     std::map<int, uintptr_t> idByQtId_;
 };
 
-}  // namespace mirabo::msgwnd
+}  // namespace mirabo::platform::msgwnd

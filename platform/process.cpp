@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace mirabo {
+namespace mirabo::platform {
 
 bool processExists(pid_t pid)
 {
@@ -13,4 +13,4 @@ bool processExists(pid_t pid)
     return kill(pid, 0) == 0 || errno == EPERM;
 }
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

@@ -4,10 +4,10 @@
 
 #include "platform/export.h"
 
-namespace mirabo {
+namespace mirabo::platform {
 
 // True when a process with this id is alive (or a zombie), including
 // processes of other users that we may not signal. False for ids <= 0.
 MIRABO_PLATFORM_API bool processExists(pid_t pid);
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

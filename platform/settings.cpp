@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-namespace mirabo {
+namespace mirabo::platform {
 
 namespace {
 
@@ -170,4 +170,4 @@ QStringList Settings::subkeys(Scope scope, const QString& key)
     return decodedSorted(settings.childGroups());
 }
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

@@ -22,7 +22,7 @@
 
 #include "platform/export.h"
 
-namespace mirabo {
+namespace mirabo::platform {
 
 class MIRABO_PLATFORM_API Settings {
 public:
@@ -47,4 +47,4 @@ public:
     static QStringList subkeys(Scope scope, const QString& key);
 };
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

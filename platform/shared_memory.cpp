@@ -15,7 +15,7 @@
 
 #include "platform/process.h"
 
-namespace mirabo {
+namespace mirabo::platform {
 
 namespace {
 
@@ -201,4 +201,4 @@ void NamedMutex::unlock()
         pthread_mutex_unlock(&static_cast<MutexBlock*>(memory_.data())->mutex);
 }
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

@@ -12,7 +12,7 @@
 
 #include "platform/export.h"
 
-namespace mirabo {
+namespace mirabo::platform {
 
 MIRABO_PLATFORM_API std::string sharedMemorySystemName(const std::string& name);
 
@@ -77,4 +77,4 @@ private:
     bool abandoned_ = false;
 };
 
-}  // namespace mirabo
+}  // namespace mirabo::platform

@@ -9,9 +9,9 @@
 #include "trelan/logon.h"
 #include "trelan/module_state.h"
 
-using namespace trelan;
+using namespace mirabo::trelan;
 
-namespace trelan {
+namespace mirabo::trelan {
 
 ChannelState* findChannel(NCCHANNEL channel)
 {
@@ -27,7 +27,7 @@ ChannelState* storeChannel(NCCHANNEL channel, ChannelState* state)
         NCSetHandleToLocalData(channel, moduleState().dataIndex, reinterpret_cast<uintptr_t>(state)));
 }
 
-}  // namespace trelan
+}  // namespace mirabo::trelan
 
 namespace {
 

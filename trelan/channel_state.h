@@ -11,13 +11,13 @@
 #include "trelan.h"
 #include "trelan_login.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 struct ChannelState {
     COMMCHANNEL record{};
     PROTOCOLINFO info{};
     PROTOCOLFUNCTIONS functions{};
-    std::unique_ptr<mirabo::Module> driver;
+    std::unique_ptr<mirabo::platform::Module> driver;
     // The record points at this copy, so COMMFinale cannot pull the text away
     // from a channel still started.
     std::string helpText;
@@ -32,4 +32,4 @@ ChannelState* findChannel(NCCHANNEL channel);
 // Stores (or, with null, removes) the channel's state; gives the one it held.
 ChannelState* storeChannel(NCCHANNEL channel, ChannelState* state);
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

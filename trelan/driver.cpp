@@ -6,16 +6,16 @@
 #include "trelan/errors.h"
 #include "trelan/module_state.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 namespace {
 
-template <typename Proc> void bind(mirabo::Module& module, Proc& slot, const char* name)
+template <typename Proc> void bind(mirabo::platform::Module& module, Proc& slot, const char* name)
 {
     slot = module.function<Proc>(name);
 }
 
-void bindAll(mirabo::Module& module, PROTOCOLFUNCTIONS& f)
+void bindAll(mirabo::platform::Module& module, PROTOCOLFUNCTIONS& f)
 {
     bind(module, f.startUp, "PROTOCOLStartUp");
     bind(module, f.shutdown, "PROTOCOLShutdown");
@@ -62,7 +62,7 @@ bool loadDriver(ChannelState& state)
         setError(&record, kInternal, TRELANERR_DRIVER_MISSING);
         return false;
     }
-    auto module = std::make_unique<mirabo::Module>(path);
+    auto module = std::make_unique<mirabo::platform::Module>(path);
     if (!module->isLoaded()) {
         setError(&record, kInternal, TRELANERR_DRIVER_INVALID);
         return false;
@@ -91,4 +91,4 @@ void unloadDriver(ChannelState& state)
     state.driver.reset();
 }
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

@@ -4,7 +4,7 @@
 
 #include "trelan/channel_state.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 // Reads the channel's protocol selection, loads the driver file, binds its
 // entry points and asks it for the selected protocol. On failure records the
@@ -13,4 +13,4 @@ bool loadDriver(ChannelState& state);
 // Forgets the entry points and unloads the driver file.
 void unloadDriver(ChannelState& state);
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace trelan {
+namespace mirabo::trelan {
 
 namespace {
 
@@ -78,4 +78,4 @@ void copyText(const char* text, char* buffer, uint32_t size)
     buffer[length] = '\0';
 }
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

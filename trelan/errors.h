@@ -7,7 +7,7 @@
 
 #include "trelan.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 enum ErrorClass : uint32_t {
     kNoError = 0,
@@ -38,4 +38,4 @@ uint32_t internalErrorCategory(uint32_t code);
 // buffer is null or size 0.
 void copyText(const char* text, char* buffer, uint32_t size);
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

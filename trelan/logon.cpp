@@ -2,7 +2,7 @@
 
 #include "trelan/module_state.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 namespace {
 
@@ -53,4 +53,4 @@ void stopLogon(ChannelState& state)
     state.login.reset();
 }
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

@@ -4,7 +4,7 @@
 
 #include "trelan/channel_state.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 // When the channel's switch is on, an engine is present and the driver can
 // read and write: hands the port to the engine.
@@ -14,4 +14,4 @@ void feedLogon(ChannelState& state, const void* bytes, int32_t count);
 // Ends the log-on and frees its record.
 void stopLogon(ChannelState& state);
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

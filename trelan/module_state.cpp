@@ -7,13 +7,13 @@
 #include "trelan.h"
 #include "trelan/errors.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 namespace {
 
 const char kLoginEngineFile[] = "login.so";
 
-bool bind(mirabo::Module& module, LoginEngine& engine)
+bool bind(mirabo::platform::Module& module, LoginEngine& engine)
 {
     engine.createPage = module.function<LOGINCREATEPROPERTYPAGEPROC>("LOGINCreatePropertyPage");
     engine.destroyPage = module.function<LOGINDESTROYPROPERTYPAGEPROC>("LOGINDestroyPropertyPage");
@@ -31,7 +31,7 @@ void loadLoginEngine(ModuleState& state)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return;
-    auto module = std::make_unique<mirabo::Module>(path);
+    auto module = std::make_unique<mirabo::platform::Module>(path);
     LoginEngine engine;
     if (!module->isLoaded() || !bind(*module, engine)) {
         setError(nullptr, kInternal, TRELANERR_LOGIN_ENGINE);
@@ -43,7 +43,7 @@ void loadLoginEngine(ModuleState& state)
 
 void unloadLoginEngine(ModuleState& state)
 {
-    delete static_cast<mirabo::Module*>(state.login.module);
+    delete static_cast<mirabo::platform::Module*>(state.login.module);
     state.login = LoginEngine{};
 }
 
@@ -52,7 +52,7 @@ void unloadLoginEngine(ModuleState& state)
 __attribute__((constructor)) void load()
 {
     ModuleState& state = moduleState();
-    state.directory = mirabo::moduleDirectory(reinterpret_cast<const void*>(&load));
+    state.directory = mirabo::platform::moduleDirectory(reinterpret_cast<const void*>(&load));
     loadLoginEngine(state);
     state.started = NCStartup(NC_API_VERSION, nullptr) != 0;
     if (!state.started)
@@ -87,4 +87,4 @@ std::string besideLibrary(const std::string& fileName)
     return moduleState().directory + "/" + fileName;
 }
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

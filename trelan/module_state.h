@@ -7,10 +7,10 @@
 
 #include "trelan_login.h"
 
-namespace trelan {
+namespace mirabo::trelan {
 
 struct LoginEngine {
-    void* module = nullptr;  // the engine's mirabo::Module
+    void* module = nullptr;  // the engine's mirabo::platform::Module
     LOGINCREATEPROPERTYPAGEPROC createPage = nullptr;
     LOGINDESTROYPROPERTYPAGEPROC destroyPage = nullptr;
     LOGINENABLEPROPERTYPAGEPROC enablePage = nullptr;
@@ -34,4 +34,4 @@ ModuleState& moduleState();
 // Full path of a file beside libtrelan.
 std::string besideLibrary(const std::string& fileName);
 
-}  // namespace trelan
+}  // namespace mirabo::trelan

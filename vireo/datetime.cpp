@@ -35,7 +35,7 @@ extern "C" VIREO_API char* FormatDate(char* buffer, int year, int month, int day
 {
     if (year >= 0 && year < 100)
         year += year > 50 ? 1900 : 2000;
-    const std::string pattern = vireo::currentRegional().shortDate;
+    const std::string pattern = mirabo::vireo::currentRegional().shortDate;
     std::string text;
     for (size_t i = 0; i < pattern.size();) {
         const char c = upper(pattern[i]);
@@ -58,7 +58,7 @@ extern "C" VIREO_API char* FormatDate(char* buffer, int year, int month, int day
 
 extern "C" VIREO_API char* FormatTime(char* buffer, int hour, int minute, int second)
 {
-    const vireo::Regional r = vireo::currentRegional();
+    const mirabo::vireo::Regional r = mirabo::vireo::currentRegional();
     const std::string* designator = nullptr;
     if (!r.hours24) {
         if (hour >= 13 && hour <= 23) {

@@ -125,7 +125,7 @@ uint32_t TDeskTop::Get(uint16_t key, void* buffer, uint32_t size) const
 
 int TDeskTop::Read(const char* fileName, uint16_t lowestVersion)
 {
-    vireo::io::Reader in(fileName);
+    mirabo::vireo::io::Reader in(fileName);
     if (!in.isOpen())
         return VIREO_DT_CANNOT_OPEN;
     VIREO_DESKTOP_HEADER stored;
@@ -156,7 +156,7 @@ int TDeskTop::Write(const char* fileName) const
 {
     if (!area_)
         return 1;
-    vireo::io::ReplacingWriter out(fileName);
+    mirabo::vireo::io::ReplacingWriter out(fileName);
     if (!out.isOpen())
         return VIREO_DT_CANNOT_CREATE;
     VIREO_DESKTOP_HEADER stored = header_;

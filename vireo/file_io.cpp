@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vireo::io {
+namespace mirabo::vireo::io {
 
 Reader::Reader(const char* fileName)
 {
@@ -117,4 +117,4 @@ bool ReplacingWriter::commit()
     return true;
 }
 
-}  // namespace vireo::io
+}  // namespace mirabo::vireo::io

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vireo::io {
+namespace mirabo::vireo::io {
 
 // An open file for reading; closes itself.
 class Reader {
@@ -52,4 +52,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace vireo::io
+}  // namespace mirabo::vireo::io

@@ -118,7 +118,7 @@ int TPropList::Write(const char* fileName, uint16_t writerWord) const
     header.count = htole32(count);
     header.checksum = htole32(crc);
 
-    vireo::io::ReplacingWriter out(fileName);
+    mirabo::vireo::io::ReplacingWriter out(fileName);
     if (!out.isOpen() || !out.write(&header, sizeof header))
         return 0;
     for (const TProperty* p = head_; p; p = p->next) {
@@ -137,7 +137,7 @@ int TPropList::Write(const char* fileName, uint16_t writerWord) const
 int TPropList::Read(const char* fileName, uint16_t lowestVersion)
 {
     Clear();
-    vireo::io::Reader in(fileName);
+    mirabo::vireo::io::Reader in(fileName);
     VIREO_PROPLIST_HEADER header;
     if (!in.isOpen() || in.read(&header, sizeof header) != sizeof header)
         return 0;

@@ -10,7 +10,7 @@
 namespace {
 
 std::mutex gMutex;
-std::optional<vireo::Regional> gExplicit;
+std::optional<mirabo::vireo::Regional> gExplicit;
 
 // The locale name setlocale(LC_TIME, "") would pick.
 std::string_view timeLocaleName()
@@ -76,7 +76,7 @@ std::string datePattern(std::string_view fmt)
     return out;
 }
 
-void applyTimeFormat(vireo::Regional& r, std::string_view fmt)
+void applyTimeFormat(mirabo::vireo::Regional& r, std::string_view fmt)
 {
     for (size_t i = 0; i + 1 < fmt.size(); ++i) {
         if (fmt[i] != '%')
@@ -103,9 +103,9 @@ std::string designator(const char* text)
     return text && *text ? std::string(" ") + text : std::string();
 }
 
-vireo::Regional fromLocale()
+mirabo::vireo::Regional fromLocale()
 {
-    vireo::Regional r;
+    mirabo::vireo::Regional r;
     const std::string name(timeLocaleName());
     if (isPlainC(name))
         return r;
@@ -127,7 +127,7 @@ vireo::Regional fromLocale()
 
 }  // namespace
 
-namespace vireo {
+namespace mirabo::vireo {
 
 void setRegional(const Regional& settings)
 {
@@ -151,4 +151,4 @@ Regional currentRegional()
     return fromLocale();
 }
 
-}  // namespace vireo
+}  // namespace mirabo::vireo

@@ -13,7 +13,7 @@
 
 #include "bench/mml/sim_channel.h"
 
-using namespace mmlbench;
+using namespace mirabo::bench;
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace mmlbench {
+namespace mirabo::bench {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::string buildFile(const std::string& relative)
     return std::string(MIRABO_BINARY_DIR) + "/" + relative;
 }
 
-}  // namespace mmlbench
+}  // namespace mirabo::bench

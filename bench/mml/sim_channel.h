@@ -13,7 +13,7 @@
 
 #include "mml.h"
 
-namespace mmlbench {
+namespace mirabo::bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -99,4 +99,4 @@ Stats statsOf(std::vector<double> values);
 std::string sourceFile(const std::string& relative);
 std::string buildFile(const std::string& relative);
 
-}  // namespace mmlbench
+}  // namespace mirabo::bench

@@ -110,8 +110,8 @@ int main(int argc, char** argv)
         ok = measure("/dev/shm", "files in memory", seconds) && ok;
 
     NCShutDown();
-    mirabo::SharedMemory::remove("sharedchanneldataV_1");
-    mirabo::NamedMutex::remove("NCMainMutex");
+    mirabo::platform::SharedMemory::remove("sharedchanneldataV_1");
+    mirabo::platform::NamedMutex::remove("NCMainMutex");
     std::filesystem::remove_all(config);
     return ok ? 0 : 1;
 }

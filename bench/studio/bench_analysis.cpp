@@ -59,7 +59,7 @@ public:
     void processEvents() override { }
     bool stopRequested() override { return false; }
     bool listenMode() override { return false; }
-    void runScript(const TESTIPANELI&) override { }
+    void runScript(const SequenceObject&) override { }
     bool okFlag() override { return true; }
 
 private:
@@ -68,9 +68,9 @@ private:
 
 // 16 programs that search towards the end and select, 8 that collect a
 // column, 8 that collect everything.
-TESTIPANELI analysisObject(int lines)
+SequenceObject analysisObject(int lines)
 {
-    TESTIPANELI object;
+    SequenceObject object;
     object.SHAPE_ = kind::analyze;
     for (int n = 0; n < 16; ++n) {
         object.PARAM_[static_cast<size_t>(n)] = {"GOTO LINE.............0",
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
 
     Host host(text);
     RunData data;
-    const TESTIPANELI object = analysisObject(lines);
+    const SequenceObject object = analysisObject(lines);
     const double analysis = bestMs(repetitions, [&] { analyseObject(object, data, host); });
     std::printf("analysis object, 32 programs:        %9.2f ms  (parameter 1 = %s)\n", analysis,
         qPrintable(data.parameters.at(1)));

@@ -1,4 +1,4 @@
-// Loading a sequence directory as the studio does on start-up: LoadAll of
+// Loading a sequence directory as the studio does on start-up: loadAll of
 // every .SEQ file into the cache, then parsing each into an object list. The
 // same files are `cat` to /dev/null by a real process in the same run, as the
 // floor that reading the bytes alone costs.
@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "studio/sequence/TSeqLoader.h"
 #include "studio/sequence/file_lines.h"
+#include "studio/sequence/sequence_cache.h"
 #include "studio/sequence/sequence_file.h"
 
 using namespace mirabo::studio;
@@ -43,7 +43,7 @@ std::string sequence(std::mt19937& rng, int objects)
     static const QString kinds[] = {kind::command, kind::command, kind::analyze, kind::sequence};
     ObjectList list = ObjectList::newSequence();
     for (int i = 1; i < objects; ++i) {
-        TESTIPANELI& o = list.append();
+        SequenceObject& o = list.append();
         o.fillDefaults(0);
         o.SHAPE_ = i == objects - 1 ? kind::startStop : kinds[rng() % 4];
         o.FOBJECT_NUMBER_ = QString::number(i);
@@ -101,8 +101,8 @@ int main(int argc, char** argv)
 
     long long parsed = 0;
     const double load = bestSeconds(repetitions, [&] {
-        TSeqLoader cache;
-        cache.LoadAll(directory, QStringLiteral("*.SEQ"), false);
+        SequenceCache cache;
+        cache.loadAll(directory, QStringLiteral("*.SEQ"), false);
         parsed = 0;
         ObjectList list;
         SequenceHeader header;
@@ -115,12 +115,12 @@ int main(int argc, char** argv)
 
     std::printf("%d files, %lld objects, %.1f MB, best of %d runs\n", files, objects,
         static_cast<double>(bytes) / (1 << 20), repetitions);
-    std::printf("LoadAll + parse  %9.0f files/s  %7.1f MB/s  (%.3f s)%s\n", files / load,
+    std::printf("loadAll + parse  %9.0f files/s  %7.1f MB/s  (%.3f s)%s\n", files / load,
         static_cast<double>(bytes) / (1 << 20) / load, load,
         parsed == objects ? "" : "  (OBJECT COUNT MISMATCH)");
     std::printf("cat > /dev/null  %9.0f files/s  %7.1f MB/s  (%.3f s)\n", files / cat,
         static_cast<double>(bytes) / (1 << 20) / cat, cat);
-    std::printf("ratio LoadAll+parse / cat time %.1f\n", load / cat);
+    std::printf("ratio loadAll+parse / cat time %.1f\n", load / cat);
     std::filesystem::remove_all(dir);
     return parsed == objects ? 0 : 1;
 }

@@ -17,12 +17,12 @@
 #include <sstream>
 
 #include "bench/mml/sim_channel.h"
-#include "studio/sequence/ObjectList.h"
 #include "studio/sequence/file_lines.h"
+#include "studio/sequence/object_list.h"
 #include "studio/sequence/sequence_file.h"
 #include "tools/mml-sim/transcript.h"
 
-using namespace mmlbench;
+using namespace mirabo::bench;
 using namespace mirabo::studio;
 
 namespace {
@@ -36,7 +36,7 @@ std::string chainOfCommands(int count)
 {
     ObjectList list = ObjectList::newSequence();
     for (int i = 1; i <= count + 1; ++i) {
-        TESTIPANELI& o = list.append();
+        SequenceObject& o = list.append();
         o.fillDefaults(0);
         o.SHAPE_ = i <= count ? kind::command : kind::startStop;
         o.FOBJECT_NUMBER_ = QString::number(i);
@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     std::ifstream in(transcriptFile, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::optional<mmlsim::TranscriptError> error;
-    const std::vector<mmlsim::Record> records = mmlsim::parseTranscript(text.str(), error);
+    std::optional<mirabo::mmlsim::TranscriptError> error;
+    const std::vector<mirabo::mmlsim::Record> records = mirabo::mmlsim::parseTranscript(text.str(), error);
     // Send to answer: a command's record to the last record of its answer;
     // answer to the next send: the runner's pause and waits; the run itself:
     // channel opened to channel closed.
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     double lastAnswer = -1;
     double opened = -1;
     double closed = -1;
-    for (const mmlsim::Record& r : records) {
+    for (const mirabo::mmlsim::Record& r : records) {
         const double at = msOf(r.time);
         if (r.direction == 'N' && r.bytes.starts_with("connect ")) {
             opened = at;

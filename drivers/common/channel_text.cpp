@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace drivers {
+namespace mirabo::drivers {
 
 std::optional<std::string> channelText(
     NCGETPROPPROC getProp, NCCHANNEL channel, const NCGUID& key, uint32_t index)
@@ -26,4 +26,4 @@ std::string protocolParams(const COMMCHANNEL& record)
     return channelText(record.getProp, record.channel, NCPROP_PROTOCOL_PARAMS, 0).value_or("");
 }
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

@@ -7,7 +7,7 @@
 
 #include "trelan_protocol.h"
 
-namespace drivers {
+namespace mirabo::drivers {
 
 // The text property, without its NUL; nullopt when absent or empty.
 std::optional<std::string> channelText(
@@ -17,4 +17,4 @@ std::optional<std::string> channelText(
 // index 0: libtrelan runs the channel's first protocol); empty when absent.
 std::string protocolParams(const COMMCHANNEL& record);
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace drivers {
+namespace mirabo::drivers {
 
 uint32_t DriverError::report(uint32_t* categoryOut, char* buffer, uint32_t size) const
 {
@@ -22,4 +22,4 @@ std::string systemError(const std::string& what, int err)
     return what + ": " + std::strerror(err);
 }
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

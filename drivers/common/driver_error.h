@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace drivers {
+namespace mirabo::drivers {
 
 // Categories as COMMError reports them: settings that do not work, or any
 // other failure.
@@ -30,4 +30,4 @@ struct DriverError {
 // "what: strerror(err)".
 std::string systemError(const std::string& what, int err);
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

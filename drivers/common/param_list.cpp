@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace drivers {
+namespace mirabo::drivers {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<long> parseNumber(std::string_view text, long min, long max)
     return value;
 }
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

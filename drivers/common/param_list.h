@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace drivers {
+namespace mirabo::drivers {
 
 class ParamList {
 public:
@@ -33,4 +33,4 @@ private:
 // A whole number in [min, max] written in decimal digits only.
 std::optional<long> parseNumber(std::string_view text, long min, long max);
 
-}  // namespace drivers
+}  // namespace mirabo::drivers

@@ -2,7 +2,7 @@
 
 #include "drivers/itumml/pattern.h"
 
-namespace itumml {
+namespace mirabo::itumml {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<uint32_t> faultCode(const Settings& settings, std::string_view lin
     return std::nullopt;
 }
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

@@ -9,7 +9,7 @@
 
 #include "drivers/itumml/settings.h"
 
-namespace itumml {
+namespace mirabo::itumml {
 
 // TRG_LINE_HEADER .. TRG_LINE_QUIET for the first class with a pattern that
 // matches the line without its surrounding blanks, else TRG_LINE_TEXT.
@@ -20,4 +20,4 @@ int32_t lineClass(const Settings& settings, std::string_view line);
 // is followed by a blank.
 std::optional<uint32_t> faultCode(const Settings& settings, std::string_view line);
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

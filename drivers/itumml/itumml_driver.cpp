@@ -17,7 +17,7 @@
 
 namespace {
 
-using itumml::Settings;
+using mirabo::itumml::Settings;
 
 constexpr const char* kTypeName = "ITU-T MML exchange";
 // Identifies the family in the channel's target summary; no flag bits.
@@ -38,7 +38,7 @@ struct Driver {
     {
         if (packed[list])
             retired.push_back(std::move(packed[list]));
-        packed[list] = std::make_unique<std::string>(itumml::packList(settings.lists[list]));
+        packed[list] = std::make_unique<std::string>(mirabo::itumml::packList(settings.lists[list]));
     }
 };
 
@@ -49,7 +49,7 @@ Driver* driverOf(TRGHANDLE handle)
 
 Settings storedSettings(const TRGINIT& init, NCCHANNEL channel)
 {
-    const Settings& defaults = itumml::defaultSettings();
+    const Settings& defaults = mirabo::itumml::defaultSettings();
     if (!init.getProp || !channel)
         return defaults;
     uint32_t length = init.getProp(channel, &ITUMMLPROP_SETTINGS, 0, nullptr, 0);
@@ -60,14 +60,14 @@ Settings storedSettings(const TRGINIT& init, NCCHANNEL channel)
     text.resize(length);
     if (size_t nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
-    return itumml::parseSettings(text, defaults);
+    return mirabo::itumml::parseSettings(text, defaults);
 }
 
 void storeSettings(const Driver& driver)
 {
     if (!driver.init->setProp || !driver.channel)
         return;
-    std::string text = itumml::formatSettings(driver.settings, itumml::defaultSettings());
+    std::string text = mirabo::itumml::formatSettings(driver.settings, mirabo::itumml::defaultSettings());
     // An empty value removes the property: the channel falls back to the defaults.
     uint32_t size = text.empty() ? 0 : static_cast<uint32_t>(text.size() + 1);
     driver.init->setProp(
@@ -76,10 +76,10 @@ void storeSettings(const Driver& driver)
 
 void copyControlWords(const std::array<uint32_t, 4>& control, TRGINIT& init)
 {
-    init.ctrlConnect = control[itumml::kConnect];
-    init.ctrlRelease = control[itumml::kRelease];
-    init.ctrlSend = control[itumml::kSend];
-    init.ctrlBreak = control[itumml::kBreak];
+    init.ctrlConnect = control[mirabo::itumml::kConnect];
+    init.ctrlRelease = control[mirabo::itumml::kRelease];
+    init.ctrlSend = control[mirabo::itumml::kSend];
+    init.ctrlBreak = control[mirabo::itumml::kBreak];
 }
 
 bool used(uint32_t word)
@@ -130,7 +130,8 @@ TRG_API TRGHANDLE TRG_Init(NCCHANNEL channel, TRGINIT* init)
     driver->settings = storedSettings(*init, channel);
     for (int list = 1; list <= TRG_LIST_COUNT; ++list) {
         driver->pack(list);
-        driver->packedDefaults[list] = itumml::packList(itumml::defaultSettings().lists[list]);
+        driver->packedDefaults[list]
+            = mirabo::itumml::packList(mirabo::itumml::defaultSettings().lists[list]);
     }
     copyControlWords(driver->settings.control, *init);
     return driver.release();
@@ -165,7 +166,7 @@ TRG_API int32_t TRG_SetStrings(TRGHANDLE handle, uint32_t list, const char* stri
     if (!driver || (list != TRG_LIST_PROMPT && list != TRG_LIST_SUBPROMPT))
         return 0;
     driver->settings.lists[list]
-        = strings ? itumml::unpackList(strings) : itumml::defaultSettings().lists[list];
+        = strings ? mirabo::itumml::unpackList(strings) : mirabo::itumml::defaultSettings().lists[list];
     driver->pack(static_cast<int>(list));
     return 1;
 }
@@ -175,7 +176,7 @@ TRG_API int32_t TRG_IsPrintout(TRGHANDLE handle, uint32_t, const char* line)
     Driver* driver = driverOf(handle);
     if (!driver || !line)
         return TRG_LINE_TEXT;
-    return itumml::lineClass(driver->settings, line);
+    return mirabo::itumml::lineClass(driver->settings, line);
 }
 
 TRG_API int32_t TRG_FaultCode(TRGHANDLE handle, const char* line, uint32_t* code)
@@ -183,7 +184,7 @@ TRG_API int32_t TRG_FaultCode(TRGHANDLE handle, const char* line, uint32_t* code
     Driver* driver = driverOf(handle);
     if (!driver || !line || !code)
         return 0;
-    std::optional<uint32_t> found = itumml::faultCode(driver->settings, line);
+    std::optional<uint32_t> found = mirabo::itumml::faultCode(driver->settings, line);
     if (!found)
         return 0;
     *code = *found;
@@ -194,7 +195,7 @@ TRG_API int32_t TRG_Default(TRGHANDLE handle, TRGINIT* init)
 {
     if (!driverOf(handle) || !init)
         return 0;
-    copyControlWords(itumml::defaultSettings().control, *init);
+    copyControlWords(mirabo::itumml::defaultSettings().control, *init);
     return 1;
 }
 

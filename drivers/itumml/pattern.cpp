@@ -1,6 +1,6 @@
 #include "drivers/itumml/pattern.h"
 
-namespace itumml {
+namespace mirabo::itumml {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool matchPattern(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

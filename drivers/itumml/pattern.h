@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-namespace itumml {
+namespace mirabo::itumml {
 
 bool matchPattern(std::string_view pattern, std::string_view text);
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace itumml {
+namespace mirabo::itumml {
 
 namespace {
 
@@ -320,4 +320,4 @@ List unpackList(const char* packed)
     return list;
 }
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

@@ -13,7 +13,7 @@
 
 #include "mml_target.h"
 
-namespace itumml {
+namespace mirabo::itumml {
 
 using List = std::vector<std::string>;
 
@@ -45,4 +45,4 @@ std::string packList(const List& list);
 // The strings of a double-NUL-terminated list; an empty list for NULL.
 List unpackList(const char* packed);
 
-}  // namespace itumml
+}  // namespace mirabo::itumml

@@ -12,31 +12,31 @@
 
 namespace {
 
-login::LogonSettings readSettings(const LOGINDATA& data)
+mirabo::login::LogonSettings readSettings(const LOGINDATA& data)
 {
     const std::string text
-        = drivers::channelText(data.getProp, data.channel, LOGINPROP_SETTINGS, 0).value_or("");
-    const drivers::ParamList params = drivers::ParamList::parse(text);
-    login::LogonSettings settings;
+        = mirabo::drivers::channelText(data.getProp, data.channel, LOGINPROP_SETTINGS, 0).value_or("");
+    const mirabo::drivers::ParamList params = mirabo::drivers::ParamList::parse(text);
+    mirabo::login::LogonSettings settings;
     settings.user = params.value("login.user").value_or("");
     if (const auto file = params.value("login.password-file")) {
-        if (auto password = login::readPasswordFile(*file)) {
+        if (auto password = mirabo::login::readPasswordFile(*file)) {
             settings.password = std::move(*password);
             settings.hasPassword = true;
         }
     }
     if (const auto questions = params.value("login.user-question"))
-        settings.userQuestions = login::splitAlternatives(*questions);
+        settings.userQuestions = mirabo::login::splitAlternatives(*questions);
     if (const auto questions = params.value("login.password-question"))
-        settings.passwordQuestions = login::splitAlternatives(*questions);
+        settings.passwordQuestions = mirabo::login::splitAlternatives(*questions);
     if (const auto done = params.value("login.done"))
         settings.done = *done;
     return settings;
 }
 
-login::LogonDialogue* dialogueOf(LOGINDATA* data)
+mirabo::login::LogonDialogue* dialogueOf(LOGINDATA* data)
 {
-    return data ? static_cast<login::LogonDialogue*>(data->engineData) : nullptr;
+    return data ? static_cast<mirabo::login::LogonDialogue*>(data->engineData) : nullptr;
 }
 
 }  // namespace
@@ -65,13 +65,13 @@ LOGIN_API int32_t LOGINInitLogon(LOGINDATA* data)
     if (!data || !data->write || !data->record)
         return 0;
     delete dialogueOf(data);
-    data->engineData = new login::LogonDialogue(readSettings(*data));
+    data->engineData = new mirabo::login::LogonDialogue(readSettings(*data));
     return 1;
 }
 
 LOGIN_API int32_t LOGINDataAvailable(LOGINDATA* data, const void* bytes, uint32_t count)
 {
-    login::LogonDialogue* dialogue = dialogueOf(data);
+    mirabo::login::LogonDialogue* dialogue = dialogueOf(data);
     if (!dialogue || !bytes)
         return 0;
     std::string reply = dialogue->receive(std::string_view(static_cast<const char*>(bytes), count));
@@ -80,7 +80,7 @@ LOGIN_API int32_t LOGINDataAvailable(LOGINDATA* data, const void* bytes, uint32_
         result = data->write(data->record, reply.data(), uint32_t(reply.size()));
         explicit_bzero(reply.data(), reply.size());
     }
-    if (dialogue->outcome() != login::LogonDialogue::Outcome::Running)
+    if (dialogue->outcome() != mirabo::login::LogonDialogue::Outcome::Running)
         data->active = 0;
     return result;
 }

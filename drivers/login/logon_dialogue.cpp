@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-namespace login {
+namespace mirabo::login {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::vector<std::string> splitAlternatives(std::string_view text)
     return out;
 }
 
-}  // namespace login
+}  // namespace mirabo::login

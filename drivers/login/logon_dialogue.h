@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace login {
+namespace mirabo::login {
 
 struct LogonSettings {
     std::string user;
@@ -46,4 +46,4 @@ private:
 // "a|b|c" as {"a", "b", "c"}, empty parts dropped.
 std::vector<std::string> splitAlternatives(std::string_view text);
 
-}  // namespace login
+}  // namespace mirabo::login

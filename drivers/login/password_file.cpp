@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace login {
+namespace mirabo::login {
 
 std::optional<std::string> readPasswordFile(const std::string& path)
 {
@@ -35,4 +35,4 @@ std::optional<std::string> readPasswordFile(const std::string& path)
     return password;
 }
 
-}  // namespace login
+}  // namespace mirabo::login

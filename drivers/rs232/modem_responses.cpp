@@ -1,6 +1,6 @@
 #include "drivers/rs232/modem_responses.h"
 
-namespace rs232 {
+namespace mirabo::rs232 {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::optional<ModemEvent> ModemResponses::feed(std::string_view bytes, std::size
     return std::nullopt;
 }
 
-}  // namespace rs232
+}  // namespace mirabo::rs232

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace rs232 {
+namespace mirabo::rs232 {
 
 enum class ModemResult { Ok, Connect, NoCarrier, Busy, NoDialtone, NoAnswer, Error };
 
@@ -31,4 +31,4 @@ private:
 // The result code a line stands for, if any.
 std::optional<ModemResult> resultOf(std::string_view line);
 
-}  // namespace rs232
+}  // namespace mirabo::rs232

@@ -19,8 +19,8 @@
 
 namespace {
 
-using drivers::kCategoryOther;
-using drivers::kCategorySettings;
+using mirabo::drivers::kCategoryOther;
+using mirabo::drivers::kCategorySettings;
 using Clock = std::chrono::steady_clock;
 
 enum Variant : int32_t { kSerial = 0, kModem = 1 };
@@ -42,11 +42,11 @@ constexpr long kCommandTimeoutMs = 5000;
 struct Line {
     int fd = -1;
     bool modem = false;
-    rs232::SerialSettings settings;
-    rs232::ModemResponses responses;  // watched while connected, for NO CARRIER
-    std::string pending;              // data that arrived with a result code
+    mirabo::rs232::SerialSettings settings;
+    mirabo::rs232::ModemResponses responses;  // watched while connected, for NO CARRIER
+    std::string pending;                      // data that arrived with a result code
     bool peerClosed = false;
-    drivers::DriverError error;
+    mirabo::drivers::DriverError error;
 };
 
 Line* lineOf(COMMCHANNEL* record)
@@ -70,8 +70,8 @@ bool writeAll(Line& line, std::string_view bytes)
             ::poll(&p, 1, 1000);
             continue;
         }
-        line.error.set(
-            kWrite, kCategoryOther, drivers::systemError("Cannot write to " + line.settings.device, errno));
+        line.error.set(kWrite, kCategoryOther,
+            mirabo::drivers::systemError("Cannot write to " + line.settings.device, errno));
         return false;
     }
     return true;
@@ -87,10 +87,10 @@ bool hungUp(const Line& line)
 
 // Reads what the modem says until a result code or the timeout; data after
 // the result code line is kept for the first read of the session.
-std::optional<rs232::ModemEvent> awaitResult(Line& line, long timeoutMs)
+std::optional<mirabo::rs232::ModemEvent> awaitResult(Line& line, long timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    rs232::ModemResponses responses;
+    mirabo::rs232::ModemResponses responses;
     char buffer[256];
     for (;;) {
         const auto left
@@ -113,7 +113,7 @@ std::optional<rs232::ModemEvent> awaitResult(Line& line, long timeoutMs)
     }
 }
 
-bool command(Line& line, const std::string& text, long timeoutMs, rs232::ModemResult wanted)
+bool command(Line& line, const std::string& text, long timeoutMs, mirabo::rs232::ModemResult wanted)
 {
     if (!writeAll(line, text + "\r"))
         return false;
@@ -145,7 +145,7 @@ void hangUp(Line& line)
         return;
     sleepMs(line.settings.guardMs);
     awaitResult(line, line.settings.guardMs + 1000);
-    command(line, "ATH0", kCommandTimeoutMs, rs232::ModemResult::Ok);
+    command(line, "ATH0", kCommandTimeoutMs, mirabo::rs232::ModemResult::Ok);
     line.pending.clear();
 }
 
@@ -225,7 +225,8 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
     if (!line)
         return 0;
     closeLine(*line);
-    const rs232::SettingsResult parsed = rs232::parseSettings(drivers::protocolParams(*record), line->modem);
+    const mirabo::rs232::SettingsResult parsed
+        = mirabo::rs232::parseSettings(mirabo::drivers::protocolParams(*record), line->modem);
     if (!parsed.settings) {
         line->error.set(kSettings, kCategorySettings, parsed.problem);
         return 0;
@@ -233,22 +234,23 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
     line->settings = *parsed.settings;
     line->fd = ::open(line->settings.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line->fd < 0) {
-        line->error.set(
-            kDevice, kCategorySettings, drivers::systemError("Cannot open " + line->settings.device, errno));
+        line->error.set(kDevice, kCategorySettings,
+            mirabo::drivers::systemError("Cannot open " + line->settings.device, errno));
         return 0;
     }
     termios tio{};
-    if (::tcgetattr(line->fd, &tio) != 0 || !rs232::applySettings(line->settings, line->modem, tio)
+    if (::tcgetattr(line->fd, &tio) != 0 || !mirabo::rs232::applySettings(line->settings, line->modem, tio)
         || ::tcsetattr(line->fd, TCSANOW, &tio) != 0) {
         line->error.set(kDevice, kCategorySettings,
-            drivers::systemError("Cannot set up " + line->settings.device + " as a serial line", errno));
+            mirabo::drivers::systemError(
+                "Cannot set up " + line->settings.device + " as a serial line", errno));
         closeLine(*line);
         return 0;
     }
     if (line->modem) {
-        const rs232::SerialSettings& s = line->settings;
-        if (!command(*line, s.init, kCommandTimeoutMs, rs232::ModemResult::Ok)
-            || !command(*line, s.dial + s.number, s.connectTimeoutMs, rs232::ModemResult::Connect)) {
+        const mirabo::rs232::SerialSettings& s = line->settings;
+        if (!command(*line, s.init, kCommandTimeoutMs, mirabo::rs232::ModemResult::Ok)
+            || !command(*line, s.dial + s.number, s.connectTimeoutMs, mirabo::rs232::ModemResult::Connect)) {
             closeLine(*line);
             return 0;
         }
@@ -286,8 +288,10 @@ PROTOCOL_API int32_t PROTOCOLConfigInfo(COMMCHANNEL* record, char* text, uint32_
     Line* line = lineOf(record);
     if (!line || line->fd < 0 || !text || size == 0)
         return 0;
-    const rs232::SerialSettings& s = line->settings;
-    const char parity = s.parity == rs232::Parity::None ? 'N' : s.parity == rs232::Parity::Even ? 'E' : 'O';
+    const mirabo::rs232::SerialSettings& s = line->settings;
+    const char parity = s.parity == mirabo::rs232::Parity::None ? 'N'
+        : s.parity == mirabo::rs232::Parity::Even               ? 'E'
+                                                                : 'O';
     std::string description = (line->modem ? "modem " : "serial ") + s.device + " " + std::to_string(s.speed)
         + " " + std::to_string(s.dataBits) + parity + std::to_string(s.stopBits);
     if (line->modem)
@@ -345,7 +349,7 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
                 std::size_t used = 0;
                 while (!rest.empty()) {
                     const auto event = line->responses.feed(rest, used);
-                    if (event && event->result == rs232::ModemResult::NoCarrier)
+                    if (event && event->result == mirabo::rs232::ModemResult::NoCarrier)
                         farEndClosed(record, *line);
                     rest.remove_prefix(used);
                 }
@@ -360,8 +364,8 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
             farEndClosed(record, *line);
             return -1;
         }
-        line->error.set(
-            kRead, kCategoryOther, drivers::systemError("Cannot read from " + line->settings.device, errno));
+        line->error.set(kRead, kCategoryOther,
+            mirabo::drivers::systemError("Cannot read from " + line->settings.device, errno));
         return -1;
     }
 }

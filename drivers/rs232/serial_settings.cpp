@@ -4,7 +4,7 @@
 
 #include "drivers/common/param_list.h"
 
-namespace rs232 {
+namespace mirabo::rs232 {
 
 namespace {
 
@@ -45,7 +45,7 @@ bool is(const std::string& value, const char* word)
 
 SettingsResult parseSettings(std::string_view params, bool modem)
 {
-    const drivers::ParamList list = drivers::ParamList::parse(params);
+    const mirabo::drivers::ParamList list = mirabo::drivers::ParamList::parse(params);
     SettingsResult result;
     SerialSettings s;
     auto fail = [&](std::string problem) {
@@ -56,7 +56,7 @@ SettingsResult parseSettings(std::string_view params, bool modem)
     if (s.device.empty())
         return fail("No serial device: give rs232.device in the protocol parameters");
     if (const auto text = list.value("rs232.speed")) {
-        const auto speed = drivers::parseNumber(*text, 1, 4000000);
+        const auto speed = mirabo::drivers::parseNumber(*text, 1, 4000000);
         if (!speed || speedConstant(*speed) == B0)
             return fail("The speed \"" + *text + "\" is not one the serial line offers");
         s.speed = *speed;
@@ -72,13 +72,13 @@ SettingsResult parseSettings(std::string_view params, bool modem)
             return fail("The parity \"" + *text + "\" is not none, even or odd");
     }
     if (const auto text = list.value("rs232.databits")) {
-        const auto bits = drivers::parseNumber(*text, 5, 8);
+        const auto bits = mirabo::drivers::parseNumber(*text, 5, 8);
         if (!bits)
             return fail("The data bits \"" + *text + "\" are not 5 to 8");
         s.dataBits = int(*bits);
     }
     if (const auto text = list.value("rs232.stopbits")) {
-        const auto bits = drivers::parseNumber(*text, 1, 2);
+        const auto bits = mirabo::drivers::parseNumber(*text, 1, 2);
         if (!bits)
             return fail("The stop bits \"" + *text + "\" are not 1 or 2");
         s.stopBits = int(*bits);
@@ -103,13 +103,13 @@ SettingsResult parseSettings(std::string_view params, bool modem)
     s.init = list.value("rs232.init").value_or(s.init);
     s.dial = list.value("rs232.dial").value_or(s.dial);
     if (const auto text = list.value("rs232.timeout")) {
-        const auto ms = drivers::parseNumber(*text, 1, 600000);
+        const auto ms = mirabo::drivers::parseNumber(*text, 1, 600000);
         if (!ms)
             return fail("The timeout \"" + *text + "\" is not 1 to 600000 milliseconds");
         s.connectTimeoutMs = *ms;
     }
     if (const auto text = list.value("rs232.guard")) {
-        const auto ms = drivers::parseNumber(*text, 0, 10000);
+        const auto ms = mirabo::drivers::parseNumber(*text, 0, 10000);
         if (!ms)
             return fail("The guard time \"" + *text + "\" is not 0 to 10000 milliseconds");
         s.guardMs = *ms;
@@ -156,4 +156,4 @@ bool applySettings(const SerialSettings& s, bool modem, termios& tio)
     return true;
 }
 
-}  // namespace rs232
+}  // namespace mirabo::rs232

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <termios.h>
 
-namespace rs232 {
+namespace mirabo::rs232 {
 
 enum class Parity { None, Even, Odd };
 enum class Flow { None, RtsCts, XonXoff };
@@ -52,4 +52,4 @@ SettingsResult parseSettings(std::string_view params, bool modem);
 // for a speed the system does not offer.
 bool applySettings(const SerialSettings& settings, bool modem, termios& tio);
 
-}  // namespace rs232
+}  // namespace mirabo::rs232

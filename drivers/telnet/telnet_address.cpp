@@ -6,7 +6,7 @@
 
 #include "drivers/common/param_list.h"
 
-namespace telnet {
+namespace mirabo::telnet {
 
 namespace {
 
@@ -53,7 +53,7 @@ bool hostToken(const std::string& token, bool (*fileExists)(const std::string&))
 AddressResult resolveAddress(
     std::string_view idString, std::string_view params, bool (*fileExists)(const std::string& token))
 {
-    const drivers::ParamList list = drivers::ParamList::parse(params);
+    const mirabo::drivers::ParamList list = mirabo::drivers::ParamList::parse(params);
     std::optional<std::string> host = list.value("telnet.host");
     std::optional<std::string> portText = list.value("telnet.port");
     std::optional<std::string> idHost, idPort;
@@ -76,7 +76,7 @@ AddressResult resolveAddress(
     Address address;
     address.host = *host;
     if (portText) {
-        const auto port = drivers::parseNumber(*portText, 1, 65535);
+        const auto port = mirabo::drivers::parseNumber(*portText, 1, 65535);
         if (!port) {
             result.problem = "The port \"" + *portText + "\" is not a number from 1 to 65535";
             return result;
@@ -87,4 +87,4 @@ AddressResult resolveAddress(
     return result;
 }
 
-}  // namespace telnet
+}  // namespace mirabo::telnet

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace telnet {
+namespace mirabo::telnet {
 
 struct Address {
     std::string host;
@@ -27,4 +27,4 @@ struct AddressResult {
 AddressResult resolveAddress(
     std::string_view idString, std::string_view params, bool (*fileExists)(const std::string& token));
 
-}  // namespace telnet
+}  // namespace mirabo::telnet

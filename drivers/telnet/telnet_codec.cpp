@@ -1,6 +1,6 @@
 #include "drivers/telnet/telnet_codec.h"
 
-namespace telnet {
+namespace mirabo::telnet {
 
 namespace {
 
@@ -175,4 +175,4 @@ void Codec::send(std::string_view data, std::string& out)
     }
 }
 
-}  // namespace telnet
+}  // namespace mirabo::telnet

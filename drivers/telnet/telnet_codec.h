@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace telnet {
+namespace mirabo::telnet {
 
 enum : unsigned char {
     kSe = 240,
@@ -61,4 +61,4 @@ private:
     bool sentCr_ = false;                  // the last byte sent was a bare CR
 };
 
-}  // namespace telnet
+}  // namespace mirabo::telnet

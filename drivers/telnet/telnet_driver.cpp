@@ -28,8 +28,8 @@
 
 namespace {
 
-using drivers::kCategoryOther;
-using drivers::kCategorySettings;
+using mirabo::drivers::kCategoryOther;
+using mirabo::drivers::kCategorySettings;
 
 // The driver's own error codes (PROTOCOLError).
 enum Code : uint32_t {
@@ -46,12 +46,12 @@ constexpr long kDefaultTimeoutMs = 10000;
 
 struct Connection {
     int fd = -1;
-    telnet::Codec codec;
-    telnet::Address address;
+    mirabo::telnet::Codec codec;
+    mirabo::telnet::Address address;
     std::string pending;    // decoded data the caller's buffer had no room for
     std::vector<char> raw;  // bytes as they came off the socket
     bool peerClosed = false;
-    drivers::DriverError error;
+    mirabo::drivers::DriverError error;
 };
 
 Connection* connectionOf(COMMCHANNEL* record)
@@ -92,7 +92,7 @@ bool sendAll(int fd, const std::string& bytes, int& err)
 
 // A non-blocking socket connected to one of the host's addresses within the
 // timeout, or -1 with the error recorded.
-int connectTo(const telnet::Address& address, long timeoutMs, drivers::DriverError& error)
+int connectTo(const mirabo::telnet::Address& address, long timeoutMs, mirabo::drivers::DriverError& error)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -135,7 +135,7 @@ int connectTo(const telnet::Address& address, long timeoutMs, drivers::DriverErr
         ::close(fd);
     }
     error.set(kConnect, kCategoryOther,
-        drivers::systemError("Cannot connect to " + address.host + ":" + port, lastError));
+        mirabo::drivers::systemError("Cannot connect to " + address.host + ":" + port, lastError));
     return -1;
 }
 
@@ -202,23 +202,26 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
     if (!c)
         return 0;
     closeConnection(*c);
-    const std::string params = drivers::protocolParams(*record);
-    const auto id = drivers::channelText(record->getProp, record->channel, NCPROP_CHANNEL_ID, 0);
-    const telnet::AddressResult where = telnet::resolveAddress(id.value_or(""), params, fileExists);
+    const std::string params = mirabo::drivers::protocolParams(*record);
+    const auto id = mirabo::drivers::channelText(record->getProp, record->channel, NCPROP_CHANNEL_ID, 0);
+    const mirabo::telnet::AddressResult where
+        = mirabo::telnet::resolveAddress(id.value_or(""), params, fileExists);
     if (!where.address) {
         c->error.set(kSettings, kCategorySettings, where.problem);
         return 0;
     }
-    const long timeout
-        = drivers::ParamList::parse(params).number("telnet.timeout", 1, 3600000).value_or(kDefaultTimeoutMs);
+    const long timeout = mirabo::drivers::ParamList::parse(params)
+                             .number("telnet.timeout", 1, 3600000)
+                             .value_or(kDefaultTimeoutMs);
     c->address = *where.address;
     c->fd = connectTo(c->address, timeout, c->error);
     if (c->fd < 0)
         return 0;
-    c->codec = telnet::Codec();
+    c->codec = mirabo::telnet::Codec();
     int err = 0;
     if (!sendAll(c->fd, c->codec.greeting(), err)) {
-        c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+        c->error.set(
+            kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
         closeConnection(*c);
         return 0;
     }
@@ -279,7 +282,8 @@ PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void* bytes, uint3
     c->codec.send(std::string_view(static_cast<const char*>(bytes), count), wire);
     int err = 0;
     if (!sendAll(c->fd, wire, err)) {
-        c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+        c->error.set(
+            kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
         return 0;
     }
     return 1;
@@ -315,15 +319,16 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
                 farEndClosed(record, *c);
                 return -1;
             }
-            c->error.set(
-                kRead, kCategoryOther, drivers::systemError("Cannot read from the connection", errno));
+            c->error.set(kRead, kCategoryOther,
+                mirabo::drivers::systemError("Cannot read from the connection", errno));
             return -1;
         }
         std::string reply;
         c->codec.receive(std::string_view(c->raw.data(), std::size_t(n)), c->pending, reply);
         int err = 0;
         if (!reply.empty() && !sendAll(c->fd, reply, err)) {
-            c->error.set(kWrite, kCategoryOther, drivers::systemError("Cannot write to the connection", err));
+            c->error.set(
+                kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
             return -1;
         }
         if (!c->pending.empty())

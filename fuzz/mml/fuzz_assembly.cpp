@@ -13,13 +13,13 @@
 
 namespace {
 
-const char* const kLists[mml::kListCount] = {"<\0", "-- MORE --\0", "CONNECTION RELEASED\0", "NOT ACCEPTED\0",
-    "START\0", "END\0", "FUNCTION BUSY\0", ";\0", "END;\0", "\0", "CONNECTION CLOSED\0"};
+const char* const kLists[mirabo::mml::kListCount] = {"<\0", "-- MORE --\0", "CONNECTION RELEASED\0",
+    "NOT ACCEPTED\0", "START\0", "END\0", "FUNCTION BUSY\0", ";\0", "END;\0", "\0", "CONNECTION CLOSED\0"};
 
-class Host : public mml::AssemblyHost {
+class Host : public mirabo::mml::AssemblyHost {
 public:
-    mml::Assembler assembler{*this};
-    mml::Printout printout;
+    mirabo::mml::Assembler assembler{*this};
+    mirabo::mml::Printout printout;
 
     int classify(const std::string& line) override
     {
@@ -56,7 +56,10 @@ public:
     void autoRelease() override { }
     void sendText(const char* text) override { assembler.lastCommand = text; }
     void transmissionPrompt() override { }
-    void sendQueued() override { assembler.flags = mml::kCmdEchoArmed | mml::kCmdReleaseArmed; }
+    void sendQueued() override
+    {
+        assembler.flags = mirabo::mml::kCmdEchoArmed | mirabo::mml::kCmdReleaseArmed;
+    }
 };
 
 }  // namespace
@@ -66,16 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     Host host;
-    uint32_t settings[mml::kSettingCount] = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0};
-    settings[mml::kSetAutoRelease] = data[0] % 3;
-    settings[mml::kSetHoldAfterRelease] = (data[0] >> 2) & 1;
+    uint32_t settings[mirabo::mml::kSettingCount] = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0};
+    settings[mirabo::mml::kSetAutoRelease] = data[0] % 3;
+    settings[mirabo::mml::kSetHoldAfterRelease] = (data[0] >> 2) & 1;
     const std::size_t readSize = 1 + (data[0] >> 3);
-    for (int list = 1; list <= mml::kListCount; ++list)
+    for (int list = 1; list <= mirabo::mml::kListCount; ++list)
         host.assembler.setList(list, kLists[list - 1]);
     host.assembler.setSettings(settings);
     host.assembler.setReleaseChar(0x04);
     host.assembler.lastCommand = "DISPSUB:DN=1;";
-    host.assembler.flags = mml::kCmdEchoArmed | mml::kCmdReleaseArmed;
+    host.assembler.flags = mirabo::mml::kCmdEchoArmed | mirabo::mml::kCmdReleaseArmed;
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
     std::size_t at = 0;
     while (at < input.size()) {

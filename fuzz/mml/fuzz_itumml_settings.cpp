@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view text = input.substr(0, split);
     std::string_view lines = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
-    const itumml::Settings& defaults = itumml::defaultSettings();
-    itumml::Settings settings = itumml::parseSettings(text, defaults);
-    std::string written = itumml::formatSettings(settings, defaults);
-    if (!(itumml::parseSettings(written, defaults) == settings))
+    const mirabo::itumml::Settings& defaults = mirabo::itumml::defaultSettings();
+    mirabo::itumml::Settings settings = mirabo::itumml::parseSettings(text, defaults);
+    std::string written = mirabo::itumml::formatSettings(settings, defaults);
+    if (!(mirabo::itumml::parseSettings(written, defaults) == settings))
         __builtin_trap();
     for (int list = 1; list <= TRG_LIST_COUNT; ++list) {
-        std::string packed = itumml::packList(settings.lists[list]);
-        if (itumml::unpackList(packed.c_str()) != settings.lists[list])
+        std::string packed = mirabo::itumml::packList(settings.lists[list]);
+        if (mirabo::itumml::unpackList(packed.c_str()) != settings.lists[list])
             __builtin_trap();
     }
 
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t end = lines.find('\n');
         std::string line(lines.substr(0, end));
         lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
-        int32_t cls = itumml::lineClass(settings, line);
+        int32_t cls = mirabo::itumml::lineClass(settings, line);
         if (cls < TRG_LINE_TEXT || cls > TRG_LINE_QUIET)
             __builtin_trap();
-        itumml::faultCode(settings, line);
+        mirabo::itumml::faultCode(settings, line);
     }
     return 0;
 }

@@ -13,10 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const auto separator : {norvel::PairSeparator::Comma, norvel::PairSeparator::Blank}) {
-        norvel::splitWords(text, separator);
-        const auto list = norvel::parseAttributeList(text, separator);
-        if (!list || separator != norvel::PairSeparator::Comma)
+    for (const auto separator :
+        {mirabo::norvel::PairSeparator::Comma, mirabo::norvel::PairSeparator::Blank}) {
+        mirabo::norvel::splitWords(text, separator);
+        const auto list = mirabo::norvel::parseAttributeList(text, separator);
+        if (!list || separator != mirabo::norvel::PairSeparator::Comma)
             continue;
         if (list->empty())
             std::abort();
@@ -25,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             plain = plain && !name.empty() && !value.empty()
                 && name.find_first_of(" \t=,\";\r\n") == std::string::npos
                 && value.find_first_of(" \t=,\";\r\n") == std::string::npos;
-        if (plain && norvel::parseAttributeList(norvel::normalForm(*list)) != list)
+        if (plain && mirabo::norvel::parseAttributeList(mirabo::norvel::normalForm(*list)) != list)
             std::abort();
     }
     const std::string cut = text.substr(0, 4096);
     const auto half = cut.size() / 2;
-    norvel::splitChannelId(cut);
-    norvel::channelIdsMatch(cut.substr(0, half).c_str(), cut.substr(half).c_str());
+    mirabo::norvel::splitChannelId(cut);
+    mirabo::norvel::channelIdsMatch(cut.substr(0, half).c_str(), cut.substr(half).c_str());
     return 0;
 }

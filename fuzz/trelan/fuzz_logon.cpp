@@ -13,14 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     const std::size_t piece = bytes[0] % 32 + 1;
     const std::string_view in(reinterpret_cast<const char*>(bytes) + 1, size - 1);
-    login::LogonSettings settings;
+    mirabo::login::LogonSettings settings;
     settings.user = "opr";
     settings.password = "Zq7#secret";
     settings.hasPassword = true;
-    login::LogonDialogue dialogue(settings);
+    mirabo::login::LogonDialogue dialogue(settings);
     std::string sent;
     for (std::size_t at = 0; at < in.size(); at += piece) {
-        const bool over = dialogue.outcome() != login::LogonDialogue::Outcome::Running;
+        const bool over = dialogue.outcome() != mirabo::login::LogonDialogue::Outcome::Running;
         const std::string reply = dialogue.receive(in.substr(at, piece));
         if (over && !reply.empty())
             std::abort();

@@ -9,13 +9,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     std::string_view rest(reinterpret_cast<const char*>(bytes), size);
-    rs232::ModemResponses responses;
+    mirabo::rs232::ModemResponses responses;
     while (!rest.empty()) {
         std::size_t used = 0;
         const auto event = responses.feed(rest, used);
         if (used == 0 || used > rest.size())
             std::abort();
-        if (event && !rs232::resultOf(event->line))
+        if (event && !mirabo::rs232::resultOf(event->line))
             std::abort();
         rest.remove_prefix(used);
     }

@@ -21,7 +21,7 @@ std::string lower(std::string s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    const drivers::ParamList list = drivers::ParamList::parse(text);
+    const mirabo::drivers::ParamList list = mirabo::drivers::ParamList::parse(text);
     for (const auto& [name, value] : list.entries()) {
         if (name.empty() || value.size() > text.size())
             std::abort();

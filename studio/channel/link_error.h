@@ -8,9 +8,9 @@
 
 namespace mirabo::studio {
 
-class KVLinkError : public std::runtime_error {
+class LinkError : public std::runtime_error {
 public:
-    explicit KVLinkError(const QString& message)
+    explicit LinkError(const QString& message)
         : std::runtime_error(message.toStdString())
     {
     }

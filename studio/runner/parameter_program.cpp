@@ -1,6 +1,6 @@
 #include "studio/runner/parameter_program.h"
 
-#include "studio/script/column_cut.h"
+#include "studio/runner/column_cut.h"
 
 namespace mirabo::studio {
 

@@ -16,7 +16,7 @@ std::optional<QString> runParameterProgram(
     return runParameterProgram(program, n, context);
 }
 
-AnalysisOutcome analyseObject(const TESTIPANELI& object, RunData& data, AnalysisHost& host)
+AnalysisOutcome analyseObject(const SequenceObject& object, RunData& data, AnalysisHost& host)
 {
     for (int n = 1; n <= GlobalParameters::count; ++n) {
         const QStringList& program = object.PARAM_[static_cast<size_t>(n - 1)];

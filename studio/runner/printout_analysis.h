@@ -10,7 +10,7 @@
 
 #include "studio/runner/parameter_program.h"
 #include "studio/runner/run_data.h"
-#include "studio/sequence/TESTIPANELI.h"
+#include "studio/sequence/sequence_object.h"
 
 namespace mirabo::studio {
 
@@ -29,7 +29,7 @@ public:
     virtual bool stopRequested() = 0;
     virtual bool listenMode() = 0;
     // Runs the object's script and returns once it has ended.
-    virtual void runScript(const TESTIPANELI& object) = 0;
+    virtual void runScript(const SequenceObject& object) = 0;
     // The run's OkFlag, which scripts set with setyes and setno.
     virtual bool okFlag() = 0;
 };
@@ -52,6 +52,6 @@ std::optional<QString> runParameterProgram(
 // so that an AnalysisError leaves the earlier values in place. Programs of 10
 // characters or less are skipped and leave their parameter unchanged. The
 // script runs when it has more than 3 lines.
-AnalysisOutcome analyseObject(const TESTIPANELI& object, RunData& data, AnalysisHost& host);
+AnalysisOutcome analyseObject(const SequenceObject& object, RunData& data, AnalysisHost& host);
 
 }  // namespace mirabo::studio

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <array>
 
-#include "studio/script/numbered_lists.h"
+#include "studio/runner/numbered_lists.h"
 
 namespace mirabo::studio {
 

@@ -20,7 +20,7 @@ namespace {
 
 std::string line(const QString& data)
 {
-    return codepage::toAnsi(data) + "\r\n";
+    return platform::codepage::toAnsi(data) + "\r\n";
 }
 
 bool writeAll(QFileDevice& file, const std::string& bytes)

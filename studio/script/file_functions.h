@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "studio/script/numbered_lists.h"
+#include "studio/runner/numbered_lists.h"
 
 namespace mirabo::studio::scriptfiles {
 

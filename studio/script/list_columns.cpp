@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "studio/script/column_cut.h"
+#include "studio/runner/column_cut.h"
 #include "studio/script/list_functions.h"
 
 namespace mirabo::studio::scriptlists {

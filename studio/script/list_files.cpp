@@ -21,14 +21,14 @@ int readlistfromfile(NumberedLists& lists, int n, const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ScriptError(QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()));
-    listtext::setText(
-        list, codepage::fromAnsi(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+    listtext::setText(list,
+        platform::codepage::fromAnsi(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
     return 0;
 }
 
 int WriteListtoFile(const NumberedLists& lists, int n, const QString& fileName)
 {
-    const std::string bytes = codepage::toAnsi(listtext::text(lists.at(n)));
+    const std::string bytes = platform::codepage::toAnsi(listtext::text(lists.at(n)));
     if (fileName.isEmpty())
         return -1;
     QSaveFile file(fileName);

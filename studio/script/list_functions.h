@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "studio/script/numbered_lists.h"
+#include "studio/runner/numbered_lists.h"
 
 namespace mirabo::studio::scriptlists {
 

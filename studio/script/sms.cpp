@@ -63,7 +63,7 @@ QString sendsms(const QString& message, const QString& number, const QString& ga
     if (!isNumber(number))
         return QStringLiteral("Err");
     const std::string url
-        = codepage::toAnsi(gateway + number + QStringLiteral("&text=") + gatewayText(message));
+        = platform::codepage::toAnsi(gateway + number + QStringLiteral("&text=") + gatewayText(message));
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         throw ScriptError(QStringLiteral("The HTTP client could not be created"));
@@ -80,7 +80,7 @@ QString sendsms(const QString& message, const QString& number, const QString& ga
     const CURLcode result = curl_easy_perform(curl.get());
     if (result != CURLE_OK)
         throw ScriptError(QString::fromUtf8(error[0] ? error : curl_easy_strerror(result)));
-    return codepage::fromAnsi(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+    return platform::codepage::fromAnsi(std::string_view(body.constData(), static_cast<size_t>(body.size())));
 }
 
 }  // namespace mirabo::studio::scriptsms

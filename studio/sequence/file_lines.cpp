@@ -72,12 +72,12 @@ QStringList linesFromBytes(std::string_view bytes)
             continue;
         }
         // Most lines of a sequence are empty; they need no allocation.
-        lines.append(i == start ? QString() : codepage::fromAnsi(bytes.substr(start, i - start)));
+        lines.append(i == start ? QString() : platform::codepage::fromAnsi(bytes.substr(start, i - start)));
         i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
         start = i;
     }
     if (start < bytes.size())
-        lines.append(codepage::fromAnsi(bytes.substr(start)));
+        lines.append(platform::codepage::fromAnsi(bytes.substr(start)));
     return lines;
 }
 
@@ -85,7 +85,7 @@ std::string bytesFromLines(const QStringList& lines)
 {
     std::string bytes;
     for (const QString& line : lines) {
-        bytes += codepage::toAnsi(line);
+        bytes += platform::codepage::toAnsi(line);
         bytes += "\r\n";
     }
     return bytes;

@@ -58,7 +58,7 @@ public:
 
     void object(const ObjectList& objects, int i)
     {
-        const TESTIPANELI& o = objects.at(i);
+        const SequenceObject& o = objects.at(i);
         const int numberLine = lineOf(i, block::number) + 1;
         if (o.FOBJECT_NUMBER_ != QString::number(i))
             problem(numberLine, i,
@@ -89,13 +89,13 @@ private:
 
     void connection(const ObjectList& objects, int i, int slot, bool outgoing)
     {
-        const TESTIPANELI& o = objects.at(i);
+        const SequenceObject& o = objects.at(i);
         const QString& value = outgoing ? o.connTo(slot) : o.connFrom(slot);
         if (value.isEmpty())
             return;
         const int field = (outgoing ? 0 : connectionSlots) + slot;
         const int line = lineOf(i, block::firstConnection + 2 * slot + (outgoing ? 0 : 1)) + 1;
-        const char* name = TESTIPANELI::connectionFieldName(field);
+        const char* name = SequenceObject::connectionFieldName(field);
         const std::optional<int> number = parseNumber(value);
         if (!number) {
             notANumber(line, i, name, value);
@@ -110,7 +110,7 @@ private:
             return;
         }
         const QString& back = outgoing ? objects.at(other).connFrom(slot) : objects.at(other).connTo(slot);
-        const char* backName = TESTIPANELI::connectionFieldName((outgoing ? connectionSlots : 0) + slot);
+        const char* backName = SequenceObject::connectionFieldName((outgoing ? connectionSlots : 0) + slot);
         if (back != QString::number(i))
             problem(line, i,
                 QStringLiteral("%1 names object %2, but its %3 is \"%4\": the connection is stored on one "

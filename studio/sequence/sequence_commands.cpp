@@ -12,32 +12,33 @@
 
 namespace mirabo::studio {
 
-void readSequence(const TSeqLoader& cache, const QString& name, ObjectList& objects, SequenceHeader& header)
+void readSequence(
+    const SequenceCache& cache, const QString& name, ObjectList& objects, SequenceHeader& header)
 {
     if (!cache.find(name)) {
         objects.clear();
         throw SequenceError(
             QStringLiteral("%1: there is no such sequence in the sequence directory").arg(name));
     }
-    parseSequence(cache.GetText(name), name, objects, header);
+    parseSequence(cache.getText(name), name, objects, header);
 }
 
 void writeSequence(
-    const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache)
+    const ObjectList& objects, const SequenceHeader& header, const QString& path, SequenceCache& cache)
 {
     const QStringList lines = sequenceLines(objects, header);
     saveBytes(path, bytesFromLines(lines));
-    cache.PutText(path, lines);
+    cache.putText(path, lines);
 }
 
-QStringList updateSequenceList(TSeqLoader& cache, const QString& directory)
+QStringList updateSequenceList(SequenceCache& cache, const QString& directory)
 {
-    cache.FreeAll();
+    cache.freeAll();
     if (directory.isEmpty())
         return {};
-    const auto scan = Settings::value(
-        Settings::Scope::Machine, QLatin1String(sequenceSettingsKey), QLatin1String(scanSubDirValue));
-    cache.LoadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"));
+    const auto scan = platform::Settings::value(platform::Settings::Scope::Machine,
+        QLatin1String(sequenceSettingsKey), QLatin1String(scanSubDirValue));
+    cache.loadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"));
     return cache.names();
 }
 
@@ -47,7 +48,7 @@ void appendSequenceObject(
     ObjectList work = objects;
     work.removeAllStopObjects();
     const int from = work.lastObject();
-    TESTIPANELI object;
+    SequenceObject object;
     object.fillDefaults(penColor);
     object.SHAPE_ = kind::sequence;
     object.FOBJECT_NUMBER_ = QString::number(work.count());
@@ -76,14 +77,14 @@ void appendMoved(ObjectList& work, const InsertList& inserted, const std::vector
         const int position = moved[static_cast<size_t>(i)];
         if (position < 0)
             continue;
-        TESTIPANELI object = inserted.at(i);
+        SequenceObject object = inserted.at(i);
         object.FOBJECT_NUMBER_ = QString::number(position);
         object.TOPLEFTY_ = QString::number(dy + toNumber(object.TOPLEFTY_, i, "TOPLEFTY_"));
         for (int f = 0; f < 2 * connectionSlots; ++f) {
-            QString& value = object.*TESTIPANELI::connectionFields()[static_cast<size_t>(f)];
+            QString& value = object.*SequenceObject::connectionFields()[static_cast<size_t>(f)];
             if (value.isEmpty())
                 continue;
-            const int target = toNumber(value, i, TESTIPANELI::connectionFieldName(f));
+            const int target = toNumber(value, i, SequenceObject::connectionFieldName(f));
             const int to = target >= 0 && target < inserted.count() ? moved[static_cast<size_t>(target)] : -1;
             value = to < 0 ? QString() : QString::number(to);
         }
@@ -98,7 +99,8 @@ void appendMoved(ObjectList& work, const InsertList& inserted, const std::vector
 // stop objects of the inserted sequence dropped. A connection keeps its
 // target's new position, or is cleared when its target was dropped or does
 // not exist, so no inserted field names an object that is not there.
-void insertSequence(ObjectList& objects, const TSeqLoader& cache, const QString& name, SequenceHeader& header)
+void insertSequence(
+    ObjectList& objects, const SequenceCache& cache, const QString& name, SequenceHeader& header)
 {
     if (objects.isEmpty())
         throw SequenceError(QStringLiteral("a sequence can only be inserted into one that has objects"));

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "studio/sequence/ObjectList.h"
-#include "studio/sequence/SequenceHeader.h"
-#include "studio/sequence/TSeqLoader.h"
+#include "studio/sequence/object_list.h"
+#include "studio/sequence/sequence_cache.h"
+#include "studio/sequence/sequence_header.h"
 
 namespace mirabo::studio {
 
@@ -21,17 +21,18 @@ inline constexpr char scanSubDirValue[] = "ScanSubDir";
 // Reads a cached sequence into the list and replaces the header. A name not
 // in the cache or a text cut short throws SequenceError and leaves the list
 // empty.
-void readSequence(const TSeqLoader& cache, const QString& name, ObjectList& objects, SequenceHeader& header);
+void readSequence(
+    const SequenceCache& cache, const QString& name, ObjectList& objects, SequenceHeader& header);
 
 // Writes the file at the path, then stores the same lines in the cache under
 // the bare file name. On failure the file on disk and the cache stay as they
 // were.
 void writeSequence(
-    const ObjectList& objects, const SequenceHeader& header, const QString& path, TSeqLoader& cache);
+    const ObjectList& objects, const SequenceHeader& header, const QString& path, SequenceCache& cache);
 
 // Reloads the cache from the directory (from its subdirectories too when
 // ScanSubDir is "TRUE") and returns the names of the sequence list's rows.
-QStringList updateSequenceList(TSeqLoader& cache, const QString& directory);
+QStringList updateSequenceList(SequenceCache& cache, const QString& directory);
 
 // Appends an object that calls the named sequence at the given place, below
 // the last object and connected from it, after removing the stop objects.
@@ -45,7 +46,7 @@ void appendSequenceObject(
 // sequence's. Throws SequenceError, changing nothing, when the list is empty,
 // the sequence cannot be read or a number is corrupt.
 void insertSequence(
-    ObjectList& objects, const TSeqLoader& cache, const QString& name, SequenceHeader& header);
+    ObjectList& objects, const SequenceCache& cache, const QString& name, SequenceHeader& header);
 
 // Deletes a file of the sequence directory; one already gone is no error. A
 // name with a directory part is refused, so the file deleted is always one of

@@ -47,7 +47,7 @@ private:
     int position_ = -1;
 };
 
-void writeObject(Writer& out, const TESTIPANELI& o)
+void writeObject(Writer& out, const SequenceObject& o)
 {
     out.text(o.FOBJECT_NUMBER_, "FOBJECT_NUMBER_");
     out.text(o.TOPLEFTX_, "TOPLEFTX_");
@@ -58,8 +58,8 @@ void writeObject(Writer& out, const TESTIPANELI& o)
     out.text(o.SHAPE_, "SHAPE_");
     out.text(o.COLOR___, "COLOR___");
     for (int slot = 0; slot < connectionSlots; ++slot) {
-        out.text(o.connTo(slot), TESTIPANELI::connectionFieldName(slot));
-        out.text(o.connFrom(slot), TESTIPANELI::connectionFieldName(connectionSlots + slot));
+        out.text(o.connTo(slot), SequenceObject::connectionFieldName(slot));
+        out.text(o.connFrom(slot), SequenceObject::connectionFieldName(connectionSlots + slot));
     }
     out.text(o.TABLE_NAME_OFF_OBJECT_, "TABLE_NAME_OFF_OBJECT_");
     out.text(o.TABLE_NAME_TO_NEXT_TABLE_, "TABLE_NAME_TO_NEXT_TABLE_");
@@ -74,7 +74,7 @@ void writeObject(Writer& out, const TESTIPANELI& o)
     out.list(o.SCRIPT_EXEC_, "SCRIPT_EXEC_");
 }
 
-void readObject(const QStringList& lines, int first, TESTIPANELI& o)
+void readObject(const QStringList& lines, int first, SequenceObject& o)
 {
     auto line = [&](int offset) -> const QString& { return lines[first + offset]; };
     auto list = [&](int offset) { return fromCommaText(line(offset)); };
@@ -87,7 +87,7 @@ void readObject(const QStringList& lines, int first, TESTIPANELI& o)
     o.SHAPE_ = line(block::shape);
     o.COLOR___ = line(block::color);
     for (int offset = block::firstConnection; offset < block::tableName; ++offset)
-        o.*TESTIPANELI::connectionFields()[static_cast<size_t>(connectionFieldAt(offset))] = line(offset);
+        o.*SequenceObject::connectionFields()[static_cast<size_t>(connectionFieldAt(offset))] = line(offset);
     o.TABLE_NAME_OFF_OBJECT_ = line(block::tableName);
     o.TABLE_NAME_TO_NEXT_TABLE_ = line(block::nextTable);
     o.TABLE_NAME_TO_PRED_TABLE_ = line(block::predTable);

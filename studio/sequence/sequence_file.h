@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "studio/sequence/ObjectList.h"
-#include "studio/sequence/SequenceHeader.h"
+#include "studio/sequence/object_list.h"
+#include "studio/sequence/sequence_header.h"
 
 namespace mirabo::studio {
 
@@ -44,7 +44,7 @@ constexpr int lineOf(int position, int offset)
     return headerLines + blockLines * position + offset;
 }
 // The connection field a block offset from 8 to 19 holds, as an index into
-// TESTIPANELI::connectionFields().
+// SequenceObject::connectionFields().
 int connectionFieldAt(int offset);
 
 // Throws SequenceError when a text field or a list line holds a line break,

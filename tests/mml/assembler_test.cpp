@@ -4,7 +4,7 @@
 
 #include "tests/mml/assembly_host.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 struct Answer {
@@ -248,4 +248,4 @@ TEST(Echo, LineMatchesTheCommandOrLacksOneCharacter)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

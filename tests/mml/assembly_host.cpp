@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace mml::test {
+namespace mirabo::mml::test {
 
 const char* const kSimLists[kListCount] = {
     "<\0",
@@ -159,4 +159,4 @@ void RecordingHost::sendQueued()
     events.push_back("queued");
 }
 
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

@@ -10,7 +10,7 @@
 #include "mml/assembler.h"
 #include "mml/printout.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 
 // The string lists of the simulated exchange, double-NUL-terminated.
 extern const char* const kSimLists[kListCount];
@@ -60,4 +60,4 @@ public:
     void sendQueued() override;
 };
 
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

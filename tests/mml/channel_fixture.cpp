@@ -11,7 +11,7 @@
 #include "platform/settings.h"
 #include "vireo.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 
 namespace {
 
@@ -59,8 +59,8 @@ Listener::~Listener()
 
 Channels::Channels()
 {
-    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles",
-        "", QString::fromStdString(dir_.path().string()));
+    mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+        "Software\\Arkenor\\Corvane Tools\\ChnFiles", "", QString::fromStdString(dir_.path().string()));
 }
 
 Channels::~Channels()
@@ -129,4 +129,4 @@ void Script::setState(NCCHANNEL channel, int32_t state, int32_t canConnect)
     setState_(channel, state, canConnect);
 }
 
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

@@ -12,7 +12,7 @@
 #include "platform/module.h"
 #include "tests/support/temp_dir.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 
 // A TCP socket listening on 127.0.0.1 that accepts nothing: the kernel
 // completes the connection, which is all a port without traffic needs.
@@ -52,7 +52,7 @@ public:
     void setState(NCCHANNEL channel, int32_t state, int32_t canConnect = 1);
 
 private:
-    mirabo::Module module_;
+    mirabo::platform::Module module_;
     void (*push_)(NCCHANNEL, const char*, int32_t) = nullptr;
     int32_t (*taken_)(NCCHANNEL, char*, uint32_t, int32_t) = nullptr;
     void (*setState_)(NCCHANNEL, int32_t, int32_t) = nullptr;
@@ -71,4 +71,4 @@ struct Heard {
 
 std::string libraryDirectory();
 
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

@@ -10,7 +10,7 @@
 #include "platform/msgwnd.h"
 #include "tests/mml/channel_fixture.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 std::vector<Heard> sourceHeard;
@@ -470,9 +470,9 @@ TEST_F(ChannelTest, ClientMayCloseTheChannelFromInsideANotification)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 std::vector<std::string> transmitLines;
@@ -520,4 +520,4 @@ TEST_F(ChannelTest, BeforeTheConnectOnlyAtLinesAreSent)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

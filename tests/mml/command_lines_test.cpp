@@ -3,7 +3,7 @@
 #include "mml/command_lines.h"
 #include "tests/support/temp_dir.h"
 
-namespace mml {
+namespace mirabo::mml {
 namespace {
 
 TEST(CommandLines, WhichLinesContinueTheCommand)
@@ -66,4 +66,4 @@ TEST(FileSource, AMissingFileIsAnEmptySource)
 }
 
 }  // namespace
-}  // namespace mml
+}  // namespace mirabo::mml

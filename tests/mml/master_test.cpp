@@ -9,7 +9,7 @@
 #include "mml_target.h"
 #include "tests/mml/channel_fixture.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 class Master : public ::testing::Test {
@@ -166,4 +166,4 @@ TEST(Catalogue, ListsTheDriversBesideTheModuleWithTheirTypes)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

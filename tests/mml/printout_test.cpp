@@ -7,7 +7,7 @@
 #include "mml/page_buffer.h"
 #include "mml/printout.h"
 
-namespace mml {
+namespace mirabo::mml {
 namespace {
 
 TEST(Printout, StopsAtOneMegabyteAndStillFinishes)
@@ -107,4 +107,4 @@ TEST(Printout, ContinuationKeepsTheFlagsOfTheFirstPart)
 }
 
 }  // namespace
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -3,7 +3,7 @@
 #include "mml/send_step.h"
 #include "platform/codepage.h"
 
-namespace mml {
+namespace mirabo::mml {
 namespace {
 
 TEST(SendStep, SequenceNumbersSkipZeroWhenTheyWrap)
@@ -68,8 +68,8 @@ TEST(SendStep, TranslationTablesAreInversesThatKeepControlBytes)
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[255], 255);
     EXPECT_EQ(out['\r'], '\r');
-    EXPECT_EQ(out[0xE4], mirabo::codepage::ansiToOem(0xE4));  // a-umlaut
-    EXPECT_EQ(in[0x84], mirabo::codepage::oemToAnsi(0x84));
+    EXPECT_EQ(out[0xE4], mirabo::platform::codepage::ansiToOem(0xE4));  // a-umlaut
+    EXPECT_EQ(in[0x84], mirabo::platform::codepage::oemToAnsi(0x84));
     for (int c = 32; c < 255; ++c) {
         if (out[c] >= 32 && out[c] < 255) {
             EXPECT_EQ(in[out[c]], c);
@@ -78,4 +78,4 @@ TEST(SendStep, TranslationTablesAreInversesThatKeepControlBytes)
 }
 
 }  // namespace
-}  // namespace mml
+}  // namespace mirabo::mml

@@ -13,7 +13,7 @@
 #include "tests/mml/channel_fixture.h"
 #include "tests/support/process.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -201,4 +201,4 @@ TEST_F(EndToEnd, FarEndDropsInTheMiddleOfAPrintout)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

@@ -12,7 +12,7 @@
 #include "tests/mml/channel_fixture.h"
 #include "tests/support/process.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -525,4 +525,4 @@ TEST_F(Transmission, CommandFilePausedAtAnErrorIsResumedOrStoppedByTheClient)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

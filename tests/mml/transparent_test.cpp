@@ -13,7 +13,7 @@
 #include "tests/support/process.h"
 #include "trelan.h"
 
-namespace mml::test {
+namespace mirabo::mml::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -137,4 +137,4 @@ TEST(Transparent, PortCallsAndFileTransfersReachTheProtocolDriver)
 }
 
 }  // namespace
-}  // namespace mml::test
+}  // namespace mirabo::mml::test

@@ -101,7 +101,7 @@ protected:
     void SetUp() override
     {
         lower = &lower_;
-        module_ = mirabo::Module(MIRABO_BINARY_DIR "/lib/" ITUMML_FILE);
+        module_ = mirabo::platform::Module(MIRABO_BINARY_DIR "/lib/" ITUMML_FILE);
         ASSERT_TRUE(module_.isLoaded()) << module_.errorString();
 #define TRG_BIND(name, type, field) fn_.field = module_.function<type>(#name);
         TRG_ENTRY_POINTS(TRG_BIND)
@@ -150,7 +150,7 @@ protected:
     }
 
     Lower lower_;
-    mirabo::Module module_;
+    mirabo::platform::Module module_;
     TRGFUNCTIONS fn_{};
     std::vector<TRGHANDLE> handles_;
 };

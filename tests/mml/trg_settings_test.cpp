@@ -13,9 +13,9 @@
 
 namespace {
 
-using itumml::defaultSettings;
-using itumml::List;
-using itumml::Settings;
+using mirabo::itumml::defaultSettings;
+using mirabo::itumml::List;
+using mirabo::itumml::Settings;
 
 struct PatternCase {
     const char* pattern;
@@ -47,7 +47,7 @@ TEST(TrgPattern, MatchesDigitsWildcardsAndEscapes)
         {"a\\", "a\\", true},
     };
     for (const PatternCase& c : cases)
-        EXPECT_EQ(itumml::matchPattern(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
+        EXPECT_EQ(mirabo::itumml::matchPattern(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
 }
 
 // mml-sim's `set` statements of its built-in table, by name.
@@ -113,10 +113,10 @@ TEST(TrgSettings, DefaultsSpeakMmlSimConventions)
         {"continued", TRG_LINE_CONTINUED},
     };
     for (auto [name, cls] : classes)
-        EXPECT_EQ(itumml::lineClass(d, sim.at(name)), cls) << name;
+        EXPECT_EQ(mirabo::itumml::lineClass(d, sim.at(name)), cls) << name;
     // The header step: exchange name, two blanks, date, two blanks, time.
-    EXPECT_EQ(itumml::lineClass(d, sim.at("exchange") + "  2026-12-12  21:30:00"), TRG_LINE_HEADER);
-    EXPECT_EQ(itumml::faultCode(d, sim.at("fault") + " 12"), 12u);
+    EXPECT_EQ(mirabo::itumml::lineClass(d, sim.at("exchange") + "  2026-12-12  21:30:00"), TRG_LINE_HEADER);
+    EXPECT_EQ(mirabo::itumml::faultCode(d, sim.at("fault") + " 12"), 12u);
 
     // A release sends the command the exchange answers with its release line.
     std::string release = d.releaseCommand;
@@ -145,7 +145,7 @@ TEST(TrgSettings, ListsNamedInTheTextReplaceTheirDefaults)
     };
     for (const ParseCase& c : cases) {
         std::vector<std::string> problems;
-        Settings s = itumml::parseSettings(c.text, d, &problems);
+        Settings s = mirabo::itumml::parseSettings(c.text, d, &problems);
         EXPECT_EQ(s.lists[c.list], c.expected) << c.text;
         EXPECT_TRUE(problems.empty()) << c.text;
     }
@@ -155,33 +155,33 @@ TEST(TrgSettings, UnusableLinesAreSkippedAndReported)
 {
     const Settings& d = defaultSettings();
     std::vector<std::string> problems;
-    Settings s = itumml::parseSettings(
+    Settings s = mirabo::itumml::parseSettings(
         "bogus 1\nctrl-send 256\nctrl-send x\nprompt a\\x00b\nprompt bad\\q\nprompt ok\nctrl-break off\n", d,
         &problems);
     EXPECT_EQ(problems.size(), 5u);
     EXPECT_EQ(s.lists[TRG_LIST_PROMPT], List{"ok"});
-    EXPECT_EQ(s.control[itumml::kSend], d.control[itumml::kSend]);
-    EXPECT_EQ(s.control[itumml::kBreak] & TRG_CTRL_USED, 0u);
-    EXPECT_NE(s.control[itumml::kBreak] & TRG_CTRL_CHANGEABLE, 0u);
+    EXPECT_EQ(s.control[mirabo::itumml::kSend], d.control[mirabo::itumml::kSend]);
+    EXPECT_EQ(s.control[mirabo::itumml::kBreak] & TRG_CTRL_USED, 0u);
+    EXPECT_NE(s.control[mirabo::itumml::kBreak] & TRG_CTRL_CHANGEABLE, 0u);
 }
 
 TEST(TrgSettings, TextHoldsOnlyChangesAndReadsBackTheSame)
 {
     const Settings& d = defaultSettings();
-    EXPECT_EQ(itumml::formatSettings(d, d), "");
+    EXPECT_EQ(mirabo::itumml::formatSettings(d, d), "");
 
     Settings changed = d;
     changed.lists[TRG_LIST_PROMPT] = {" <", "MML>\t", "a\\b"};
     changed.lists[TRG_LIST_FOLLOWUP] = {};
     changed.patterns[TRG_LINE_HEADER] = {"\\*HDR* ####"};
     changed.faultPrefixes = {"ERR", "FAULT\x7f"};
-    changed.control[itumml::kRelease] = 4 | TRG_CTRL_USED | TRG_CTRL_CHANGEABLE;
-    changed.control[itumml::kBreak] = TRG_CTRL_CHANGEABLE;
+    changed.control[mirabo::itumml::kRelease] = 4 | TRG_CTRL_USED | TRG_CTRL_CHANGEABLE;
+    changed.control[mirabo::itumml::kBreak] = TRG_CTRL_CHANGEABLE;
     changed.releaseCommand = "BYE; ";
-    std::string text = itumml::formatSettings(changed, d);
+    std::string text = mirabo::itumml::formatSettings(changed, d);
     EXPECT_EQ(text.find("start"), std::string::npos) << text;
     std::vector<std::string> problems;
-    EXPECT_EQ(itumml::parseSettings(text, d, &problems), changed) << text;
+    EXPECT_EQ(mirabo::itumml::parseSettings(text, d, &problems), changed) << text;
     EXPECT_TRUE(problems.empty());
 }
 
@@ -189,12 +189,12 @@ TEST(TrgSettings, PackedListsEndWithTwoNuls)
 {
     const List lists[] = {{}, {"<"}, {"<", "MML>"}};
     for (const List& list : lists) {
-        std::string packed = itumml::packList(list);
+        std::string packed = mirabo::itumml::packList(list);
         ASSERT_GE(packed.size(), 1u);
         EXPECT_EQ(packed.back(), '\0');
-        EXPECT_EQ(itumml::unpackList(packed.c_str()), list);
+        EXPECT_EQ(mirabo::itumml::unpackList(packed.c_str()), list);
     }
-    EXPECT_TRUE(itumml::unpackList(nullptr).empty());
+    EXPECT_TRUE(mirabo::itumml::unpackList(nullptr).empty());
 }
 
 struct ClassCase {
@@ -221,7 +221,7 @@ TEST(TrgClassify, DefaultClassesOfLines)
         {"", TRG_LINE_TEXT},
     };
     for (const ClassCase& c : cases)
-        EXPECT_EQ(itumml::lineClass(defaultSettings(), c.line), c.cls) << c.line;
+        EXPECT_EQ(mirabo::itumml::lineClass(defaultSettings(), c.line), c.cls) << c.line;
 }
 
 struct FaultCase {
@@ -247,7 +247,7 @@ TEST(TrgClassify, FaultCodes)
         {"fault code 3", std::nullopt},
     };
     for (const FaultCase& c : cases)
-        EXPECT_EQ(itumml::faultCode(defaultSettings(), c.line), c.code) << c.line;
+        EXPECT_EQ(mirabo::itumml::faultCode(defaultSettings(), c.line), c.code) << c.line;
 }
 
 }  // namespace

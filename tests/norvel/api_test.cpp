@@ -9,10 +9,10 @@
 #include "tests/norvel/channel_files.h"
 #include "tests/support/temp_dir.h"
 
-using mirabo::Settings;
+using mirabo::norvel::test::key;
+using mirabo::norvel::test::writeChannelFile;
+using mirabo::platform::Settings;
 using mirabo::test::TempDir;
-using norvel::test::key;
-using norvel::test::writeChannelFile;
 
 namespace {
 
@@ -24,7 +24,8 @@ protected:
         const std::string prefix
             = std::string("norvel-api-") + std::to_string(getpid()) + "-" + test->name() + "-";
         setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
-        Settings::setValue(Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
+        mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+            "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
             QString::fromStdString(channels.path().string()));
     }
 
@@ -310,7 +311,8 @@ TEST_F(Api, NoChannelDirectoryIsTheChannelsError)
 {
     const NCCHANNEL channel = select("Lost");
     ASSERT_NE(channel, 0u);
-    Settings::removeKey(Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles");
+    mirabo::platform::Settings::removeKey(
+        mirabo::platform::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles");
     const std::string blocked = dir.file("Lost.chn");
     const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     const std::string savedData = std::getenv("XDG_DATA_HOME");

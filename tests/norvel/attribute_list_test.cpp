@@ -2,10 +2,10 @@
 
 #include "norvel/attribute_list.h"
 
-using norvel::AttributeList;
-using norvel::normalForm;
-using norvel::PairSeparator;
-using norvel::parseAttributeList;
+using mirabo::norvel::AttributeList;
+using mirabo::norvel::normalForm;
+using mirabo::norvel::PairSeparator;
+using mirabo::norvel::parseAttributeList;
 
 namespace {
 

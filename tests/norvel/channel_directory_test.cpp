@@ -9,7 +9,7 @@
 #include "platform/settings.h"
 #include "tests/support/temp_dir.h"
 
-using mirabo::Settings;
+using mirabo::platform::Settings;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
 namespace fs = std::filesystem;
@@ -18,7 +18,8 @@ namespace {
 
 std::optional<QString> stored()
 {
-    return Settings::value(Settings::Scope::Machine, norvel::kChnFilesKey, "");
+    return mirabo::platform::Settings::value(
+        mirabo::platform::Settings::Scope::Machine, mirabo::norvel::kChnFilesKey, "");
 }
 
 // Each case starts without a stored directory and with its own TMPDIR and
@@ -31,7 +32,8 @@ protected:
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
-        Settings::removeKey(Settings::Scope::Machine, norvel::kChnFilesKey);
+        mirabo::platform::Settings::removeKey(
+            mirabo::platform::Settings::Scope::Machine, mirabo::norvel::kChnFilesKey);
         setenv("TMPDIR", temp.path().c_str(), 1);
         setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     }
@@ -43,7 +45,8 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        Settings::removeKey(Settings::Scope::Machine, norvel::kChnFilesKey);
+        mirabo::platform::Settings::removeKey(
+            mirabo::platform::Settings::Scope::Machine, mirabo::norvel::kChnFilesKey);
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -55,9 +58,9 @@ protected:
 TEST_F(ChannelDirectory, StoredPathWinsAndIsCreated)
 {
     const std::string path = (temp.path() / "shared").string();
-    ASSERT_TRUE(
-        Settings::setValue(Settings::Scope::Machine, norvel::kChnFilesKey, "", QString::fromStdString(path)));
-    EXPECT_EQ(norvel::channelDirectory(module.path().string()), path);
+    ASSERT_TRUE(mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+        mirabo::norvel::kChnFilesKey, "", QString::fromStdString(path)));
+    EXPECT_EQ(mirabo::norvel::channelDirectory(module.path().string()), path);
     EXPECT_TRUE(fs::is_directory(path));
 }
 
@@ -88,13 +91,14 @@ TEST_F(ChannelDirectory, ChoiceIsMadeOnceAndStored)
             inData},
     };
     for (const Row& row : rows) {
-        Settings::removeKey(Settings::Scope::Machine, norvel::kChnFilesKey);
+        mirabo::platform::Settings::removeKey(
+            mirabo::platform::Settings::Scope::Machine, mirabo::norvel::kChnFilesKey);
         fs::remove_all(beside);
         fs::remove_all(inTemp);
         fs::remove_all(data.path() / "mirabo");
         setenv("TMPDIR", temp.path().c_str(), 1);
         row.prepare();
-        EXPECT_EQ(norvel::channelDirectory(module.path().string()), row.expected) << row.what;
+        EXPECT_EQ(mirabo::norvel::channelDirectory(module.path().string()), row.expected) << row.what;
         EXPECT_EQ(stored(), QString::fromStdString(row.expected)) << row.what;
         EXPECT_TRUE(fs::is_directory(row.expected)) << row.what;
         // The probe file does not stay behind.
@@ -107,28 +111,34 @@ TEST_F(ChannelDirectory, NoDirectoryAtAllStoresNothing)
     ASSERT_TRUE(writeFile(temp.file("file"), "x"));
     setenv("TMPDIR", temp.file("file").c_str(), 1);
     setenv("XDG_DATA_HOME", temp.file("file").c_str(), 1);
-    EXPECT_EQ(norvel::channelDirectory(module.path().string()), std::nullopt);
+    EXPECT_EQ(mirabo::norvel::channelDirectory(module.path().string()), std::nullopt);
     EXPECT_EQ(stored(), std::nullopt);
 }
 
 TEST(UserTag, SmallestFreeNumberBecomesTheTag)
 {
     TempDir dir;
-    Settings::removeKey(Settings::Scope::User, norvel::kUserTagKey);
+    mirabo::platform::Settings::removeKey(
+        mirabo::platform::Settings::Scope::User, mirabo::norvel::kUserTagKey);
     ASSERT_TRUE(writeFile(dir.file("TreeD0.cnf"), ""));
     ASSERT_TRUE(writeFile(dir.file("TreeD1.cnf"), ""));
     ASSERT_TRUE(writeFile(dir.file("TreeD3.cnf"), ""));
     ASSERT_TRUE(writeFile(dir.file("ListD0.cnf"), ""));
-    EXPECT_EQ(norvel::desktopFileName(dir.path().string(), "TreeD"), dir.file("TreeD2.cnf"));
-    EXPECT_EQ(Settings::value(Settings::Scope::User, norvel::kUserTagKey, ""), "2");
+    EXPECT_EQ(mirabo::norvel::desktopFileName(dir.path().string(), "TreeD"), dir.file("TreeD2.cnf"));
+    EXPECT_EQ(mirabo::platform::Settings::value(
+                  mirabo::platform::Settings::Scope::User, mirabo::norvel::kUserTagKey, ""),
+        "2");
     // The first file looked up fixes the tag for the other one.
-    EXPECT_EQ(norvel::desktopFileName(dir.path().string(), "ListD"), dir.file("ListD2.cnf"));
+    EXPECT_EQ(mirabo::norvel::desktopFileName(dir.path().string(), "ListD"), dir.file("ListD2.cnf"));
 
-    ASSERT_TRUE(Settings::setValue(Settings::Scope::User, norvel::kUserTagKey, "", "ops"));
-    EXPECT_EQ(norvel::desktopFileName(dir.path().string(), "TreeD"), dir.file("TreeDops.cnf"));
-    Settings::removeKey(Settings::Scope::User, norvel::kUserTagKey);
-    EXPECT_EQ(norvel::desktopFileName(dir.path().string(), "ListD"), dir.file("ListD1.cnf"));
-    Settings::removeKey(Settings::Scope::User, norvel::kUserTagKey);
+    ASSERT_TRUE(mirabo::platform::Settings::setValue(
+        mirabo::platform::Settings::Scope::User, mirabo::norvel::kUserTagKey, "", "ops"));
+    EXPECT_EQ(mirabo::norvel::desktopFileName(dir.path().string(), "TreeD"), dir.file("TreeDops.cnf"));
+    mirabo::platform::Settings::removeKey(
+        mirabo::platform::Settings::Scope::User, mirabo::norvel::kUserTagKey);
+    EXPECT_EQ(mirabo::norvel::desktopFileName(dir.path().string(), "ListD"), dir.file("ListD1.cnf"));
+    mirabo::platform::Settings::removeKey(
+        mirabo::platform::Settings::Scope::User, mirabo::norvel::kUserTagKey);
 }
 
 }  // namespace

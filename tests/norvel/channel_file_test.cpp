@@ -38,10 +38,10 @@ const std::string kExpected = fromHex("43 48 4e 00  22 00  00 00  00 01  04 00 0
 TEST(ChannelFile, WrittenByteForByteAsTheLayoutSays)
 {
     TempDir dir;
-    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles",
-        "", QString::fromStdString(dir.path().string()));
+    mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+        "Software\\Arkenor\\Corvane Tools\\ChnFiles", "", QString::fromStdString(dir.path().string()));
     TPropList first("CHN", 256);
-    first.Set(norvel::test::key(NCPROP_NAME), 0, "Alpha", 6);
+    first.Set(mirabo::norvel::test::key(NCPROP_NAME), 0, "Alpha", 6);
     ASSERT_EQ(first.Write(dir.file("Alpha.chn").c_str(), 0), 1);
 
     const NCCHANNEL channel = NCSelectChannelDirectly(dir.file("Alpha.chn").c_str(), NCSEL_NO_TABLE);

@@ -6,7 +6,7 @@
 #include "norvel.h"
 #include "vireo.h"
 
-namespace norvel::test {
+namespace mirabo::norvel::test {
 
 inline VIREO_GUID key(const NCGUID& k)
 {
@@ -26,4 +26,4 @@ inline bool writeChannelFile(const std::string& path, const std::string& idStrin
     return list.Write(path.c_str(), 0) == 1;
 }
 
-}  // namespace norvel::test
+}  // namespace mirabo::norvel::test

@@ -5,10 +5,10 @@
 #include "norvel/channel_id.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::norvel::channelIdsMatch;
+using mirabo::norvel::splitChannelId;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
-using norvel::channelIdsMatch;
-using norvel::splitChannelId;
 
 namespace {
 

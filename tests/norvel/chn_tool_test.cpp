@@ -7,11 +7,11 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::norvel::test::key;
 using mirabo::test::readFile;
 using mirabo::test::run;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
-using norvel::test::key;
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST(ChnTool, FilesThatAreNotChannelFiles)
 {
     TempDir dir;
     const std::string good = dir.file("good.chn");
-    ASSERT_TRUE(norvel::test::writeChannelFile(good, good, "Good"));
+    ASSERT_TRUE(mirabo::norvel::test::writeChannelFile(good, good, "Good"));
     std::string damaged = readFile(good);
     damaged.back() ^= 1;
     std::string lowerTag = readFile(good);

@@ -8,24 +8,25 @@
 #include "tests/norvel/channel_files.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::norvel::buildFromDirectory;
+using mirabo::norvel::Channel;
+using mirabo::norvel::DirectoryEntry;
+using mirabo::norvel::getText;
 using mirabo::test::TempDir;
-using norvel::buildFromDirectory;
-using norvel::Channel;
-using norvel::DirectoryEntry;
-using norvel::getText;
 
 namespace {
 
 NCDRIVER driver(const Channel& channel, const NCGUID& key, uint32_t index)
 {
     NCDRIVER record{};
-    EXPECT_EQ(channel.properties.Get(norvel::toKey(key), index, &record, sizeof record), sizeof record);
+    EXPECT_EQ(
+        channel.properties.Get(mirabo::norvel::toKey(key), index, &record, sizeof record), sizeof record);
     return record;
 }
 
 bool has(const Channel& channel, const NCGUID& key, uint32_t index)
 {
-    return channel.properties.Get(norvel::toKey(key), index, nullptr, 0) != 0;
+    return channel.properties.Get(mirabo::norvel::toKey(key), index, nullptr, 0) != 0;
 }
 
 DirectoryEntry terminalEntry()
@@ -39,7 +40,7 @@ DirectoryEntry terminalEntry()
 
 TEST(DefaultsTables, TypeNamesGiveDriversAndVariants)
 {
-    using norvel::DriverKind;
+    using mirabo::norvel::DriverKind;
     struct Row {
         DriverKind kind;
         const char* type;
@@ -66,7 +67,7 @@ TEST(DefaultsTables, TypeNamesGiveDriversAndVariants)
         {DriverKind::Browser, "telnet", "", 0},
     };
     for (const Row& row : rows) {
-        const NCDRIVER record = norvel::driverRecord(row.kind, row.type);
+        const NCDRIVER record = mirabo::norvel::driverRecord(row.kind, row.type);
         EXPECT_STREQ(record.driverFile, row.file) << row.type;
         EXPECT_EQ(record.variant, row.variant) << row.type;
         EXPECT_STREQ(record.typeName, row.file[0] ? row.type : "") << row.type;
@@ -112,7 +113,7 @@ TEST(DirectoryBuild, ChannelIdTextsFromTheEntry)
         EXPECT_EQ(getText(channel.properties, NCPROP_NAME, 0), "Display");
         EXPECT_TRUE(has(channel, NCPROP_MODIFIED, 0));
         EXPECT_TRUE(has(channel, NCPROP_CREATED, 0));
-        EXPECT_EQ(getText(channel.properties, NCPROP_OWNER, 0), norvel::ownerName());
+        EXPECT_EQ(getText(channel.properties, NCPROP_OWNER, 0), mirabo::norvel::ownerName());
     }
 }
 
@@ -189,10 +190,10 @@ TEST(DirectoryBuild, PropertiesTheEntryDoesNotGiveStay)
 {
     Channel channel;
     const uint32_t status[7] = {1, 2, 3, 4, 5, 6, 7};
-    norvel::setRecord(channel.properties, NCPROP_STATUS, 0, status);
-    norvel::setText(channel.properties, NCPROP_ATTRIBUTES, 0, "old=\"1\"");
+    mirabo::norvel::setRecord(channel.properties, NCPROP_STATUS, 0, status);
+    mirabo::norvel::setText(channel.properties, NCPROP_ATTRIBUTES, 0, "old=\"1\"");
     buildFromDirectory(channel, terminalEntry(), "T", std::nullopt, "/tmp");
-    EXPECT_EQ(channel.properties.Get(norvel::toKey(NCPROP_STATUS), 0, nullptr, 0), sizeof status);
+    EXPECT_EQ(channel.properties.Get(mirabo::norvel::toKey(NCPROP_STATUS), 0, nullptr, 0), sizeof status);
     EXPECT_EQ(getText(channel.properties, NCPROP_ATTRIBUTES, 0), "old=\"1\"");
     EXPECT_FALSE(has(channel, NCPROP_TARGET, 0));
 }
@@ -201,24 +202,24 @@ TEST(DefaultTemplate, NewChannelTakesEverythingButItsIdentity)
 {
     TempDir dir;
     Channel channel;
-    norvel::setText(channel.properties, NCPROP_NAME, 0, "Mine");
-    norvel::setText(channel.properties, NCPROP_CHANNEL_ID, 0, "/x/Mine.chn");
-    norvel::setText(channel.properties, NCPROP_CHANNEL_ID, 1, "/x/Mine.chn");
-    norvel::setText(channel.properties, NCPROP_OWNER, 0, "me");
+    mirabo::norvel::setText(channel.properties, NCPROP_NAME, 0, "Mine");
+    mirabo::norvel::setText(channel.properties, NCPROP_CHANNEL_ID, 0, "/x/Mine.chn");
+    mirabo::norvel::setText(channel.properties, NCPROP_CHANNEL_ID, 1, "/x/Mine.chn");
+    mirabo::norvel::setText(channel.properties, NCPROP_OWNER, 0, "me");
     // Without "default.chn" nothing changes.
-    norvel::applyDefaultTemplate(channel, dir.path().string());
+    mirabo::norvel::applyDefaultTemplate(channel, dir.path().string());
     EXPECT_EQ(getText(channel.properties, NCPROP_OWNER, 0), "me");
 
     TPropList defaults("CHN", 256);
-    const NCDRIVER telnet = norvel::driverRecord(norvel::DriverKind::Protocol, "telnet");
-    defaults.Set(norvel::toKey(NCPROP_PROTOCOL), 0, &telnet, sizeof telnet);
-    defaults.Set(norvel::toKey(NCPROP_NAME), 0, "Default", 8);
-    defaults.Set(norvel::toKey(NCPROP_CHANNEL_ID), 0, "/d/default.chn", 15);
-    defaults.Set(norvel::toKey(NCPROP_CHANNEL_ID), 2, "o=Template", 11);
-    defaults.Set(norvel::toKey(NCPROP_CHANNEL_ID), 4, "telnet host:23", 15);
+    const NCDRIVER telnet = mirabo::norvel::driverRecord(mirabo::norvel::DriverKind::Protocol, "telnet");
+    defaults.Set(mirabo::norvel::toKey(NCPROP_PROTOCOL), 0, &telnet, sizeof telnet);
+    defaults.Set(mirabo::norvel::toKey(NCPROP_NAME), 0, "Default", 8);
+    defaults.Set(mirabo::norvel::toKey(NCPROP_CHANNEL_ID), 0, "/d/default.chn", 15);
+    defaults.Set(mirabo::norvel::toKey(NCPROP_CHANNEL_ID), 2, "o=Template", 11);
+    defaults.Set(mirabo::norvel::toKey(NCPROP_CHANNEL_ID), 4, "telnet host:23", 15);
     ASSERT_EQ(defaults.Write(dir.file("default.chn").c_str(), 0), 1);
 
-    norvel::applyDefaultTemplate(channel, dir.path().string());
+    mirabo::norvel::applyDefaultTemplate(channel, dir.path().string());
     EXPECT_EQ(getText(channel.properties, NCPROP_NAME, 0), "Mine");
     EXPECT_EQ(getText(channel.properties, NCPROP_CHANNEL_ID, 0), "/x/Mine.chn");
     EXPECT_EQ(getText(channel.properties, NCPROP_CHANNEL_ID, 1), "/x/Mine.chn");

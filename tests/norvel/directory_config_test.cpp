@@ -9,9 +9,9 @@
 #include "platform/settings.h"
 #include "tests/support/temp_dir.h"
 
-using mirabo::Settings;
+using mirabo::norvel::DirectoryConfig;
+using mirabo::platform::Settings;
 using mirabo::test::TempDir;
-using norvel::DirectoryConfig;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(ServerFile, GroupsAndTimeLimit)
         {"an empty file", "", {}, 0},
     };
     for (const Case& c : cases) {
-        const DirectoryConfig config = norvel::parseServerFile(c.text);
+        const DirectoryConfig config = mirabo::norvel::parseServerFile(c.text);
         EXPECT_EQ(described(config), c.servers) << c.name;
         EXPECT_EQ(config.timeLimit, c.timeLimit) << c.name;
     }
@@ -65,7 +65,7 @@ TEST(ServerFile, AtMost256Servers)
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "DIRSERVER=h" + std::to_string(i) + " DIRPORT=389 SEARCHBASE=x\n";
-    const DirectoryConfig config = norvel::parseServerFile(text);
+    const DirectoryConfig config = mirabo::norvel::parseServerFile(text);
     ASSERT_EQ(config.servers.size(), 256u);
     EXPECT_EQ(config.servers.back().host, "h255");
 }
@@ -79,12 +79,13 @@ protected:
     void TearDown() override
     {
         for (const char* key : {kServer, kPort, kBase})
-            Settings::removeKey(Settings::Scope::Machine, key);
+            mirabo::platform::Settings::removeKey(mirabo::platform::Settings::Scope::Machine, key);
         unsetenv("MIRABO_NC_CNF");
     }
     static void set(const char* key, const char* name, const char* value)
     {
-        ASSERT_TRUE(Settings::setValue(Settings::Scope::Machine, key, name, value));
+        ASSERT_TRUE(mirabo::platform::Settings::setValue(
+            mirabo::platform::Settings::Scope::Machine, key, name, value));
     }
     static void twoServers()
     {
@@ -106,11 +107,15 @@ TEST_F(ServerSettings, KeysGiveOneServerPerNumberedValue)
     };
     const Case cases[] = {
         {"two values in each key", [] {}, {"one.example|389|o=A", "two.example|636|o=B"}},
-        {"the port key missing", [] { Settings::removeKey(Settings::Scope::Machine, kPort); }, {}},
+        {"the port key missing",
+            [] { mirabo::platform::Settings::removeKey(mirabo::platform::Settings::Scope::Machine, kPort); },
+            {}},
         {"the base key without values",
             [] {
-                Settings::removeValue(Settings::Scope::Machine, kBase, "Value1");
-                Settings::removeValue(Settings::Scope::Machine, kBase, "Value2");
+                mirabo::platform::Settings::removeValue(
+                    mirabo::platform::Settings::Scope::Machine, kBase, "Value1");
+                mirabo::platform::Settings::removeValue(
+                    mirabo::platform::Settings::Scope::Machine, kBase, "Value2");
             },
             {}},
         {"a third host without port or base", [] { set(kServer, "Value3", "three.example"); },
@@ -121,8 +126,8 @@ TEST_F(ServerSettings, KeysGiveOneServerPerNumberedValue)
     for (const Case& c : cases) {
         twoServers();
         c.change();
-        EXPECT_EQ(described(norvel::serversFromSettings()), c.servers) << c.name;
-        EXPECT_EQ(norvel::serversFromSettings().timeLimit, 0) << c.name;
+        EXPECT_EQ(described(mirabo::norvel::serversFromSettings()), c.servers) << c.name;
+        EXPECT_EQ(mirabo::norvel::serversFromSettings().timeLimit, 0) << c.name;
         TearDown();
     }
 }
@@ -134,21 +139,22 @@ TEST_F(ServerSettings, TheFileWhenItExistsElseTheKeys)
     const std::string file = dir.file("servers.cnf");
 
     setenv("MIRABO_NC_CNF", file.c_str(), 1);
-    EXPECT_EQ(described(norvel::loadServerConfig(dir.path().string())).size(), 2u) << "no file: the keys";
+    EXPECT_EQ(described(mirabo::norvel::loadServerConfig(dir.path().string())).size(), 2u)
+        << "no file: the keys";
 
     // A file that names no server still hides the keys.
     ASSERT_TRUE(mirabo::test::writeFile(file, "\n"));
-    EXPECT_TRUE(norvel::loadServerConfig(dir.path().string()).servers.empty());
+    EXPECT_TRUE(mirabo::norvel::loadServerConfig(dir.path().string()).servers.empty());
 
     ASSERT_TRUE(mirabo::test::writeFile(file, "DIRSERVER=file.example DIRPORT=1389 SEARCHBASE=\"o=Lab\"\n"));
-    EXPECT_EQ(described(norvel::loadServerConfig(dir.path().string())),
+    EXPECT_EQ(described(mirabo::norvel::loadServerConfig(dir.path().string())),
         std::vector<std::string>{"file.example|1389|o=Lab"});
 
     // Without the variable, "nc.cnf" beside the module.
     unsetenv("MIRABO_NC_CNF");
     ASSERT_TRUE(mirabo::test::writeFile(dir.file("nc.cnf"), "DIRSERVER=beside DIRPORT=2 SEARCHBASE=x\n"));
-    EXPECT_EQ(
-        described(norvel::loadServerConfig(dir.path().string())), std::vector<std::string>{"beside|2|x"});
+    EXPECT_EQ(described(mirabo::norvel::loadServerConfig(dir.path().string())),
+        std::vector<std::string>{"beside|2|x"});
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include "tests/norvel/slapd_server.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::norvel::DirectoryEntry;
+using mirabo::norvel::DirectoryNode;
+using mirabo::norvel::test::SilentListener;
+using mirabo::norvel::test::SlapdServer;
 using mirabo::test::TempDir;
-using norvel::DirectoryEntry;
-using norvel::DirectoryNode;
-using norvel::test::SilentListener;
-using norvel::test::SlapdServer;
 
 namespace {
 
@@ -101,8 +101,8 @@ protected:
         if (started)
             NCShutDown();
         unsetenv("MIRABO_NC_CNF");
-        mirabo::Settings::removeKey(
-            mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles");
+        mirabo::platform::Settings::removeKey(
+            mirabo::platform::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles");
     }
 
     // Starts the module with these servers, all on 127.0.0.1.
@@ -147,16 +147,16 @@ std::vector<std::string> labels(const DirectoryNode& node)
 TEST_F(Directory, WorkerGivesEachServerItsFinalLabelOnce)
 {
     SilentListener silent;
-    start({north(), {norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
+    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
     // The silent server cannot have a verdict before the first poll.
-    EXPECT_EQ(norvel::initialServerLabel(2), "connecting...");
+    EXPECT_EQ(mirabo::norvel::initialServerLabel(2), "connecting...");
 
     std::vector<std::optional<std::string>> shown(3);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((!shown[0] || !shown[1] || !shown[2]) && std::chrono::steady_clock::now() < deadline) {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             if (!shown[i])
-                shown[i] = norvel::finalServerLabel(i);
+                shown[i] = mirabo::norvel::finalServerLabel(i);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -164,46 +164,46 @@ TEST_F(Directory, WorkerGivesEachServerItsFinalLabelOnce)
     EXPECT_EQ(shown[1], "connection failed");
     EXPECT_EQ(shown[2], "TIMEOUT");
     for (std::size_t i = 0; i < shown.size(); ++i)
-        EXPECT_EQ(norvel::finalServerLabel(i), std::nullopt) << i;
+        EXPECT_EQ(mirabo::norvel::finalServerLabel(i), std::nullopt) << i;
 }
 
 TEST_F(Directory, PageStartedAfterTheVerdictsShowsThemAtOnce)
 {
     SilentListener silent;
-    start({north(), {norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
-    norvel::awaitServerVerdicts();
+    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
+    mirabo::norvel::awaitServerVerdicts();
     const std::vector<std::string> expected = {"connected", "no connection", "no connection"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(norvel::initialServerLabel(i), expected[i]) << i;
-        EXPECT_EQ(norvel::finalServerLabel(i), std::nullopt) << i;
+        EXPECT_EQ(mirabo::norvel::initialServerLabel(i), expected[i]) << i;
+        EXPECT_EQ(mirabo::norvel::finalServerLabel(i), std::nullopt) << i;
     }
 }
 
 TEST_F(Directory, ShutDownClosesEverythingAndTheNextStartConnectsAgain)
 {
     start({north(), south()});
-    ASSERT_EQ(norvel::directoryServers().size(), 2u);
+    ASSERT_EQ(mirabo::norvel::directoryServers().size(), 2u);
     NCShutDown();
     started = false;
-    EXPECT_FALSE(norvel::directoryAvailable());
-    EXPECT_TRUE(norvel::directoryServers().empty());
+    EXPECT_FALSE(mirabo::norvel::directoryAvailable());
+    EXPECT_TRUE(mirabo::norvel::directoryServers().empty());
     EXPECT_EQ(
         NCSelectChannelDirectly(("ne=Alpha,ou=North,o=Lab" + hostAndPort()).c_str(), NCSEL_NO_TABLE), 0u);
     EXPECT_EQ(NCGetLastError(0), static_cast<uint32_t>(NCERR_NO_DIRECTORY));
 
     start({north(), south()});
-    norvel::awaitServerVerdicts();
-    EXPECT_EQ(norvel::initialServerLabel(1), "connected");
+    mirabo::norvel::awaitServerVerdicts();
+    EXPECT_EQ(mirabo::norvel::initialServerLabel(1), "connected");
 }
 
 TEST_F(Directory, TreeFetchesChildrenOnceSortedByLabel)
 {
-    start({north(), {norvel::test::freePort(), "o=Lab"}});
-    DirectoryNode server = norvel::serverNode(0);
+    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}});
+    DirectoryNode server = mirabo::norvel::serverNode(0);
     EXPECT_EQ(server.label, "127.0.0.1");
     EXPECT_EQ(labels(server), std::vector<std::string>{"<placeholder>"});
 
-    ASSERT_TRUE(norvel::fetchChildren(server));
+    ASSERT_TRUE(mirabo::norvel::fetchChildren(server));
     ASSERT_EQ(labels(server), (std::vector<std::string>{"Alpha", "Beta"}));
     DirectoryNode& alpha = server.children[0];
     EXPECT_EQ(alpha.distinguishedName, "ne=Alpha,ou=North,o=Lab");
@@ -212,19 +212,19 @@ TEST_F(Directory, TreeFetchesChildrenOnceSortedByLabel)
     EXPECT_EQ(labels(alpha), std::vector<std::string>{"<placeholder>"});
 
     // Fetched already, or a placeholder: nothing happens.
-    ASSERT_TRUE(norvel::fetchChildren(server));
+    ASSERT_TRUE(mirabo::norvel::fetchChildren(server));
     EXPECT_EQ(labels(server), (std::vector<std::string>{"Alpha", "Beta"}));
-    EXPECT_TRUE(norvel::fetchChildren(alpha.children[0]));
+    EXPECT_TRUE(mirabo::norvel::fetchChildren(alpha.children[0]));
 
-    ASSERT_TRUE(norvel::fetchChildren(alpha));
+    ASSERT_TRUE(mirabo::norvel::fetchChildren(alpha));
     ASSERT_EQ(labels(alpha), std::vector<std::string>{"Term2"});
     DirectoryNode& terminal = alpha.children[0];
-    ASSERT_TRUE(norvel::fetchChildren(terminal));
+    ASSERT_TRUE(mirabo::norvel::fetchChildren(terminal));
     EXPECT_TRUE(terminal.children.empty()) << "a leaf has no children";
-    EXPECT_FALSE(norvel::fetchChildren(terminal)) << "a node without any child";
+    EXPECT_FALSE(mirabo::norvel::fetchChildren(terminal)) << "a node without any child";
 
-    DirectoryNode unreachable = norvel::serverNode(1);
-    EXPECT_FALSE(norvel::fetchChildren(unreachable));
+    DirectoryNode unreachable = mirabo::norvel::serverNode(1);
+    EXPECT_FALSE(mirabo::norvel::fetchChildren(unreachable));
     EXPECT_TRUE(unreachable.children.empty()) << "the placeholder goes";
 
     DirectoryNode gone;
@@ -232,14 +232,14 @@ TEST_F(Directory, TreeFetchesChildrenOnceSortedByLabel)
     gone.distinguishedName = "ne=Nobody,ou=North,o=Lab";
     gone.children.push_back(DirectoryNode{});
     gone.children.back().placeholder = true;
-    EXPECT_FALSE(norvel::fetchChildren(gone));
+    EXPECT_FALSE(mirabo::norvel::fetchChildren(gone));
     EXPECT_TRUE(gone.children.empty());
 }
 
 TEST_F(Directory, MatchSearchMovesOnPastAServersMatchesAndWrapsAround)
 {
     // An unreachable server between the two is never asked.
-    start({north(), {norvel::test::freePort(), "o=Lab"}, south()});
+    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, south()});
     struct Step {
         const char* text;
         int k;
@@ -265,7 +265,7 @@ TEST_F(Directory, MatchSearchMovesOnPastAServersMatchesAndWrapsAround)
     };
     for (const Step& step : steps) {
         int k = step.k;
-        const auto entry = norvel::findMatch(step.text, k);
+        const auto entry = mirabo::norvel::findMatch(step.text, k);
         const std::string name = std::string(step.text) + " #" + std::to_string(step.k);
         ASSERT_EQ(entry.has_value(), step.expected != nullptr) << name;
         if (entry) {
@@ -279,7 +279,7 @@ TEST_F(Directory, EntriesKeepTenValuesPerAttribute)
 {
     start({north()});
     int k = 0;
-    const auto beta = norvel::findMatch("Beta", k);
+    const auto beta = mirabo::norvel::findMatch("Beta", k);
     ASSERT_TRUE(beta);
     EXPECT_EQ(values(*beta, "protocol"),
         (std::vector<std::string>{
@@ -296,7 +296,7 @@ protected:
     void SetUp() override
     {
         Directory::SetUp();
-        mirabo::Settings::setValue(mirabo::Settings::Scope::Machine,
+        mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
             "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
             QString::fromStdString(channels.path().string()));
         start({north(), south()});
@@ -342,7 +342,7 @@ TEST_F(DirectSelection, ServerNoConfiguredServerHasGivesAnEmptyChannel)
     const std::string object = "o=Lab,ou=North,ne=Alpha,eq=Term2";
     const std::string ids[] = {
         object + ";elsewhere.example;" + std::to_string(slapd.port()),
-        object + ";127.0.0.1;" + std::to_string(norvel::test::freePort()),
+        object + ";127.0.0.1;" + std::to_string(mirabo::norvel::test::freePort()),
     };
     for (const std::string& id : ids) {
         const NCCHANNEL channel = NCSelectChannelDirectly(id.c_str(), 0);
@@ -364,12 +364,13 @@ TEST_F(DirectSelection, ObjectNotInTheDirectory)
     DirectoryEntry entry;
     bool found = true;
     std::string error;
-    EXPECT_EQ(
-        norvel::directoryLookupDirect(object, "127.0.0.1", std::to_string(slapd.port()), entry, found, error),
+    EXPECT_EQ(mirabo::norvel::directoryLookupDirect(
+                  object, "127.0.0.1", std::to_string(slapd.port()), entry, found, error),
         NCERR_SPECIFIC);
     EXPECT_FALSE(found);
     EXPECT_EQ(error, "The object " + object + " was not found at the LDAP server.");
-    EXPECT_EQ(norvel::directoryLookupDirect("ne=", "", "", entry, found, error), NCERR_DIRECTORY_PARSE);
+    EXPECT_EQ(
+        mirabo::norvel::directoryLookupDirect("ne=", "", "", entry, found, error), NCERR_DIRECTORY_PARSE);
 }
 
 TEST_F(DirectSelection, TwelveProtocolValuesGiveTenProtocols)

@@ -18,13 +18,13 @@ TEST(WithoutLdapLibrary, ModuleWorksWithoutDirectorySupport)
 {
     TempDir dir;
     // A configured server, so that only the library decides.
-    const std::string port = std::to_string(norvel::test::freePort());
+    const std::string port = std::to_string(mirabo::norvel::test::freePort());
     ASSERT_TRUE(mirabo::test::writeFile(
         dir.file("nc.cnf"), "DIRSERVER=127.0.0.1 DIRPORT=" + port + " SEARCHBASE=\"o=Lab\"\n"));
     setenv("MIRABO_NC_CNF", dir.file("nc.cnf").c_str(), 1);
     const std::string file = dir.file("alpha.chn");
     const std::string object = "o=Lab,ne=Alpha;127.0.0.1;" + port;
-    ASSERT_TRUE(norvel::test::writeChannelFile(file, file, "Alpha"));
+    ASSERT_TRUE(mirabo::norvel::test::writeChannelFile(file, file, "Alpha"));
 
     const std::string libraries[] = {
         dir.file("missing/libldap.so"),

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace norvel::test {
+namespace mirabo::norvel::test {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool portAnswers(int port)
     return answered;
 }
 
-}  // namespace norvel::test
+}  // namespace mirabo::norvel::test

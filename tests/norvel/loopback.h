@@ -3,7 +3,7 @@
 // Loopback ports for directory tests: one nobody listens on, and a listener
 // that takes connections but never says a word.
 
-namespace norvel::test {
+namespace mirabo::norvel::test {
 
 // A port on 127.0.0.1 that was free a moment ago.
 int freePort();
@@ -27,4 +27,4 @@ private:
 // True once something accepts connections on 127.0.0.1:port.
 bool portAnswers(int port);
 
-}  // namespace norvel::test
+}  // namespace mirabo::norvel::test

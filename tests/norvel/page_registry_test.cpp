@@ -11,14 +11,14 @@ template <int N> int32_t provider(NCCHANNEL, void*)
 
 TEST(PageRegistry, CallOrderByOrderNumberThenRegistration)
 {
-    ASSERT_TRUE(norvel::registerProvider(5, provider<5>));
-    ASSERT_TRUE(norvel::registerProvider(4, provider<4>));
-    ASSERT_TRUE(norvel::registerProvider(0, provider<32>));
-    ASSERT_TRUE(norvel::registerProvider(32, provider<33>));
-    ASSERT_TRUE(norvel::registerProvider(4, provider<41>));
+    ASSERT_TRUE(mirabo::norvel::registerProvider(5, provider<5>));
+    ASSERT_TRUE(mirabo::norvel::registerProvider(4, provider<4>));
+    ASSERT_TRUE(mirabo::norvel::registerProvider(0, provider<32>));
+    ASSERT_TRUE(mirabo::norvel::registerProvider(32, provider<33>));
+    ASSERT_TRUE(mirabo::norvel::registerProvider(4, provider<41>));
     const std::vector<NCPAGEPROVIDER> expected
         = {provider<4>, provider<41>, provider<5>, provider<32>, provider<33>};
-    EXPECT_EQ(norvel::providersInCallOrder(), expected);
+    EXPECT_EQ(mirabo::norvel::providersInCallOrder(), expected);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "tests/norvel/channel_files.h"
 #include "tests/support/temp_dir.h"
 
-using mirabo::Settings;
+using mirabo::norvel::DirectoryEntry;
+using mirabo::platform::Settings;
 using mirabo::test::TempDir;
-using norvel::DirectoryEntry;
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Script {
 
 }  // namespace
 
-namespace norvel {
+namespace mirabo::norvel {
 
 int directoryLookupDirect(const std::string& object, const std::string& host, const std::string& port,
     DirectoryEntry& entry, bool& found, std::string& errorText)
@@ -61,7 +61,7 @@ void directoryShutdown()
     ++script.stops;
 }
 
-}  // namespace norvel
+}  // namespace mirabo::norvel
 
 namespace {
 
@@ -78,7 +78,8 @@ protected:
         const std::string prefix
             = std::string("norvel-dir-") + std::to_string(getpid()) + "-" + test->name() + "-";
         setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
-        Settings::setValue(Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
+        mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+            "Software\\Arkenor\\Corvane Tools\\ChnFiles", "",
             QString::fromStdString(channels.path().string()));
     }
     std::string text(NCCHANNEL channel, const NCGUID& key, uint32_t index)
@@ -140,8 +141,8 @@ TEST_F(ScriptedDirectory, FoundEntryBecomesAChannelInTheChannelDirectory)
     // Selected again, the file's own properties are kept under the build.
     TPropList list("CHN", 256);
     ASSERT_EQ(list.Read(file.c_str(), 256), 1);
-    list.Set(norvel::toKey(NCPROP_OWNER), 0, "someone", 8);
-    list.Set(norvel::toKey(NCPROP_STATUS), 0, "1234", 4);
+    list.Set(mirabo::norvel::toKey(NCPROP_OWNER), 0, "someone", 8);
+    list.Set(mirabo::norvel::toKey(NCPROP_STATUS), 0, "1234", 4);
     ASSERT_EQ(list.Write(file.c_str(), 0), 1);
     const NCCHANNEL again = NCSelectChannelDirectly(id.c_str(), 0);
     ASSERT_NE(again, 0u);
@@ -152,7 +153,7 @@ TEST_F(ScriptedDirectory, FoundEntryBecomesAChannelInTheChannelDirectory)
 TEST_F(ScriptedDirectory, LookupOutcomes)
 {
     const std::string fallback = channels.file("fallback.chn");
-    ASSERT_TRUE(norvel::test::writeChannelFile(fallback, fallback, "Fallback"));
+    ASSERT_TRUE(mirabo::norvel::test::writeChannelFile(fallback, fallback, "Fallback"));
     struct Row {
         const char* what;
         bool available;

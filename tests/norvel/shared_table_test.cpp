@@ -10,9 +10,9 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
+using mirabo::norvel::test::writeChannelFile;
 using mirabo::test::Process;
 using mirabo::test::TempDir;
-using norvel::test::writeChannelFile;
 
 namespace {
 
@@ -38,13 +38,13 @@ protected:
     void TearDown() override
     {
         NCShutDown();
-        mirabo::SharedMemory::remove("sharedchanneldataV_1");
-        mirabo::NamedMutex::remove("NCMainMutex");
+        mirabo::platform::SharedMemory::remove("sharedchanneldataV_1");
+        mirabo::platform::NamedMutex::remove("NCMainMutex");
     }
 
     std::vector<Entry> entries()
     {
-        mirabo::SharedMemory memory;
+        mirabo::platform::SharedMemory memory;
         EXPECT_TRUE(memory.open("sharedchanneldataV_1", kTableSize));
         const auto* bytes = static_cast<const char*>(memory.data());
         uint32_t count;

@@ -11,7 +11,7 @@
 #include "tests/norvel/loopback.h"
 #include "tests/support/process.h"
 
-namespace norvel::test {
+namespace mirabo::norvel::test {
 
 namespace {
 
@@ -124,4 +124,4 @@ void SlapdServer::stop()
     pid_ = -1;
 }
 
-}  // namespace norvel::test
+}  // namespace mirabo::norvel::test

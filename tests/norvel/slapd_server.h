@@ -15,7 +15,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace norvel::test {
+namespace mirabo::norvel::test {
 
 class SlapdServer {
 public:
@@ -38,4 +38,4 @@ private:
     std::string error_;
 };
 
-}  // namespace norvel::test
+}  // namespace mirabo::norvel::test

@@ -2,9 +2,9 @@
 
 #include "norvel/words.h"
 
-using norvel::PairSeparator;
-using norvel::splitWords;
-using norvel::WordItem;
+using mirabo::norvel::PairSeparator;
+using mirabo::norvel::splitWords;
+using mirabo::norvel::WordItem;
 
 namespace {
 

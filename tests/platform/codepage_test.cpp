@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 
-namespace cp = mirabo::codepage;
+namespace cp = mirabo::platform::codepage;
 
 TEST(Codepage, EveryAnsiByteRoundTripsThroughOem)
 {

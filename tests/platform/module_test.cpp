@@ -6,7 +6,7 @@
 #include "platform/module.h"
 #include "tests/support/temp_dir.h"
 
-using mirabo::Module;
+using mirabo::platform::Module;
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string parentOf(const std::string& file)
 
 TEST(Module, LoadsAndBindsAnEntryPoint)
 {
-    Module module(TEST_MODULE_FILE);
+    mirabo::platform::Module module(TEST_MODULE_FILE);
     ASSERT_TRUE(module.isLoaded()) << module.errorString();
     auto fn = module.function<TwicePlusOne>("mirabo_test_twice_plus_one");
     ASSERT_NE(fn, nullptr) << module.errorString();
@@ -29,9 +29,10 @@ TEST(Module, LoadsAndBindsAnEntryPoint)
     EXPECT_TRUE(module.errorString().empty());
 
     // The driver's own directory, found from an address inside it.
-    EXPECT_EQ(mirabo::moduleDirectory(reinterpret_cast<const void*>(fn)), parentOf(TEST_MODULE_FILE));
+    EXPECT_EQ(
+        mirabo::platform::moduleDirectory(reinterpret_cast<const void*>(fn)), parentOf(TEST_MODULE_FILE));
 
-    Module moved(std::move(module));
+    mirabo::platform::Module moved(std::move(module));
     EXPECT_FALSE(module.isLoaded());
     EXPECT_EQ(moved.function<TwicePlusOne>("mirabo_test_twice_plus_one")(1), 3);
 }
@@ -50,13 +51,13 @@ TEST(Module, ReportsLoaderErrors)
         {dir.path().string(), "directory"},
     };
     for (const Case& c : cases) {
-        Module module(c.file);
+        mirabo::platform::Module module(c.file);
         EXPECT_FALSE(module.isLoaded()) << c.file;
         EXPECT_NE(module.errorString().find(c.errorMentions), std::string::npos) << module.errorString();
         EXPECT_EQ(module.symbol("anything"), nullptr);
     }
 
-    Module module(TEST_MODULE_FILE);
+    mirabo::platform::Module module(TEST_MODULE_FILE);
     ASSERT_TRUE(module.isLoaded());
     EXPECT_EQ(module.symbol("no_such_entry_point"), nullptr);
     EXPECT_NE(module.errorString().find("no_such_entry_point"), std::string::npos) << module.errorString();
@@ -65,11 +66,11 @@ TEST(Module, ReportsLoaderErrors)
 TEST(Module, DirectoryOfLibraryAndProgram)
 {
     // The platform library itself and the test program.
-    EXPECT_EQ(mirabo::moduleDirectory(reinterpret_cast<const void*>(&mirabo::listFiles)),
+    EXPECT_EQ(mirabo::platform::moduleDirectory(reinterpret_cast<const void*>(&mirabo::platform::listFiles)),
         std::string(MIRABO_BINARY_DIR) + "/lib");
     static int inProgram = 0;
-    EXPECT_EQ(mirabo::moduleDirectory(&inProgram), std::string(MIRABO_BINARY_DIR) + "/tests");
-    EXPECT_EQ(mirabo::moduleDirectory(nullptr), "");
+    EXPECT_EQ(mirabo::platform::moduleDirectory(&inProgram), std::string(MIRABO_BINARY_DIR) + "/tests");
+    EXPECT_EQ(mirabo::platform::moduleDirectory(nullptr), "");
 }
 
 TEST(Module, ListsMatchingRegularFilesSorted)
@@ -82,9 +83,9 @@ TEST(Module, ListsMatchingRegularFilesSorted)
     std::filesystem::create_symlink(dir.file("gone"), dir.file("dangling.trg"));
 
     using Names = std::vector<std::string>;
-    EXPECT_EQ(mirabo::listFiles(dir.path().string(), "*.trg"),
+    EXPECT_EQ(mirabo::platform::listFiles(dir.path().string(), "*.trg"),
         (Names{".hidden.trg", "UPPER.TRG", "a b.trg", "a.trg", "b.trg", "link.trg"}));
-    EXPECT_EQ(mirabo::listFiles(dir.path().string(), "?.prt"), Names{"d.prt"});
-    EXPECT_EQ(mirabo::listFiles(dir.path().string(), "login.so"), Names{});
-    EXPECT_EQ(mirabo::listFiles(dir.file("no-such-folder"), "*"), Names{});
+    EXPECT_EQ(mirabo::platform::listFiles(dir.path().string(), "?.prt"), Names{"d.prt"});
+    EXPECT_EQ(mirabo::platform::listFiles(dir.path().string(), "login.so"), Names{});
+    EXPECT_EQ(mirabo::platform::listFiles(dir.file("no-such-folder"), "*"), Names{});
 }

@@ -9,8 +9,8 @@
 #include "platform/process.h"
 #include "platform/shared_memory.h"
 
-using mirabo::NamedMutex;
-using mirabo::SharedMemory;
+using mirabo::platform::NamedMutex;
+using mirabo::platform::SharedMemory;
 
 namespace {
 
@@ -53,8 +53,8 @@ struct Names {
     std::string name;
     ~Names()
     {
-        SharedMemory::remove(name);
-        NamedMutex::remove(name);
+        mirabo::platform::SharedMemory::remove(name);
+        mirabo::platform::NamedMutex::remove(name);
     }
 };
 
@@ -63,17 +63,18 @@ struct Names {
 TEST(SharedMemory, NameCarriesPrefixAndUid)
 {
     const std::string prefix = std::getenv("MIRABO_SHM_PREFIX");
-    EXPECT_EQ(
-        mirabo::sharedMemorySystemName("NCTable"), "/" + prefix + "NCTable-" + std::to_string(getuid()));
+    EXPECT_EQ(mirabo::platform::sharedMemorySystemName("NCTable"),
+        "/" + prefix + "NCTable-" + std::to_string(getuid()));
     unsetenv("MIRABO_SHM_PREFIX");
-    EXPECT_EQ(mirabo::sharedMemorySystemName("NCTable"), "/mirabo-NCTable-" + std::to_string(getuid()));
+    EXPECT_EQ(
+        mirabo::platform::sharedMemorySystemName("NCTable"), "/mirabo-NCTable-" + std::to_string(getuid()));
     setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
 }
 
 TEST(SharedMemory, CreatedZeroFilledThenSharedWithAnotherProcess)
 {
     Names names{"table"};
-    SharedMemory first;
+    mirabo::platform::SharedMemory first;
     ASSERT_TRUE(first.open("table", 4096)) << first.errorString();
     EXPECT_TRUE(first.created());
     const auto* bytes = static_cast<const unsigned char*>(first.data());
@@ -82,7 +83,7 @@ TEST(SharedMemory, CreatedZeroFilledThenSharedWithAnotherProcess)
     std::strcpy(static_cast<char*>(first.data()), "written by the parent");
 
     const pid_t child = spawn([] {
-        SharedMemory second;
+        mirabo::platform::SharedMemory second;
         if (!second.open("table", 4096) || second.created())
             return 1;
         if (std::strcmp(static_cast<const char*>(second.data()), "written by the parent") != 0)
@@ -95,12 +96,12 @@ TEST(SharedMemory, CreatedZeroFilledThenSharedWithAnotherProcess)
 
     // Unmapping keeps the data; removing the name starts afresh.
     first.close();
-    SharedMemory again;
+    mirabo::platform::SharedMemory again;
     ASSERT_TRUE(again.open("table", 4096));
     EXPECT_FALSE(again.created());
     EXPECT_STREQ(static_cast<const char*>(again.data()), "written by the parent");
-    ASSERT_TRUE(SharedMemory::remove("table"));
-    SharedMemory fresh;
+    ASSERT_TRUE(mirabo::platform::SharedMemory::remove("table"));
+    mirabo::platform::SharedMemory fresh;
     ASSERT_TRUE(fresh.open("table", 4096));
     EXPECT_TRUE(fresh.created());
     EXPECT_EQ(static_cast<const char*>(fresh.data())[0], 0);
@@ -108,7 +109,7 @@ TEST(SharedMemory, CreatedZeroFilledThenSharedWithAnotherProcess)
 
 TEST(SharedMemory, RejectsBadNamesAndSizes)
 {
-    SharedMemory memory;
+    mirabo::platform::SharedMemory memory;
     EXPECT_FALSE(memory.open("", 16));
     EXPECT_FALSE(memory.open("a/b", 16));
     EXPECT_FALSE(memory.open("zero", 0));
@@ -122,13 +123,13 @@ TEST(NamedMutex, ExcludesAcrossProcesses)
     Names names{"counter"};
     constexpr int kChildren = 3;
     constexpr int kRounds = 300;
-    SharedMemory memory;
+    mirabo::platform::SharedMemory memory;
     ASSERT_TRUE(memory.open("counter", sizeof(int)));
     pid_t children[kChildren];
     for (pid_t& child : children) {
         child = spawn([] {
-            SharedMemory shared;
-            NamedMutex mutex;
+            mirabo::platform::SharedMemory shared;
+            mirabo::platform::NamedMutex mutex;
             if (!shared.open("counter", sizeof(int)) || !mutex.open("counter"))
                 return 1;
             volatile int* counter = static_cast<int*>(shared.data());
@@ -155,7 +156,7 @@ TEST(NamedMutex, TimesOutWhileAnotherProcessHoldsIt)
     Names names{"held"};
     Pipe locked, release;
     const pid_t child = spawn([&] {
-        NamedMutex mutex;
+        mirabo::platform::NamedMutex mutex;
         if (!mutex.open("held") || !mutex.lock(1000))
             return 1;
         locked.signal();
@@ -165,7 +166,7 @@ TEST(NamedMutex, TimesOutWhileAnotherProcessHoldsIt)
         return 0;
     });
     ASSERT_TRUE(locked.wait());
-    NamedMutex mutex;
+    mirabo::platform::NamedMutex mutex;
     ASSERT_TRUE(mutex.open("held"));
     EXPECT_FALSE(mutex.lock(100));
     EXPECT_FALSE(mutex.lock(0));
@@ -184,7 +185,7 @@ TEST(NamedMutex, HolderKilledDoesNotBlockTheNextLocker)
     Names names{"crash"};
     Pipe locked;
     const pid_t child = spawn([&] {
-        NamedMutex mutex;
+        mirabo::platform::NamedMutex mutex;
         if (!mutex.open("crash") || !mutex.lock(1000))
             return 1;
         locked.signal();
@@ -195,7 +196,7 @@ TEST(NamedMutex, HolderKilledDoesNotBlockTheNextLocker)
     ASSERT_EQ(kill(child, SIGKILL), 0);
     EXPECT_EQ(reap(child), 128 + SIGKILL);
 
-    NamedMutex mutex;
+    mirabo::platform::NamedMutex mutex;
     ASSERT_TRUE(mutex.open("crash"));
     ASSERT_TRUE(mutex.lock(1000));
     EXPECT_TRUE(mutex.abandoned());
@@ -203,7 +204,7 @@ TEST(NamedMutex, HolderKilledDoesNotBlockTheNextLocker)
 
     // Consistent again: a further process locks it normally.
     const pid_t next = spawn([] {
-        NamedMutex again;
+        mirabo::platform::NamedMutex again;
         if (!again.open("crash") || !again.lock(1000))
             return 1;
         const bool clean = !again.abandoned();
@@ -220,11 +221,11 @@ TEST(NamedMutex, InitialiserThatDiedIsTakenOver)
     const pid_t dead = spawn([] { return 0; });
     ASSERT_EQ(reap(dead), 0);
     {
-        SharedMemory raw;
+        mirabo::platform::SharedMemory raw;
         ASSERT_TRUE(raw.open("orphan.mutex", 128));
         *static_cast<int32_t*>(raw.data()) = dead;
     }
-    NamedMutex mutex;
+    mirabo::platform::NamedMutex mutex;
     ASSERT_TRUE(mutex.open("orphan")) << mutex.errorString();
     EXPECT_TRUE(mutex.lock(1000));
     mutex.unlock();
@@ -232,11 +233,11 @@ TEST(NamedMutex, InitialiserThatDiedIsTakenOver)
 
 TEST(Process, Exists)
 {
-    EXPECT_TRUE(mirabo::processExists(getpid()));
-    EXPECT_TRUE(mirabo::processExists(1));  // init: alive, and often another user's
+    EXPECT_TRUE(mirabo::platform::processExists(getpid()));
+    EXPECT_TRUE(mirabo::platform::processExists(1));  // init: alive, and often another user's
     const pid_t child = spawn([] { return 0; });
     ASSERT_EQ(reap(child), 0);
-    EXPECT_FALSE(mirabo::processExists(child));
-    EXPECT_FALSE(mirabo::processExists(0));
-    EXPECT_FALSE(mirabo::processExists(-1));
+    EXPECT_FALSE(mirabo::platform::processExists(child));
+    EXPECT_FALSE(mirabo::platform::processExists(0));
+    EXPECT_FALSE(mirabo::platform::processExists(-1));
 }

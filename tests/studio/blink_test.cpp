@@ -6,7 +6,7 @@
 #include "studio/sequence/sequence_commands.h"
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 
 namespace {
 
@@ -32,7 +32,7 @@ class Blink : public ::testing::TestWithParam<BlinkCase> { };
 TEST_P(Blink, TheStartOrStopObjectARunEndedAtBlinks)
 {
     mirabo::test::TempDir dir;
-    TSeqLoader cache;
+    SequenceCache cache;
     ObjectList objects;
     SequenceHeader header;
     RunState state;
@@ -41,7 +41,7 @@ TEST_P(Blink, TheStartOrStopObjectARunEndedAtBlinks)
     SequenceRunner runner(state, objects, header, cache, channel, ui);
     runner.setPromptDelay(5);
     runner.setBlinkInterval(40);
-    ObjectList list = seqtest::chain(GetParam().kinds);
+    ObjectList list = mirabo::studio::test::chain(GetParam().kinds);
     for (int i = 1; i < list.count(); ++i)
         if (list.at(i).SHAPE_ == kind::command)
             list.at(i).GIVEN_COMMAND_ = QStringList{QStringLiteral("C%1;").arg(i)};
@@ -51,7 +51,7 @@ TEST_P(Blink, TheStartOrStopObjectARunEndedAtBlinks)
     readSequence(cache, "MAIN.SEQ", objects, header);
     state.CurrentSequenceName = "MAIN.SEQ";
 
-    runner.RunFromStart();
+    runner.runFromStart();
     ASSERT_EQ(state.CurrentIndex, GetParam().end);
     ui.blinks.clear();
     processEventsFor(400);

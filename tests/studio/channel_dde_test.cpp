@@ -19,8 +19,8 @@
 #include "platform/dde_client.h"
 #include "platform/process.h"
 #include "platform/settings.h"
-#include "studio/channel/ChannelSetup.h"
-#include "studio/channel/CorvaneDllDeeCom.h"
+#include "studio/channel/channel_facade.h"
+#include "studio/channel/channel_setup.h"
 #include "tests/studio/channel_helpers.h"
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
@@ -30,10 +30,10 @@
 
 namespace {
 
-using mirabo::studio::EKVDDELinkError;
-using mirabo::studio::TCorvane_Dll_Dde;
-using mirabo::studio::TCorvanetype;
-using mirabo::studio::TKVChannel;
+using mirabo::studio::ChannelFacade;
+using mirabo::studio::LinkKind;
+using mirabo::studio::MmlLink;
+using mirabo::studio::TerminalLinkError;
 using mirabo::test::binary;
 using mirabo::test::PrivateBus;
 using mirabo::test::Process;
@@ -41,8 +41,8 @@ using mirabo::test::Simulator;
 
 const QString kService = QStringLiteral("org.mirabo.dde.CORVANE");
 
-using channeltest::waitFor;
-using channeltest::writeChannelFile;
+using mirabo::studio::test::waitFor;
+using mirabo::studio::test::writeChannelFile;
 
 // The non-empty lines the exchange received, in order, from its transcript: the
 // client's records ("C CONN TIME TEXT", bytes escaped) joined and cut at
@@ -97,14 +97,14 @@ struct Exchange {
 
 // Opens the channel through the MML module; false while another program
 // holds it.
-bool opensDirectly(TCorvane_Dll_Dde& direct)
+bool opensDirectly(ChannelFacade& direct)
 {
     try {
-        direct.OpenChannel(1);
-    } catch (const mirabo::studio::TKVCDDELinkError&) {
+        direct.openChannel(1);
+    } catch (const mirabo::studio::FacadeLinkError&) {
         return false;
     }
-    direct.CloseChannel();
+    direct.closeChannel();
     return true;
 }
 
@@ -143,31 +143,31 @@ protected:
     // Sends as the runner does and waits for the printout.
     QStringList exchange(const QString& terminalCommand)
     {
-        facade_.Printout().clear();
+        facade_.printout().clear();
         facade_.setPrintoutReady(false);
-        facade_.SendCommand(terminalCommand);
-        EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); })) << terminalCommand.toStdString();
-        return facade_.Printout();
+        facade_.sendCommand(terminalCommand);
+        EXPECT_TRUE(waitFor([this] { return facade_.printoutReady(); })) << terminalCommand.toStdString();
+        return facade_.printout();
     }
 
     PrivateBus bus_;
     mirabo::test::TempDir dir_;
     Exchange exchange_{dir_};
     std::unique_ptr<Process> terminal_;
-    TCorvane_Dll_Dde facade_{QString(), TCorvanetype::KV_DDE};
+    ChannelFacade facade_{QString(), LinkKind::Terminal};
     QStringList sent_;
 };
 
 TEST_F(TerminalChannel, OpensConnectsAndCollectsThePrintoutOfEachCommand)
 {
     QStringList events;
-    facade_.OnOpened = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("opened")); };
-    facade_.OnClosed = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("closed")); };
-    facade_.OpenChannel(1);
-    ASSERT_TRUE(facade_.Connected());
-    EXPECT_TRUE(facade_.corvane().isConnected());
-    EXPECT_TRUE(facade_.corvane().promptSeen());
-    EXPECT_FALSE(facade_.corvane().connectFailed());
+    facade_.OnOpened = [&](ChannelFacade&) { events.append(QStringLiteral("opened")); };
+    facade_.OnClosed = [&](ChannelFacade&) { events.append(QStringLiteral("closed")); };
+    facade_.openChannel(1);
+    ASSERT_TRUE(facade_.connected());
+    EXPECT_TRUE(facade_.terminal().isConnected());
+    EXPECT_TRUE(facade_.terminal().promptSeen());
+    EXPECT_FALSE(facade_.terminal().connectFailed());
 
     struct Case {
         const char* terminalCommand;
@@ -188,61 +188,61 @@ TEST_F(TerminalChannel, OpensConnectsAndCollectsThePrintoutOfEachCommand)
                                                                     << printout.join(u'\n').toStdString();
         EXPECT_TRUE(printout.contains(QStringLiteral("END"))) << c.terminalCommand;
         // The runner goes on when the panel shows the prompt.
-        EXPECT_EQ(facade_.StatusText(), QStringLiteral("Prompt found")) << c.terminalCommand;
+        EXPECT_EQ(facade_.statusText(), QStringLiteral("Prompt found")) << c.terminalCommand;
     }
 
-    facade_.CloseChannel();
-    EXPECT_FALSE(facade_.Connected());
-    EXPECT_EQ(facade_.StatusText(), QStringLiteral("No connection"));
+    facade_.closeChannel();
+    EXPECT_FALSE(facade_.connected());
+    EXPECT_EQ(facade_.statusText(), QStringLiteral("No connection"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("opened"), QStringLiteral("closed")}));
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"DISPSUB:DN=2001;", "DISPTIME;", "HELP;"}));
 }
 
 TEST_F(TerminalChannel, ConfirmedCommandSendsASemicolonAtTheNextPrompt)
 {
-    facade_.OpenChannel(1);
-    facade_.Printout().clear();
+    facade_.openChannel(1);
+    facade_.printout().clear();
     facade_.setPrintoutReady(false);
-    facade_.SendCommand(QStringLiteral("[*Send(DISPTIME;)]"));
-    EXPECT_TRUE(facade_.ConfirmPending());
-    EXPECT_TRUE(waitFor([this] { return !facade_.ConfirmPending(); }));
+    facade_.sendCommand(QStringLiteral("[*Send(DISPTIME;)]"));
+    EXPECT_TRUE(facade_.confirmPending());
+    EXPECT_TRUE(waitFor([this] { return !facade_.confirmPending(); }));
     // The prompt after DISPTIME went to the confirmation; the one after ";"
     // ends the printout.
-    EXPECT_TRUE(waitFor([this] { return facade_.PrintoutReady(); }));
+    EXPECT_TRUE(waitFor([this] { return facade_.printoutReady(); }));
     EXPECT_EQ(sent_, (QStringList{QStringLiteral("DISPTIME;"), QStringLiteral(";")}));
-    facade_.CloseChannel();
+    facade_.closeChannel();
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"DISPTIME;", ";"}));
 }
 
 TEST_F(TerminalChannel, OpeningTwiceFailsAndLeavesTheChannelOpen)
 {
-    facade_.OpenChannel(1);
+    facade_.openChannel(1);
     try {
-        facade_.OpenChannel(1);
+        facade_.openChannel(1);
         FAIL() << "no error";
-    } catch (const EKVDDELinkError& error) {
+    } catch (const TerminalLinkError& error) {
         EXPECT_STREQ(error.what(), "DDE Communication already created.");
     }
-    EXPECT_EQ(facade_.StatusPanel(), QStringLiteral("DDE Communication already created."));
-    EXPECT_TRUE(facade_.Connected());
+    EXPECT_EQ(facade_.statusPanel(), QStringLiteral("DDE Communication already created."));
+    EXPECT_TRUE(facade_.connected());
     EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
 }
 
 TEST_F(TerminalChannel, OperationsOnAClosedChannelFail)
 {
-    const std::function<void(TCorvane_Dll_Dde&)> operations[] = {
-        [](TCorvane_Dll_Dde& f) { f.SendCommand(QStringLiteral("[Send(DISPTIME;)]")); },
-        [](TCorvane_Dll_Dde& f) { f.ConnectExchange(); },
-        [](TCorvane_Dll_Dde& f) { f.ReleaseExchange(); },
-        [](TCorvane_Dll_Dde& f) { f.CloseChannel(); },
+    const std::function<void(ChannelFacade&)> operations[] = {
+        [](ChannelFacade& f) { f.sendCommand(QStringLiteral("[Send(DISPTIME;)]")); },
+        [](ChannelFacade& f) { f.connectExchange(); },
+        [](ChannelFacade& f) { f.releaseExchange(); },
+        [](ChannelFacade& f) { f.closeChannel(); },
     };
     for (const auto& operation : operations) {
         try {
             operation(facade_);
             ADD_FAILURE() << "no error";
-        } catch (const EKVDDELinkError& error) {
+        } catch (const TerminalLinkError& error) {
             EXPECT_STREQ(error.what(), "DDE Communication not created.");
-            EXPECT_EQ(facade_.StatusText(), QStringLiteral("DDE Communication not created."));
+            EXPECT_EQ(facade_.statusText(), QStringLiteral("DDE Communication not created."));
         }
     }
     EXPECT_TRUE(sent_.isEmpty());
@@ -251,39 +251,39 @@ TEST_F(TerminalChannel, OperationsOnAClosedChannelFail)
 
 TEST_F(TerminalChannel, ReleaseReachesTheExchangeAndTheChannelGoesOn)
 {
-    facade_.OpenChannel(1);
-    facade_.ReleaseExchange();
+    facade_.openChannel(1);
+    facade_.releaseExchange();
     // mml-sim ends the session and waits to be connected again.
-    EXPECT_TRUE(waitFor([this] { return !facade_.corvane().isConnected(); }));
-    EXPECT_EQ(facade_.StatusText(), QStringLiteral("Released"));
-    EXPECT_FALSE(facade_.corvane().promptSeen());
+    EXPECT_TRUE(waitFor([this] { return !facade_.terminal().isConnected(); }));
+    EXPECT_EQ(facade_.statusText(), QStringLiteral("Released"));
+    EXPECT_FALSE(facade_.terminal().promptSeen());
     EXPECT_TRUE(
         exchange(QStringLiteral("[Send(DISPSUB:DN=2001;)]")).contains(QStringLiteral("SUBSCRIBER DATA")));
-    EXPECT_TRUE(facade_.corvane().isConnected());
-    facade_.CloseChannel();
+    EXPECT_TRUE(facade_.terminal().isConnected());
+    facade_.closeChannel();
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"END;", "DISPSUB:DN=2001;"}));
 }
 
 TEST_F(TerminalChannel, AHangUpEndsTheWaitAndTheNextCommandOpensThePortAgain)
 {
-    facade_.OpenChannel(1);
+    facade_.openChannel(1);
     // mml-sim hangs up on EXIT.
     exchange(QStringLiteral("[Send(EXIT;)]"));
-    EXPECT_EQ(facade_.StatusText(), QStringLiteral("Port closed"));
-    EXPECT_FALSE(facade_.corvane().isConnected());
-    EXPECT_FALSE(facade_.corvane().promptSeen());
+    EXPECT_EQ(facade_.statusText(), QStringLiteral("Port closed"));
+    EXPECT_FALSE(facade_.terminal().isConnected());
+    EXPECT_FALSE(facade_.terminal().promptSeen());
     EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
-    facade_.CloseChannel();
+    facade_.closeChannel();
     EXPECT_EQ(exchange_.received(), (std::vector<std::string>{"EXIT;", "DISPTIME;"}));
 }
 
 // The terminal holds the exchange's channel only while a client uses it.
 TEST_F(TerminalChannel, TheChannelIsFreeForOthersOnceItsLastClientLeft)
 {
-    facade_.OpenChannel(1);
-    TCorvane_Dll_Dde direct(QString::fromStdString(exchange_.channelFile));
-    EXPECT_THROW(direct.OpenChannel(1), mirabo::studio::TKVCDDELinkError);
-    facade_.CloseChannel();
+    facade_.openChannel(1);
+    ChannelFacade direct(QString::fromStdString(exchange_.channelFile));
+    EXPECT_THROW(direct.openChannel(1), mirabo::studio::FacadeLinkError);
+    facade_.closeChannel();
     EXPECT_TRUE(waitFor([&] { return opensDirectly(direct); }));
 }
 
@@ -294,46 +294,46 @@ TEST_F(TerminalChannel, ChoosingAnotherChannelClosesTheOldOneFirst)
     terminal_ = startServer({binary("mirabo-terminal"), "--channel", "1=" + exchange_.channelFile,
         "--channel", "3=" + exchange_.channelFile});
     QStringList events;
-    facade_.OnOpened = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("opened")); };
-    facade_.OnClosed = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("closed")); };
+    facade_.OnOpened = [&](ChannelFacade&) { events.append(QStringLiteral("opened")); };
+    facade_.OnClosed = [&](ChannelFacade&) { events.append(QStringLiteral("closed")); };
     int toggles = 0;
-    facade_.OnAfterToggle = [&](TCorvane_Dll_Dde&) { ++toggles; };
-    facade_.ChooseMenuItem(1);
-    facade_.ChooseMenuItem(3);
+    facade_.OnAfterToggle = [&](ChannelFacade&) { ++toggles; };
+    facade_.chooseMenuItem(1);
+    facade_.chooseMenuItem(3);
     EXPECT_EQ(
         events, (QStringList{QStringLiteral("opened"), QStringLiteral("closed"), QStringLiteral("opened")}));
     EXPECT_EQ(toggles, 2);
-    EXPECT_TRUE(facade_.Connected());
-    EXPECT_TRUE(facade_.corvane().toolButtonEnabled());
+    EXPECT_TRUE(facade_.connected());
+    EXPECT_TRUE(facade_.terminal().toolButtonEnabled());
     for (int n = 1; n <= 9; ++n)
-        EXPECT_EQ(facade_.corvane().menuChecked(n), n == 3) << n;
+        EXPECT_EQ(facade_.terminal().menuChecked(n), n == 3) << n;
     // Choosing the checked item again closes it.
-    facade_.ChooseMenuItem(3);
-    EXPECT_FALSE(facade_.Connected());
+    facade_.chooseMenuItem(3);
+    EXPECT_FALSE(facade_.connected());
     for (int n = 1; n <= 9; ++n)
-        EXPECT_FALSE(facade_.corvane().menuChecked(n)) << n;
+        EXPECT_FALSE(facade_.terminal().menuChecked(n)) << n;
 }
 
 // The type can change at run time: the same printout list and flags serve
 // the new way underneath.
 TEST_F(TerminalChannel, TheFacadeChangesItsWayUnderneath)
 {
-    TCorvane_Dll_Dde facade(QString::fromStdString(exchange_.channelFile));
+    ChannelFacade facade(QString::fromStdString(exchange_.channelFile));
     facade.setCollectPrintout(true);
-    QStringList& printout = facade.Printout();
-    facade.OpenChannel(1);
-    ASSERT_TRUE(facade.Connected());
-    facade.setCorvaneType(TCorvanetype::KV_DDE);
-    EXPECT_EQ(facade.CorvaneType(), TCorvanetype::KV_DDE);
+    QStringList& printout = facade.printout();
+    facade.openChannel(1);
+    ASSERT_TRUE(facade.connected());
+    facade.setLinkKind(LinkKind::Terminal);
+    EXPECT_EQ(facade.linkKind(), LinkKind::Terminal);
     // The channel of the module was closed with its object.
-    EXPECT_FALSE(facade.Connected());
-    facade.OpenChannel(1);
-    ASSERT_TRUE(facade.Connected());
-    EXPECT_TRUE(facade.CollectPrintout());
+    EXPECT_FALSE(facade.connected());
+    facade.openChannel(1);
+    ASSERT_TRUE(facade.connected());
+    EXPECT_TRUE(facade.collectPrintout());
     printout.clear();
     facade.setPrintoutReady(false);
-    facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
-    EXPECT_TRUE(waitFor([&] { return facade.PrintoutReady(); }));
+    facade.sendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+    EXPECT_TRUE(waitFor([&] { return facade.printoutReady(); }));
     EXPECT_TRUE(printout.contains(QStringLiteral("EXECUTED")));
 }
 
@@ -350,15 +350,15 @@ TEST(TerminalChannelOpen, AChannelNobodyServesIsNotOpened)
         std::unique_ptr<Process> terminal;
         if (c.terminal)
             terminal = startServer({binary("mirabo-terminal"), "--channel", "1=" + exchange.channelFile});
-        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        ChannelFacade facade(QString(), LinkKind::Terminal);
         try {
-            facade.OpenChannel(c.number);
+            facade.openChannel(c.number);
             ADD_FAILURE() << "opened channel " << c.number;
-        } catch (const EKVDDELinkError& error) {
+        } catch (const TerminalLinkError& error) {
             EXPECT_EQ(error.what(),
                 "Please, start up Corvane or\rset channel #" + std::to_string(c.number) + "  first.");
         }
-        EXPECT_FALSE(facade.Connected());
+        EXPECT_FALSE(facade.connected());
     }
 }
 
@@ -375,29 +375,29 @@ TEST(TerminalChannelOpen, StartsTheTerminalWhenNobodyServesIt)
     const std::string path = qEnvironmentVariable("PATH").toStdString();
     setenv("PATH", (programs.string() + ":" + path).c_str(), 1);
     // The started terminal finds channel 2 in the user's settings.
-    ASSERT_TRUE(mirabo::Settings::setValue(mirabo::Settings::Scope::User,
+    ASSERT_TRUE(mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::User,
         QStringLiteral("Software\\Mirabo\\Terminal"), QStringLiteral("Channel2"),
         QString::fromStdString(exchange.channelFile)));
 
     {
-        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        ChannelFacade facade(QString(), LinkKind::Terminal);
         facade.setCollectPrintout(true);
-        facade.OpenChannel(2);
+        facade.openChannel(2);
         setenv("PATH", path.c_str(), 1);
-        ASSERT_TRUE(facade.Connected());
-        EXPECT_TRUE(facade.corvane().promptSeen());
-        facade.Printout().clear();
+        ASSERT_TRUE(facade.connected());
+        EXPECT_TRUE(facade.terminal().promptSeen());
+        facade.printout().clear();
         facade.setPrintoutReady(false);
-        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
-        EXPECT_TRUE(waitFor([&] { return facade.PrintoutReady(); }));
-        EXPECT_TRUE(facade.Printout().contains(QStringLiteral("EXECUTED")));
+        facade.sendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        EXPECT_TRUE(waitFor([&] { return facade.printoutReady(); }));
+        EXPECT_TRUE(facade.printout().contains(QStringLiteral("EXECUTED")));
     }
     const std::optional<pid_t> started = bus.ownerPid(kService);
     ASSERT_TRUE(started.has_value());
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*started) + "/exe"),
         std::filesystem::canonical(binary("mirabo-terminal")));
     kill(*started, SIGTERM);
-    EXPECT_TRUE(waitFor([&] { return !mirabo::processExists(*started); }));
+    EXPECT_TRUE(waitFor([&] { return !mirabo::platform::processExists(*started); }));
     EXPECT_EQ(exchange.received(), std::vector<std::string>{"DISPTIME;"});
 }
 
@@ -424,17 +424,17 @@ TEST(TerminalChannelFlags, AStatusTextSetsTheConnectionFlags)
             "[Connect]\tEvent\tPrompt found\n"
             "[Status]\tStatus\t"
                 + std::string(c.status) + "\n");
-        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
-        facade.OpenChannel(1);
-        ASSERT_TRUE(facade.corvane().isConnected() && facade.corvane().promptSeen()) << c.status;
-        facade.corvane().StatusQuery();
-        EXPECT_TRUE(waitFor([&] { return facade.StatusText() == QString::fromLatin1(c.status); }))
+        ChannelFacade facade(QString(), LinkKind::Terminal);
+        facade.openChannel(1);
+        ASSERT_TRUE(facade.terminal().isConnected() && facade.terminal().promptSeen()) << c.status;
+        facade.terminal().statusQuery();
+        EXPECT_TRUE(waitFor([&] { return facade.statusText() == QString::fromLatin1(c.status); }))
             << c.status;
-        EXPECT_EQ(facade.corvane().isConnected(), c.connected) << c.status;
-        EXPECT_EQ(facade.corvane().promptSeen(), c.prompt) << c.status;
+        EXPECT_EQ(facade.terminal().isConnected(), c.connected) << c.status;
+        EXPECT_EQ(facade.terminal().promptSeen(), c.prompt) << c.status;
 
         // Without the prompt the next command connects first.
-        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        facade.sendCommand(QStringLiteral("[Send(DISPTIME;)]"));
         std::vector<std::string> executed;
         while (executed.empty() || executed.back() != "exec: [Send(DISPTIME;)]") {
             const std::optional<std::string> line = terminal->readLine();
@@ -457,13 +457,13 @@ TEST(TerminalChannelFlags, AStarredCommandIsConfirmedAtTheNextPrompt)
         "[Connect]\tStatus\tConnected\n"
         "[Connect]\tEvent\tPrompt found\n"
         "[Maximize]\tEvent\tPrompt found\n");
-    TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
-    facade.OpenChannel(1);
+    ChannelFacade facade(QString(), LinkKind::Terminal);
+    facade.openChannel(1);
     facade.setPrintoutReady(false);
-    facade.SendCommand(QStringLiteral("[*Maximize]"));
-    EXPECT_TRUE(waitFor([&] { return !facade.ConfirmPending(); }));
+    facade.sendCommand(QStringLiteral("[*Maximize]"));
+    EXPECT_TRUE(waitFor([&] { return !facade.confirmPending(); }));
     // The prompt went to the confirmation, not to a printout.
-    EXPECT_FALSE(facade.PrintoutReady());
+    EXPECT_FALSE(facade.printoutReady());
     std::vector<std::string> executed;
     while (executed.size() < 2 || executed.back() != "exec: [Send(;)]]") {
         const std::optional<std::string> line = terminal->readLine();
@@ -500,22 +500,22 @@ TEST(TerminalChannelLogin, TheUserNameIsAskedOncePerOpenedChannel)
             "[Connect]\tOutput\tUSERNAME:\r\n"
             "[Connect]\tStatus\tConnected\n"
             "[Connect]\tEvent\tPrompt found\n");
-        TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+        ChannelFacade facade(QString(), LinkKind::Terminal);
         QStringList asked;
         QStringList answers;
-        facade.corvane().AskText = [&](const QString&, const QString& caption) -> std::optional<QString> {
+        facade.terminal().AskText = [&](const QString&, const QString& caption) -> std::optional<QString> {
             asked.append(caption);
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
         for (int opening = 0; opening < 2; ++opening) {
             asked.clear();
             answers = c.answers;
-            facade.OpenChannel(1);
+            facade.openChannel(1);
             EXPECT_EQ(asked, c.asked) << name << " opening " << opening;
-            EXPECT_EQ(facade.corvane().connectFailed(), c.failed) << name;
+            EXPECT_EQ(facade.terminal().connectFailed(), c.failed) << name;
             // The terminal prints each command it executes; a status query
             // of our own after the connect marks the end of what it sent.
-            facade.corvane().StatusQuery();
+            facade.terminal().statusQuery();
             std::vector<std::string> sent;
             bool connected = false;
             for (;;) {
@@ -528,7 +528,7 @@ TEST(TerminalChannelLogin, TheUserNameIsAskedOncePerOpenedChannel)
                     sent.push_back(*line);
             }
             EXPECT_EQ(sent, c.sent) << name << " opening " << opening;
-            facade.CloseChannel();
+            facade.closeChannel();
         }
     }
 }
@@ -543,13 +543,13 @@ TEST(TerminalChannelFlags, TheChannelSetUpLogsOnWithoutShowingTheLines)
         "[Connect]\tOutput\tTrying\r\n"
         "[Connect]\tStatus\tConnected\n"
         "[Connect]\tEvent\tPrompt found\n");
-    TCorvane_Dll_Dde facade(QString(), TCorvanetype::KV_DDE);
+    ChannelFacade facade(QString(), LinkKind::Terminal);
     QStringList watched;
     facade.OnCommandSent = [&](const QString& command) { watched.append(command); };
     mirabo::studio::ChannelMenu menu(facade);
     menu.choose(2, std::chrono::milliseconds(0));
     EXPECT_TRUE(menu.isChecked(2));
-    EXPECT_TRUE(facade.Connected());
+    EXPECT_TRUE(facade.connected());
     EXPECT_TRUE(watched.isEmpty()) << watched.join(u',').toStdString();
     std::vector<std::string> executed;
     while (executed.size() < 2) {
@@ -591,7 +591,7 @@ TEST(TerminalRun, TheDemoRunsThroughTheTerminalAsThroughTheChannel)
     std::vector<std::string> overChannel;
     run({"--terminal", "4"}, overTerminal);
     // The terminal gave the channel up when its client left the bus.
-    TCorvane_Dll_Dde direct(QString::fromStdString(exchange.channelFile));
+    ChannelFacade direct(QString::fromStdString(exchange.channelFile));
     EXPECT_TRUE(waitFor([&] { return opensDirectly(direct); }));
     run({"--channel", exchange.channelFile}, overChannel);
     ASSERT_FALSE(overTerminal.empty());

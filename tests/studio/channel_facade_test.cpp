@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/settings.h"
-#include "studio/channel/ChannelSetup.h"
-#include "studio/channel/CorvaneDllDeeCom.h"
+#include "studio/channel/channel_facade.h"
+#include "studio/channel/channel_setup.h"
 #include "tests/studio/channel_helpers.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/process.h"
@@ -16,15 +16,15 @@
 namespace {
 
 using mirabo::studio::ChannelMenu;
-using mirabo::studio::TCorvane_Dll_Dde;
-using mirabo::studio::TKVCDDELinkError;
-using mirabo::studio::TKVChannel;
+using Facade = mirabo::studio::ChannelFacade;
+using mirabo::studio::FacadeLinkError;
+using mirabo::studio::MmlLink;
 using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
 
-using channeltest::waitFor;
-using channeltest::writeChannelFile;
+using mirabo::studio::test::waitFor;
+using mirabo::studio::test::writeChannelFile;
 
 class ChannelFacade : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
     {
         sim_ = std::make_unique<Simulator>();
         ASSERT_NE(sim_->port(), 0);
-        facade_ = std::make_unique<TCorvane_Dll_Dde>(
+        facade_ = std::make_unique<Facade>(
             QString::fromStdString(writeChannelFile(dir_.file("sim.chn"), sim_->port())));
         facade_->setCollectPrintout(true);
         facade_->OnCommandSent = [this](const QString& command) { sent_.append(command); };
@@ -41,22 +41,22 @@ protected:
     // Sends and waits for the printout the command was answered with.
     QStringList exchange(const QString& terminalCommand)
     {
-        facade_->SendCommand(terminalCommand);
-        EXPECT_TRUE(waitFor([this] { return facade_->PrintoutReady(); })) << terminalCommand.toStdString();
-        return facade_->Printout();
+        facade_->sendCommand(terminalCommand);
+        EXPECT_TRUE(waitFor([this] { return facade_->printoutReady(); })) << terminalCommand.toStdString();
+        return facade_->printout();
     }
 
     mirabo::test::TempDir dir_;
     std::unique_ptr<Simulator> sim_;
-    std::unique_ptr<TCorvane_Dll_Dde> facade_;
+    std::unique_ptr<Facade> facade_;
     QStringList sent_;
 };
 
 TEST_F(ChannelFacade, OpensAndCollectsThePrintoutOfEachCommand)
 {
-    facade_->OpenChannel(1);
-    ASSERT_TRUE(facade_->Connected());
-    EXPECT_TRUE(facade_->channel().Active);
+    facade_->openChannel(1);
+    ASSERT_TRUE(facade_->connected());
+    EXPECT_TRUE(facade_->mmlLink().Active);
 
     struct Case {
         const char* terminalCommand;
@@ -76,54 +76,54 @@ TEST_F(ChannelFacade, OpensAndCollectsThePrintoutOfEachCommand)
         EXPECT_TRUE(printout.contains(QStringLiteral("END"))) << c.terminalCommand;
     }
     // The header line names the exchange.
-    EXPECT_FALSE(facade_->channel().ATPort.isEmpty());
+    EXPECT_FALSE(facade_->mmlLink().ATPort.isEmpty());
 
     int closed = 0;
-    facade_->OnClosed = [&](TCorvane_Dll_Dde&) { ++closed; };
-    facade_->CloseChannel();
-    EXPECT_FALSE(facade_->Connected());
+    facade_->OnClosed = [&](Facade&) { ++closed; };
+    facade_->closeChannel();
+    EXPECT_FALSE(facade_->connected());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(facade_->StatusText(), QStringLiteral("Not connected "));
+    EXPECT_EQ(facade_->statusText(), QStringLiteral("Not connected "));
 }
 
 TEST_F(ChannelFacade, ConfirmedCommandSendsASemicolonAtTheNextPrompt)
 {
-    facade_->OpenChannel(1);
-    facade_->SendCommand(QStringLiteral("[*Send(DISPTIME;)]"));
-    EXPECT_TRUE(facade_->ConfirmPending());
-    EXPECT_TRUE(waitFor([this] { return !facade_->ConfirmPending(); }));
+    facade_->openChannel(1);
+    facade_->sendCommand(QStringLiteral("[*Send(DISPTIME;)]"));
+    EXPECT_TRUE(facade_->confirmPending());
+    EXPECT_TRUE(waitFor([this] { return !facade_->confirmPending(); }));
     EXPECT_EQ(sent_, (QStringList{QStringLiteral("DISPTIME;"), QStringLiteral(";")}));
 }
 
 TEST_F(ChannelFacade, OpeningTwiceFailsAndLeavesTheChannelOpen)
 {
-    facade_->OpenChannel(1);
+    facade_->openChannel(1);
     try {
-        facade_->OpenChannel(1);
+        facade_->openChannel(1);
         FAIL() << "no error";
-    } catch (const TKVCDDELinkError& error) {
+    } catch (const FacadeLinkError& error) {
         EXPECT_STREQ(error.what(), "DLL Communication already created.");
     }
-    EXPECT_TRUE(facade_->Connected());
-    EXPECT_TRUE(facade_->ErrorFlag());
-    EXPECT_EQ(facade_->StatusPanel(), QStringLiteral("DLL Communication already created."));
+    EXPECT_TRUE(facade_->connected());
+    EXPECT_TRUE(facade_->errorFlag());
+    EXPECT_EQ(facade_->statusPanel(), QStringLiteral("DLL Communication already created."));
     EXPECT_TRUE(exchange(QStringLiteral("[Send(DISPTIME;)]")).contains(QStringLiteral("EXECUTED")));
 }
 
 TEST_F(ChannelFacade, OperationsOnAClosedFacadeFail)
 {
-    const std::function<void(TCorvane_Dll_Dde&)> operations[] = {
-        [](TCorvane_Dll_Dde& f) { f.SendCommand(QStringLiteral("[Send(DISPTIME;)]")); },
-        [](TCorvane_Dll_Dde& f) { f.ConnectExchange(); },
-        [](TCorvane_Dll_Dde& f) { f.ReleaseExchange(); },
+    const std::function<void(Facade&)> operations[] = {
+        [](Facade& f) { f.sendCommand(QStringLiteral("[Send(DISPTIME;)]")); },
+        [](Facade& f) { f.connectExchange(); },
+        [](Facade& f) { f.releaseExchange(); },
     };
     for (const auto& operation : operations) {
         try {
             operation(*facade_);
             ADD_FAILURE() << "no error";
-        } catch (const TKVCDDELinkError& error) {
+        } catch (const FacadeLinkError& error) {
             EXPECT_STREQ(error.what(), "DLL Communication not created.");
-            EXPECT_EQ(facade_->StatusText(), QStringLiteral("DLL Communication not created."));
+            EXPECT_EQ(facade_->statusText(), QStringLiteral("DLL Communication not created."));
         }
     }
     EXPECT_TRUE(sent_.isEmpty());
@@ -131,9 +131,9 @@ TEST_F(ChannelFacade, OperationsOnAClosedFacadeFail)
 
 TEST_F(ChannelFacade, ReleasingReconnectsAndTheNextCommandIsAnswered)
 {
-    facade_->OpenChannel(1);
-    facade_->ReleaseExchange();
-    EXPECT_TRUE(facade_->Connected());
+    facade_->openChannel(1);
+    facade_->releaseExchange();
+    EXPECT_TRUE(facade_->connected());
     EXPECT_TRUE(
         exchange(QStringLiteral("[Send(DISPSUB:DN=2001;)]")).contains(QStringLiteral("SUBSCRIBER DATA")));
 }
@@ -146,28 +146,28 @@ TEST(ChannelFacadeOpen, AChannelThatCannotConnectIsNotOpened)
         Simulator gone;  // a port that was free a moment ago and is closed now
         port = gone.port();
     }
-    TCorvane_Dll_Dde facade(QString::fromStdString(writeChannelFile(dir.file("gone.chn"), port)));
-    EXPECT_THROW(facade.OpenChannel(1), TKVCDDELinkError);
-    EXPECT_FALSE(facade.Connected());
-    EXPECT_EQ(facade.StatusText(), QStringLiteral("DLL Communication not succeeded."));
-    EXPECT_EQ(facade.channel().ChannelID, 0u);
+    Facade facade(QString::fromStdString(writeChannelFile(dir.file("gone.chn"), port)));
+    EXPECT_THROW(facade.openChannel(1), FacadeLinkError);
+    EXPECT_FALSE(facade.connected());
+    EXPECT_EQ(facade.statusText(), QStringLiteral("DLL Communication not succeeded."));
+    EXPECT_EQ(facade.mmlLink().ChannelID, 0u);
 
-    TCorvane_Dll_Dde missing(QString::fromStdString(dir.file("none.chn")));
-    EXPECT_THROW(missing.OpenChannel(1), TKVCDDELinkError);
-    EXPECT_FALSE(missing.Connected());
+    Facade missing(QString::fromStdString(dir.file("none.chn")));
+    EXPECT_THROW(missing.openChannel(1), FacadeLinkError);
+    EXPECT_FALSE(missing.connected());
 }
 
 TEST_F(ChannelFacade, ChoosingAnotherChannelClosesTheOldOneFirst)
 {
     ChannelMenu menu(*facade_);
     QStringList events;
-    facade_->OnOpened = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("opened")); };
-    facade_->OnClosed = [&](TCorvane_Dll_Dde&) { events.append(QStringLiteral("closed")); };
+    facade_->OnOpened = [&](Facade&) { events.append(QStringLiteral("opened")); };
+    facade_->OnClosed = [&](Facade&) { events.append(QStringLiteral("closed")); };
     menu.choose(1, std::chrono::milliseconds(0));
     menu.choose(3, std::chrono::milliseconds(0));
     EXPECT_EQ(
         events, (QStringList{QStringLiteral("opened"), QStringLiteral("closed"), QStringLiteral("opened")}));
-    EXPECT_TRUE(facade_->Connected());
+    EXPECT_TRUE(facade_->connected());
     for (int n = 1; n <= ChannelMenu::itemCount; ++n)
         EXPECT_EQ(menu.isChecked(n), n == 3) << n;
 }
@@ -178,14 +178,14 @@ TEST(ChannelLogon, LinesComeFromTheSettingsWithTheirDefaults)
     mirabo::studio::LogonLines lines = mirabo::studio::logonLines();
     EXPECT_EQ(lines.user, QStringLiteral("qlem"));
     EXPECT_EQ(lines.password, QStringLiteral("3vimbet"));
-    ASSERT_TRUE(mirabo::Settings::setValue(
-        mirabo::Settings::Scope::User, key, QStringLiteral("LogonUser"), QStringLiteral("operator")));
-    ASSERT_TRUE(mirabo::Settings::setValue(
-        mirabo::Settings::Scope::User, key, QStringLiteral("LogonPassword"), QStringLiteral("s3cret")));
+    ASSERT_TRUE(mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::User, key,
+        QStringLiteral("LogonUser"), QStringLiteral("operator")));
+    ASSERT_TRUE(mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::User, key,
+        QStringLiteral("LogonPassword"), QStringLiteral("s3cret")));
     lines = mirabo::studio::logonLines();
     EXPECT_EQ(lines.user, QStringLiteral("operator"));
     EXPECT_EQ(lines.password, QStringLiteral("s3cret"));
-    mirabo::Settings::removeKey(mirabo::Settings::Scope::User, key);
+    mirabo::platform::Settings::removeKey(mirabo::platform::Settings::Scope::User, key);
 }
 
 TEST(HeaderLine, PortAndElementName)

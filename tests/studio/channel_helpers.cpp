@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "itumml.h"
-#include "studio/channel/KVChannel.h"
+#include "studio/channel/mml_link.h"
 #include "tests/support/process.h"
 
-namespace channeltest {
+namespace mirabo::studio::test {
 
 bool waitFor(const std::function<bool()>& condition, int ms)
 {
-    mirabo::studio::TKVChannel::pumpMessages(ms, condition);
+    mirabo::studio::MmlLink::pumpMessages(ms, condition);
     return condition();
 }
 
@@ -25,4 +25,4 @@ std::string writeChannelFile(const std::string& file, uint16_t port)
     return file;
 }
 
-}  // namespace channeltest
+}  // namespace mirabo::studio::test

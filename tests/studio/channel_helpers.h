@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace channeltest {
+namespace mirabo::studio::test {
 
 // Dispatches the channel's messages until the condition holds or the time
 // is up; the condition's last value.
@@ -17,4 +17,4 @@ bool waitFor(const std::function<bool()>& condition, int ms = 10000);
 // mirabo-chn, as a user would); returns FILE.
 std::string writeChannelFile(const std::string& file, uint16_t port);
 
-}  // namespace channeltest
+}  // namespace mirabo::studio::test

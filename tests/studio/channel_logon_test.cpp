@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "studio/channel/ChannelSetup.h"
-#include "studio/channel/CorvaneDllDeeCom.h"
-#include "studio/channel/KVChannel.h"
+#include "studio/channel/channel_facade.h"
+#include "studio/channel/channel_setup.h"
+#include "studio/channel/mml_link.h"
 #include "tests/studio/channel_helpers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
+using mirabo::studio::ChannelFacade;
 using mirabo::studio::ChannelMenu;
-using mirabo::studio::TCorvane_Dll_Dde;
-using mirabo::studio::TKVChannel;
+using mirabo::studio::MmlLink;
 using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
@@ -27,7 +27,7 @@ using mirabo::test::Simulator;
 // driver's settings lines.
 std::string channelFile(const std::string& file, uint16_t port, const std::string& targetSettings = {})
 {
-    channeltest::writeChannelFile(file, port);
+    mirabo::studio::test::writeChannelFile(file, port);
     if (!targetSettings.empty()) {
         Process set(
             {binary("mirabo-chn"), "set", file, "{1B48E8C6-6E7C-4710-B1EE-144374AB3D76}=" + targetSettings},
@@ -39,10 +39,11 @@ std::string channelFile(const std::string& file, uint16_t port, const std::strin
 }
 
 // What mml-sim has recorded so far.
-std::vector<mmlsim::Record> records(const std::string& transcript)
+std::vector<mirabo::mmlsim::Record> records(const std::string& transcript)
 {
-    std::optional<mmlsim::TranscriptError> error;
-    std::vector<mmlsim::Record> all = mmlsim::parseTranscript(mirabo::test::readFile(transcript), error);
+    std::optional<mirabo::mmlsim::TranscriptError> error;
+    std::vector<mirabo::mmlsim::Record> all
+        = mirabo::mmlsim::parseTranscript(mirabo::test::readFile(transcript), error);
     EXPECT_FALSE(error) << transcript;
     return all;
 }
@@ -51,7 +52,7 @@ std::vector<mmlsim::Record> records(const std::string& transcript)
 std::size_t linesSent(const std::string& transcript)
 {
     std::size_t n = 0;
-    for (const mmlsim::Record& r : records(transcript))
+    for (const mirabo::mmlsim::Record& r : records(transcript))
         if (r.direction == 'C')
             n += std::size_t(std::count(r.bytes.begin(), r.bytes.end(), '\r'));
     return n;
@@ -60,7 +61,7 @@ std::size_t linesSent(const std::string& transcript)
 bool exchangeSent(const std::string& transcript, const std::string& text)
 {
     std::string sent;
-    for (const mmlsim::Record& r : records(transcript))
+    for (const mirabo::mmlsim::Record& r : records(transcript))
         if (r.direction == 'E')
             sent += r.bytes;
     return sent.find(text) != std::string::npos;
@@ -80,24 +81,24 @@ TEST(ChannelConnect, TimeOutZeroMakesOneConnectRequest)
         mirabo::test::writeFile(dir.file("login"), "operator:secret\n");
         const std::string transcript = dir.file("sim.txt");
         Simulator sim({"--login-file", dir.file("login"), "--transcript", transcript});
-        TKVChannel channel(nullptr);
+        MmlLink channel(nullptr);
         channel.ChannelName = QString::fromStdString(channelFile(dir.file("sim.chn"), sim.port()));
-        ASSERT_TRUE(channel.Open(false));
-        TKVChannel::pumpMessages(5000, [&] { return exchangeSent(transcript, "USERNAME:"); });
+        ASSERT_TRUE(channel.open(false));
+        MmlLink::pumpMessages(5000, [&] { return exchangeSent(transcript, "USERNAME:"); });
         ASSERT_EQ(linesSent(transcript), 0u);
 
         channel.TimeOut = c.timeOut;
         int requests = 0;
-        channel.OnTraffic = [&](TKVChannel&, mirabo::studio::TKVTraffic kind, std::string_view) {
-            requests += kind == mirabo::studio::TKVTraffic::Connect;
+        channel.OnTraffic = [&](MmlLink&, mirabo::studio::LinkTraffic kind, std::string_view) {
+            requests += kind == mirabo::studio::LinkTraffic::Connect;
         };
-        EXPECT_TRUE(channel.Connect()) << c.timeOut;
+        EXPECT_TRUE(channel.connect()) << c.timeOut;
         uint32_t status = 0;
         EXPECT_FALSE(channel.ChannelID != 0 && MML_ISource_Status(channel.ChannelID, &status)
             && (status & MMLSTATUS_CONNECTED))
             << c.timeOut;
         // Whatever is still on its way arrives.
-        TKVChannel::pumpMessages(500);
+        MmlLink::pumpMessages(500);
         if (c.once) {
             EXPECT_EQ(linesSent(transcript), 1u) << c.timeOut;
             EXPECT_EQ(requests, 1) << c.timeOut;
@@ -122,34 +123,34 @@ TEST(ChannelSetUp, TheLogOnIsAnsweredOncePerOpenedChannel)
         {"--table", dir.file("logon.tbl"), "--login-file", dir.file("login"), "--transcript", transcript});
     // The questions count as prompts; no connect character, which would
     // answer the first question with an empty line.
-    TCorvane_Dll_Dde facade(QString::fromStdString(channelFile(
+    ChannelFacade facade(QString::fromStdString(channelFile(
         dir.file("sim.chn"), sim.port(), "prompt <\nprompt USERNAME:\nprompt PASSWORD:\nctrl-connect off")));
     QStringList sent;
     facade.OnCommandSent = [&](const QString& command) { sent.append(command); };
     std::string recorded;
-    facade.channel().OnTraffic = [&](TKVChannel&, mirabo::studio::TKVTraffic kind, std::string_view text) {
-        if (kind == mirabo::studio::TKVTraffic::Sent)
+    facade.mmlLink().OnTraffic = [&](MmlLink&, mirabo::studio::LinkTraffic kind, std::string_view text) {
+        if (kind == mirabo::studio::LinkTraffic::Sent)
             recorded += std::string(text) + '\n';
     };
     ChannelMenu menu(facade);
     for (const int number : {1, 2, 2}) {
         menu.choose(number, std::chrono::milliseconds(300));
-        ASSERT_TRUE(facade.Connected()) << number;
-        EXPECT_TRUE(facade.Printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying"))) << number;
+        ASSERT_TRUE(facade.connected()) << number;
+        EXPECT_TRUE(facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying"))) << number;
         // Logged on: the exchange answers commands.
-        facade.SendCommand(QStringLiteral("[Send(DISPTIME;)]"));
-        TKVChannel::pumpMessages(10000, [&] { return facade.PrintoutReady(); });
-        EXPECT_TRUE(facade.Printout().contains(QStringLiteral("EXECUTED"))) << number;
+        facade.sendCommand(QStringLiteral("[Send(DISPTIME;)]"));
+        MmlLink::pumpMessages(10000, [&] { return facade.printoutReady(); });
+        EXPECT_TRUE(facade.printout().contains(QStringLiteral("EXECUTED"))) << number;
     }
-    facade.CloseChannel();
-    TKVChannel::pumpMessages(300);
+    facade.closeChannel();
+    MmlLink::pumpMessages(300);
 
     struct Dialogue {
         std::string typed;
         std::string shown;
     };
     std::map<int, Dialogue> connections;
-    for (const mmlsim::Record& r : records(transcript))
+    for (const mirabo::mmlsim::Record& r : records(transcript))
         if (r.direction != 'N')
             (r.direction == 'C' ? connections[r.connection].typed : connections[r.connection].shown)
                 += r.bytes;

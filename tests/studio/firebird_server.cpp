@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 namespace {
 
@@ -137,4 +137,4 @@ bool FirebirdServer::isql(const QString& input, QString* output) const
     return ok;
 }
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 class FirebirdServer {
 public:
@@ -38,4 +38,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

@@ -4,7 +4,7 @@
 
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_P(Macros, GoToTheTerminalOnlyWhileConnected)
     runScript(s, QStringLiteral("begin %1; end.").arg(GetParam().call));
     EXPECT_EQ(s.channel.sent, GetParam().sent);
     Studio offline;
-    offline.channel.connected = false;
+    offline.channel.online = false;
     runScript(offline, QStringLiteral("begin %1; end.").arg(GetParam().call));
     EXPECT_TRUE(offline.channel.sent.isEmpty());
 }
@@ -140,12 +140,12 @@ TEST(SendCommand, ReturnsThePrintoutWithLineEnds)
 {
     Studio s;
     s.channel.table["DISPSUB:DN=1;"] = Answer{{"DISPSUB:DN=1;", "STATE WORKING", "EXECUTED"}};
-    ObjectList list = seqtest::chain({kind::command, kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::command, kind::startStop});
     list.at(1).SCRIPT_EXEC_ = script(
         "begin\n  S := sendcommand('dispsub:dn=1;');\n  setpar(3, fetchpar(S, 'STATE', 0, 0, 0, 6));\nend;");
     list.at(2).GIVEN_COMMAND_ = QStringList{"MOD:<param03>;"};
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.library.S.toText(), "DISPSUB:DN=1;\r\nSTATE WORKING\r\nEXECUTED\r\n");
     EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=1;", "MOD:WORKING;"}));
 }
@@ -162,7 +162,7 @@ class SendCommandRefused : public ::testing::TestWithParam<RefusalCase> { };
 TEST_P(SendCommandRefused, SendsNothingAndStopsTheRunAfterTheScript)
 {
     Studio s;
-    ObjectList list = seqtest::chain({kind::command, kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::command, kind::startStop});
     list.at(1).SCRIPT_EXEC_
         = script(QStringLiteral("begin\n  S := sendcommand('%1');\n  I := 7;\nend;").arg(GetParam().command));
     list.at(2).GIVEN_COMMAND_ = QStringList{"LATER;"};
@@ -170,7 +170,7 @@ TEST_P(SendCommandRefused, SendsNothingAndStopsTheRunAfterTheScript)
         list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
     s.load("MAIN.SEQ", list);
     s.state.SetupSimulation = GetParam().setup;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(QString::fromStdString(s.library.S.toText()), refusal);
     EXPECT_EQ(s.library.I.toInt(), 7);
     EXPECT_TRUE(s.channel.sent.isEmpty());
@@ -199,11 +199,11 @@ TEST(Dialogs, GoThroughTheHostAndTakePreparedAnswers)
 TEST(Counter, ReadsWhatWasWrittenAndNothingBefore)
 {
     Studio s;
-    ObjectList list = seqtest::chain({kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::startStop});
     list.at(1).SCRIPT_EXEC_
         = script("begin\n  if readcounter = '' then writecounter(41);\n  I := readcounter + 1;\nend;");
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.library.I.toInt(), 42);
     EXPECT_EQ(s.objects.at(1).Counter_1_, "41");
 }
@@ -271,11 +271,11 @@ TEST(Lists, ViewlistGoesToTheLogViewOfTheHost)
 TEST(Lists, TheObjectsParameterListIsNumber1000)
 {
     Studio s;
-    ObjectList list = seqtest::chain({kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::startStop});
     list.at(1).SCRIPT_EXEC_ = script("begin\n  S := rowfromlist(1000, 1);\nend;");
     s.load("MAIN.SEQ", list);
     s.objects.at(1).PARAMETERS_ = QStringList{"first", "second"};
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.library.S.toText(), "second");
     EXPECT_TRUE(s.shown("script error").isEmpty());
 }

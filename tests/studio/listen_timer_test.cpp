@@ -5,9 +5,9 @@
 
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
-using seqtest::add;
-using seqtest::connect;
+using namespace mirabo::studio::test;
+using mirabo::studio::test::add;
+using mirabo::studio::test::connect;
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_P(Listen, CopiesWhatArrivesIntoThePrintoutWindow)
 {
     Studio s;
     s.runner.setListenInterval(20);
-    s.channel.connected = GetParam().connected;
+    s.channel.online = GetParam().connected;
     s.state.data.parameters.at(1) = "unset";
     ObjectList list = ObjectList::newSequence();
     list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
@@ -44,10 +44,10 @@ TEST_P(Listen, CopiesWhatArrivesIntoThePrintoutWindow)
     // Timers that outlive the run must not reach the next test.
     QObject scope;
     QTimer::singleShot(50, &scope, [&] {
-        s.channel.Printout() = QStringList{"ALARM PRINTOUT", "ALPHA BETA"};
+        s.channel.printout() = QStringList{"ALARM PRINTOUT", "ALPHA BETA"};
     });
-    QTimer::singleShot(1000, &scope, [&] { s.runner.Stop(); });
-    s.runner.RunFromStart();
+    QTimer::singleShot(1000, &scope, [&] { s.runner.stop(); });
+    s.runner.runFromStart();
     EXPECT_EQ(s.state.data.parameters.at(1), GetParam().parameter);
     EXPECT_EQ(s.state.CurrentIndex, GetParam().end);
     EXPECT_FALSE(s.state.ListenMode);

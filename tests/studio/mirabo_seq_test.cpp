@@ -207,7 +207,7 @@ TEST(MiraboSeqCopy, NormalisesWhatTheStudioWouldRewrite)
 TEST(MiraboSeqCopy, AFailedWriteLeavesTheOutputFileAlone)
 {
     TempDir dir;
-    ObjectList big = seqtest::chain({"2", "2", "2", "2", "2", "2"});
+    ObjectList big = mirabo::studio::test::chain({"2", "2", "2", "2", "2", "2"});
     for (int i = 0; i < big.count(); ++i)
         big.at(i).SCRIPT_EXEC_ = QStringList(40, QStringLiteral("writeln('a line of some length');"));
     ASSERT_TRUE(writeFile(dir.file("BIG.SEQ"), bytesFromLines(sequenceLines(big, {}))));

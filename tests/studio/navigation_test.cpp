@@ -1,13 +1,13 @@
 // The dry walk over nested sequences, "Continue" and the listing text.
 #include <gtest/gtest.h>
 
-#include "studio/runner/Navigation.h"
+#include "studio/runner/navigation.h"
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
-using seqtest::add;
-using seqtest::chain;
-using seqtest::connect;
+using namespace mirabo::studio::test;
+using mirabo::studio::test::add;
+using mirabo::studio::test::chain;
+using mirabo::studio::test::connect;
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(Navigation, ACalledSequenceGivesThreeLines)
     Studio s;
     mainAndSub(s);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
+    nav.navigate(true);
     EXPECT_EQ(nav.lines, (QStringList{"--Level 1 :MAIN.SEQ", "----Level 2 :SUB.SEQ", "--Level 1 :MAIN.SEQ"}));
     EXPECT_TRUE(nav.visible());
     EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
@@ -36,7 +36,7 @@ TEST(Navigation, ACalledSequenceGivesThreeLines)
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_EQ(Navigation::sequenceOfLine(nav.lines[1]), "SUB.SEQ");
     // Pressed again, the tree is emptied and hidden.
-    nav.Navigate(true);
+    nav.navigate(true);
     EXPECT_TRUE(nav.lines.isEmpty());
     EXPECT_FALSE(nav.visible());
 }
@@ -46,7 +46,7 @@ TEST(Navigation, AnUnsavedSequenceIsNotNavigated)
     Studio s;
     mainAndSub(s);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(false);
+    nav.navigate(false);
     EXPECT_EQ(s.shown("error"), QStringList{"error: Sequence is not saved"});
     EXPECT_TRUE(nav.lines.isEmpty());
 }
@@ -65,7 +65,7 @@ TEST_P(Cycles, EndTheDryWalk)
     connect(list, GetParam().from, GetParam().to, GetParam().slot);
     s.load("MAIN.SEQ", list);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
+    nav.navigate(true);
     EXPECT_EQ(nav.lines, QStringList{"--Level 1 :MAIN.SEQ"});
 }
 
@@ -84,7 +84,7 @@ TEST(Navigation, ASequenceThatCallsItselfIsEnteredOnce)
     main.at(1).TABLE_NAME_OFF_OBJECT_ = "SUB.SEQ";
     s.load("MAIN.SEQ", main);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
+    nav.navigate(true);
     EXPECT_EQ(nav.lines, (QStringList{"--Level 1 :MAIN.SEQ", "----Level 2 :SUB.SEQ", "--Level 1 :MAIN.SEQ"}));
 }
 
@@ -102,8 +102,8 @@ TEST_P(ContinueTo, LeavesTheLinesSequenceAndCallStack)
     Studio s;
     mainAndSub(s);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
-    nav.Continue(GetParam().line, true);
+    nav.navigate(true);
+    nav.continueAt(GetParam().line, true);
     EXPECT_EQ(s.state.CurrentSequenceName, GetParam().sequence);
     EXPECT_EQ(s.objects.count(), GetParam().sequence == QString("SUB.SEQ") ? 3 : 5);
     EXPECT_EQ(s.state.CallStack, GetParam().callStack);
@@ -120,19 +120,19 @@ TEST(Navigation, DoitSetsTheBreakPointAtTheWalksObject)
     Studio s;
     mainAndSub(s);
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
-    nav.Continue(1, true);
-    nav.Doit();
+    nav.navigate(true);
+    nav.continueAt(1, true);
+    nav.doIt();
     EXPECT_EQ(s.state.BreakPointPosition, QString::number(s.state.CurrentIndex));
 }
 
 TEST(Listing, FollowsTheChainsAndNamesTheExits)
 {
     ObjectList list = ObjectList::newSequence();
-    TESTIPANELI& analysis = add(list, kind::analyze);
+    SequenceObject& analysis = add(list, kind::analyze);
     analysis.FOBJECT_DESC_ = QStringList{"check"};
     analysis.ANALYZE_RESULT_ = QStringList{"GOTO LINE 2"};
-    TESTIPANELI& command = add(list, kind::command);
+    SequenceObject& command = add(list, kind::command);
     command.FOBJECT_DESC_ = QStringList{"send"};
     command.GIVEN_COMMAND_ = QStringList{"DISPSUB;"};
     command.SCRIPT_EXEC_ = QStringList{"begin", "end;"};

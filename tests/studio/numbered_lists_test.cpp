@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "studio/script/numbered_lists.h"
+#include "studio/runner/numbered_lists.h"
 #include "studio/script/script_error.h"
 #include "tests/studio/qt_printers.h"
 

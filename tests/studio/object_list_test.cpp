@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "studio/sequence/ObjectList.h"
+#include "studio/sequence/object_list.h"
 #include "studio/sequence/sequence_error.h"
 #include "tests/studio/sequence_builder.h"
 
 using namespace mirabo::studio;
-using seqtest::add;
-using seqtest::chain;
-using seqtest::connect;
+using mirabo::studio::test::add;
+using mirabo::studio::test::chain;
+using mirabo::studio::test::connect;
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(ObjectList, NewSequenceIsTheStartObjectAlone)
 {
     const ObjectList list = ObjectList::newSequence();
     ASSERT_EQ(list.count(), 1);
-    const TESTIPANELI& start = list.at(0);
+    const SequenceObject& start = list.at(0);
     EXPECT_EQ(start.SHAPE_, "3");
     EXPECT_EQ(start.FOBJECT_NUMBER_, "0");
     EXPECT_EQ(start.TOPLEFTX_, "30");
@@ -70,7 +70,7 @@ TEST(ObjectList, AddStopObjectsEndsEveryDanglingObjectOnce)
     list.at(2).TOPLEFTY_ = "123";
     list.addStopObjects();
     ASSERT_EQ(list.count(), 4);
-    const TESTIPANELI& stop = list.at(3);
+    const SequenceObject& stop = list.at(3);
     EXPECT_EQ(stop.SHAPE_, "3");
     EXPECT_EQ(stop.FOBJECT_NUMBER_, "3");
     EXPECT_EQ(stop.TOPLEFTX_, "77");
@@ -158,8 +158,8 @@ TEST(ObjectList, RemovingAnObjectRenumbersAllTwelveConnectionFields)
     list.removeObject(3);
     ASSERT_EQ(list.count(), 5);
     EXPECT_EQ(numbers(list), (QStringList{"0", "1", "2", "3", "4"}));
-    const TESTIPANELI& was4 = list.at(3);
-    const TESTIPANELI& was5 = list.at(4);
+    const SequenceObject& was4 = list.at(3);
+    const SequenceObject& was5 = list.at(4);
     EXPECT_EQ(was4.SHAPE_, "5");
     EXPECT_EQ(list.at(2).CONNTO_, "3");
     EXPECT_EQ(was4.CONNFROM_, "2");
@@ -178,12 +178,12 @@ TEST(ObjectList, RemovingAnObjectRenumbersAllTwelveConnectionFields)
 TEST(ObjectList, AnObjectWithAConnectionLeftIsNotRemoved)
 {
     for (int field = 0; field < 2 * connectionSlots; ++field) {
-        SCOPED_TRACE(TESTIPANELI::connectionFieldName(field));
+        SCOPED_TRACE(SequenceObject::connectionFieldName(field));
         ObjectList list = chain({"2", "2"});
         list.at(1).fillDefaults(0);
         list.at(0).CONNTO_.clear();
         list.at(2).CONNFROM_.clear();
-        list.at(1).*TESTIPANELI::connectionFields()[static_cast<size_t>(field)] = "2";
+        list.at(1).*SequenceObject::connectionFields()[static_cast<size_t>(field)] = "2";
         const ObjectList before = list;
         EXPECT_THROW(list.removeObject(1), SequenceError);
         EXPECT_EQ(list, before);
@@ -199,7 +199,7 @@ TEST(ObjectList, RemovingAStopObjectClearsEveryFieldThatNamedIt)
     list.removeAllStopObjects();
     ASSERT_EQ(list.count(), 3);
     for (int i = 0; i < list.count(); ++i)
-        for (auto field : TESTIPANELI::connectionFields())
+        for (auto field : SequenceObject::connectionFields())
             EXPECT_NE(list.at(i).*field, "3");
     EXPECT_TRUE(list.at(1).CONNTO_2_.isEmpty());
     EXPECT_TRUE(list.at(2).CONNTO_.isEmpty());
@@ -208,7 +208,7 @@ TEST(ObjectList, RemovingAStopObjectClearsEveryFieldThatNamedIt)
 struct Corruption {
     const char* what;
     int object;
-    QString TESTIPANELI::*field;
+    QString SequenceObject::*field;
     void (*operation)(ObjectList&);
 };
 
@@ -238,12 +238,13 @@ TEST_P(CorruptField, FailsWithAClearErrorAndLeavesTheListAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Operations, CorruptField,
     testing::Values(
-        Corruption{"add stops", 4, &TESTIPANELI::TOPLEFTY_, [](ObjectList& l) { l.addStopObjects(); }},
-        Corruption{"remove stop", 1, &TESTIPANELI::CONNFROM_1_, [](ObjectList& l) { l.removeStopObject(); }},
+        Corruption{"add stops", 4, &SequenceObject::TOPLEFTY_, [](ObjectList& l) { l.addStopObjects(); }},
         Corruption{
-            "remove all", 2, &TESTIPANELI::FOBJECT_NUMBER_, [](ObjectList& l) { l.removeAllStopObjects(); }},
-        Corruption{"remove object", 0, &TESTIPANELI::CONNTO_5_, [](ObjectList& l) { l.removeObject(4); }},
-        Corruption{"hit test", 1, &TESTIPANELI::BOTTOMRIGHTX_, [](ObjectList& l) { l.objectAt(31, 60); }}),
+            "remove stop", 1, &SequenceObject::CONNFROM_1_, [](ObjectList& l) { l.removeStopObject(); }},
+        Corruption{"remove all", 2, &SequenceObject::FOBJECT_NUMBER_,
+            [](ObjectList& l) { l.removeAllStopObjects(); }},
+        Corruption{"remove object", 0, &SequenceObject::CONNTO_5_, [](ObjectList& l) { l.removeObject(4); }},
+        Corruption{"hit test", 1, &SequenceObject::BOTTOMRIGHTX_, [](ObjectList& l) { l.objectAt(31, 60); }}),
     [](const testing::TestParamInfo<Corruption>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -268,7 +269,7 @@ TEST(ObjectList, BoxWidthDependsOnTheKind)
         = {{"2", 35}, {"3", 35}, {"4", 35}, {"5", 34}, {"6", 40}, {"", 35}};
     for (const auto& [code, width] : widths) {
         ObjectList list;
-        TESTIPANELI& o = add(list, code, 100, 300);
+        SequenceObject& o = add(list, code, 100, 300);
         EXPECT_EQ(o.BOTTOMRIGHTX_, QString::number(100 + width)) << code;
         EXPECT_EQ(o.BOTTOMRIGHTY_, "280") << code;
     }
@@ -290,7 +291,7 @@ TEST(ObjectList, HitTestIsStrictOnEveryEdge)
 TEST(ObjectList, FillDefaultsSelectsNothingAndClearsConnections)
 {
     ObjectList list = chain({"2"});
-    TESTIPANELI& o = list.at(1);
+    SequenceObject& o = list.at(1);
     o.SELECTED__ = "1";
     o.CONNTO_5_ = "0";
     o.fillDefaults(0xFF00);

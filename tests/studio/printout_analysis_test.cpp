@@ -19,7 +19,7 @@ public:
     bool listen = false;
     bool ok = true;
     // What the script does: the script may call setno, and reads parameters.
-    std::function<void(const TESTIPANELI&)> script;
+    std::function<void(const SequenceObject&)> script;
     int events = 0;
     int scriptRuns = 0;
 
@@ -27,7 +27,7 @@ public:
     void processEvents() override { ++events; }
     bool stopRequested() override { return stopAfterEvents >= 0 && events >= stopAfterEvents; }
     bool listenMode() override { return listen; }
-    void runScript(const TESTIPANELI& object) override
+    void runScript(const SequenceObject& object) override
     {
         ++scriptRuns;
         if (script)
@@ -53,9 +53,9 @@ QStringList programFor(int line, int column, int length)
 
 const QStringList fourLineScript = {"begin", "  setno;", "  x := 1;", "end;"};
 
-TESTIPANELI analyzeObject()
+SequenceObject analyzeObject()
 {
-    TESTIPANELI object;
+    SequenceObject object;
     object.SHAPE_ = kind::analyze;
     object.ANALYZE_RESULT_ = {"RESULT A", "RESULT B"};
     return object;
@@ -67,7 +67,7 @@ TEST(AnalyseObject, StoresEachValueKeepsShortProgramsAndFillsTheMemo)
     for (int n = 1; n <= 32; ++n)
         data.parameters.at(n) = QStringLiteral("old%1").arg(n);
     data.resultMemo = {"stale"};
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[0] = programFor(2, 7, 4);
     object.PARAM_[1] = {"LINEUP"};
     object.PARAM_[4] = {"GOTO LINE.............3"};
@@ -88,13 +88,13 @@ TEST(AnalyseObject, StoresEachValueKeepsShortProgramsAndFillsTheMemo)
 TEST(AnalyseObject, TheScriptSeesTheNewValuesAndDecidesTheExit)
 {
     RunData data;
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[2] = programFor(3, 7, 4);
     object.SCRIPT_EXEC_ = fourLineScript;
     Host host;
     host.printout = printout;
     QString seen;
-    host.script = [&](const TESTIPANELI&) {
+    host.script = [&](const SequenceObject&) {
         seen = data.parameters.at(3);
         host.ok = false;
     };
@@ -108,7 +108,7 @@ TEST(AnalyseObject, RunsTheScriptOnlyFromFourLines)
 {
     for (int lines = 0; lines <= 5; ++lines) {
         RunData data;
-        TESTIPANELI object = analyzeObject();
+        SequenceObject object = analyzeObject();
         object.SCRIPT_EXEC_ = fourLineScript.mid(0, std::min(lines, 4));
         while (object.SCRIPT_EXEC_.size() < lines)
             object.SCRIPT_EXEC_.append("");
@@ -133,7 +133,7 @@ TEST(AnalyseObject, ProgramNWritesCollectedListN)
     RunData data;
     data.lists.at(0) = QStringList{"zero"};
     data.lists.at(7) = QStringList{"seven"};
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[6] = {"GOTO LINE.............2", "COLLECT UNTIL.........4"};
     object.PARAM_[8] = {"COLLECT ALL.........", "LINEUP"};
     Host host;
@@ -153,7 +153,7 @@ TEST(AnalyseObject, ListeningModeCollectsOnTopOfTheList)
 {
     RunData data;
     data.lists.at(4) = QStringList{"earlier"};
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[3] = {"GOTO LINE.............3", "COLLECT UNTIL.........4"};
     Host host;
     host.printout = printout;
@@ -167,7 +167,7 @@ TEST(AnalyseObject, AConversionErrorKeepsTheValuesStoredBeforeIt)
     RunData data;
     data.parameters.at(4) = "old4";
     data.resultMemo = {"stale"};
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[0] = programFor(2, 0, 4);
     object.PARAM_[2] = {"GOTO LINE.............two"};
     object.PARAM_[3] = programFor(3, 0, 4);
@@ -185,7 +185,7 @@ TEST(AnalyseObject, AConversionErrorKeepsTheValuesStoredBeforeIt)
 TEST(AnalyseObject, WaitsForAPrintoutWhileHandlingEvents)
 {
     RunData data;
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[0] = programFor(2, 0, 4);
     Host host;
     host.printout = printout;
@@ -201,7 +201,7 @@ TEST(AnalyseObject, StopEndsTheWaitForAPrintoutAndSkipsTheRest)
     RunData data;
     data.parameters.at(1) = "old1";
     data.resultMemo = {"stale"};
-    TESTIPANELI object = analyzeObject();
+    SequenceObject object = analyzeObject();
     object.PARAM_[0] = programFor(2, 0, 4);
     object.SCRIPT_EXEC_ = fourLineScript;
     Host host;
@@ -245,7 +245,7 @@ TEST(AnalyseObject, ProgramsFromASequenceFileOverARecordedPrintout)
     data.parameters.at(4) = "untouched";
     Host host;
     host.printout = loadLines(fixture("DISPSUB.txt"));
-    host.script = [&](const TESTIPANELI&) { host.ok = data.parameters.at(1) == "IDLE"; };
+    host.script = [&](const SequenceObject&) { host.ok = data.parameters.at(1) == "IDLE"; };
 
     EXPECT_EQ(analyseObject(objects.at(1), data, host), AnalysisOutcome::Ok);
     EXPECT_EQ(data.parameters.at(1), "IDLE");

@@ -5,7 +5,7 @@
 
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_P(Remote, ScriptsAnswerTheBrowserThatStartedTheRun)
     Studio s;
     s.ui.setRemoteControl(c.serverOn, directories);
     s.library.I = 2;
-    ObjectList list = seqtest::chain({kind::command, kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::command, kind::startStop});
     list.at(1).GIVEN_COMMAND_ = QStringList{"C1;"};
     list.at(1).SCRIPT_EXEC_ = script(c.script);
     list.at(2).GIVEN_COMMAND_ = QStringList{"C2;"};
@@ -80,11 +80,11 @@ TEST(Remote, ANewRequestStartsWithAnEmptyResponse)
     Studio s;
     s.ui.setRemoteControl(true, directories);
     s.library.I = 2;
-    ObjectList list = seqtest::chain({kind::command, kind::startStop});
+    ObjectList list = mirabo::studio::test::chain({kind::command, kind::startStop});
     list.at(1).SCRIPT_EXEC_ = script("begin\n  showmessage('one');\n  stopsequence;\nend;");
     s.load("MAIN.SEQ", list);
     s.library.remote.beginRequest();
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.library.remote.response(), expectedPage("one"));
     s.library.remote.beginRequest();
     EXPECT_TRUE(s.library.remote.response().isEmpty());

@@ -40,7 +40,7 @@ class Generated : public testing::TestWithParam<uint32_t> { };
 // Through a real file: written by the studio's save, read back, written again.
 TEST_P(Generated, SavedReadAndSavedAgainGivesTheSameObjectsAndBytes)
 {
-    const seqtest::Generated g = seqtest::generate(GetParam());
+    const mirabo::studio::test::Generated g = mirabo::studio::test::generate(GetParam());
     TempDir dir;
     const QString path = QString::fromStdString(dir.file("GEN.SEQ"));
     saveBytes(path, bytesFromLines(sequenceLines(g.objects, g.header)));
@@ -71,10 +71,10 @@ TEST(GeneratedCases, CoverEveryKindSlotAndAwkwardCharacter)
     std::set<int> usedSlots;
     bool quote = false, comma = false, control = false, high = false, emptyLine = false, emptyList = false;
     for (uint32_t seed = 1; seed < 25; ++seed) {
-        const seqtest::Generated g = seqtest::generate(seed);
+        const mirabo::studio::test::Generated g = mirabo::studio::test::generate(seed);
         const QStringList lines = sequenceLines(g.objects, g.header);
         for (int i = 0; i < g.objects.count(); ++i) {
-            const TESTIPANELI& o = g.objects.at(i);
+            const SequenceObject& o = g.objects.at(i);
             kinds.insert(o.SHAPE_);
             for (int slot = 0; slot < connectionSlots; ++slot)
                 if (!o.connTo(slot).isEmpty())

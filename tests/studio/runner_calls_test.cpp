@@ -5,10 +5,10 @@
 
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
-using seqtest::add;
-using seqtest::chain;
-using seqtest::connect;
+using namespace mirabo::studio::test;
+using mirabo::studio::test::add;
+using mirabo::studio::test::chain;
+using mirabo::studio::test::connect;
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_P(EndlessCalls, StopTheRunAtTheDepthLimitWithOneMessage)
     s.load("MAIN.SEQ", main);
     for (int run = 1; run <= 2; ++run) {
         s.output.clear();
-        s.runner.RunFromStart();
+        s.runner.runFromStart();
         const QStringList errors = s.shown("error");
         ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
         EXPECT_TRUE(errors[0].contains(QStringLiteral("more than %1 calls deep").arg(maxCallDepth)))
@@ -104,7 +104,7 @@ TEST(Calls, ALoopThroughACallRunsLongerThanTheDepthLimit)
     connect(main, 2, 1);
     connect(main, 2, 3, 2);
     s.load("MAIN.SEQ", main);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.shown("error").isEmpty()) << s.output.join(u'\n').toStdString();
     EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
     EXPECT_EQ(s.state.CurrentIndex, 3);
@@ -129,7 +129,7 @@ TEST_P(ErrorsInACalledSequence, EndTheRunWithTheMainSequenceLoaded)
     s.load("MAIN.SEQ", main);
     for (int run = 1; run <= 2; ++run) {
         s.output.clear();
-        s.runner.RunFromStart();
+        s.runner.runFromStart();
         ASSERT_EQ(s.shown(GetParam().shownPrefix).size(), 1) << s.output.join(u'\n').toStdString();
         expectBackInMain(s, main);
         // The object that made the call is the one the run ended at.
@@ -162,12 +162,12 @@ TEST(Calls, AChannelErrorInACalledSequenceReachesTheCallerAndTheNextRunWorks)
         if (command == "[Send(M1;)]")
             s.channel.broken = true;
     };
-    EXPECT_THROW(s.runner.RunFromStart(), std::runtime_error);
+    EXPECT_THROW(s.runner.runFromStart(), std::runtime_error);
     expectBackInMain(s, main);
     EXPECT_EQ(s.state.CurrentIndex, 2);
     s.channel.onSend = nullptr;
     s.channel.broken = false;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"M1;", "M1;", "S1;", "M3;"}));
     EXPECT_TRUE(s.shown("error").isEmpty());
 }

@@ -2,16 +2,25 @@
 
 #include "studio/sequence/sequence_commands.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
+
+namespace {
+
+// The test's channel, and a short pause after each printout.
+SessionOptions sessionOptions(TestChannel& channel)
+{
+    SessionOptions options;
+    options.channel = &channel;
+    options.promptDelayMs = 5;
+    return options;
+}
+
+}  // namespace
 
 Studio::Studio(QStringList answers)
     : ui([this](const QString& line) { output << line; }, std::move(answers))
-    , bridge(engine, state, ui)
-    , runner(state, objects, header, cache, channel, ui)
-    , library(engine, runner)
+    , session(sessionOptions(channel), ui)
 {
-    runner.setScriptBridge(&bridge);
-    runner.setPromptDelay(5);
 }
 
 void Studio::save(const QString& name, const ObjectList& list)
@@ -19,14 +28,12 @@ void Studio::save(const QString& name, const ObjectList& list)
     SequenceHeader h;
     h.fileName = name;
     writeSequence(list, h, QString::fromStdString(dir.file(name.toStdString())), cache);
-    cache.LoadAll(QString::fromStdString(dir.path().string()), QStringLiteral("*.SEQ"), false);
+    session.loadLibrary(QString::fromStdString(dir.path().string()));
 }
 
 void Studio::open(const QString& name)
 {
-    readSequence(cache, name, objects, header);
-    state.CurrentSequenceName = name;
-    runner.setModified(false);
+    session.open(name);
 }
 
 void Studio::load(const QString& name, const ObjectList& list)
@@ -49,4 +56,4 @@ QStringList script(const QString& text)
     return text.split(u'\n');
 }
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

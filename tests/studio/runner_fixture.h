@@ -1,22 +1,19 @@
 #pragma once
 
 // One studio without windows: a sequence directory of .SEQ files written by
-// the test, the run state, the table-driven channel, the headless host, the
-// script engine with the library, and the runner over them.
+// the test, the table-driven channel, the headless host and a session over
+// them. The session's parts keep their short names for the tests.
 
 #include <QStringList>
 #include <memory>
 
-#include "scriptengine/include/mirabo_script.h"
-#include "studio/runner/HeadlessUi.h"
-#include "studio/runner/SequenceRunner.h"
-#include "studio/script/HostLibrary.h"
-#include "studio/script/ScriptBridge.h"
+#include "studio/runner/headless_ui.h"
+#include "studio/session/session.h"
 #include "tests/studio/sequence_builder.h"
 #include "tests/studio/test_channel.h"
 #include "tests/support/temp_dir.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 using namespace mirabo::studio;
 
@@ -35,20 +32,21 @@ public:
     QStringList shown(const QString& prefix) const;
 
     mirabo::test::TempDir dir;
-    TSeqLoader cache;
-    ObjectList objects;
-    SequenceHeader header;
-    RunState state;
     TestChannel channel;
     QStringList output;
     HeadlessUi ui;
-    mirabo::script::Engine engine;
-    ScriptBridge bridge;
-    SequenceRunner runner;
-    HostLibrary library;
+    Session session;
+    SequenceCache& cache = session.cache;
+    ObjectList& objects = session.objects;
+    SequenceHeader& header = session.header;
+    RunState& state = session.state;
+    mirabo::script::Engine& engine = session.engine;
+    ScriptBridge& bridge = session.bridge;
+    SequenceRunner& runner = session.runner;
+    HostLibrary& library = session.library;
 };
 
 // A command object's script as lines.
 QStringList script(const QString& text);
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "studio/runner/Navigation.h"
 #include "studio/runner/event_wait.h"
+#include "studio/runner/navigation.h"
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
-using seqtest::add;
-using seqtest::chain;
-using seqtest::connect;
+using namespace mirabo::studio::test;
+using mirabo::studio::test::add;
+using mirabo::studio::test::chain;
+using mirabo::studio::test::connect;
 
 namespace {
 
@@ -34,14 +34,14 @@ TEST(Run, StartCommandStopSendsOnceAndEndsAtTheStopObject)
 {
     Studio s;
     s.load("MAIN.SEQ", commands({{"dispsub:dn=2001;"}}));
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.sent, QStringList{"[Send(DISPSUB:DN=2001;)]"});
     EXPECT_EQ(s.state.CurrentIndex, 2);
     EXPECT_EQ(s.objects.at(s.state.CurrentIndex).SHAPE_, kind::startStop);
     EXPECT_TRUE(s.state.StopFlag);
     EXPECT_FALSE(s.runner.running());
     EXPECT_EQ(s.ui.status(2), sessionFinished);
-    EXPECT_TRUE(s.channel.Printout().isEmpty());
+    EXPECT_TRUE(s.channel.printout().isEmpty());
     EXPECT_TRUE(s.shown("error").isEmpty());
 }
 
@@ -60,7 +60,7 @@ TEST_P(CommandText, IsCutUpperCasedAndFilledIn)
     s.state.data.parameters.at(2) = "Y2";
     s.state.data.parameters.at(32) = "<param01>";
     s.load("MAIN.SEQ", commands({GetParam().lines}));
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
 }
 
@@ -80,7 +80,7 @@ TEST(Run, ACommandWithoutSemicolonStopsSendingUntilSetyes)
     ObjectList list = commands({{"ZZZZ"}, {"B1;"}, {"B2;"}, {"B3;"}});
     list.at(3).SCRIPT_EXEC_ = script("begin\n  setyes;\nend;");
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"B2;", "B3;"}));
     EXPECT_EQ(s.state.CurrentIndex, 5);
 }
@@ -96,7 +96,7 @@ TEST(Run, ACalledSequenceReturnsThroughTheCallStack)
     s.load("MAIN.SEQ", main);
     QStringList stackAtSend;
     s.channel.onSend = [&](const QString&) { stackAtSend << s.state.CallStack.join(u'|'); };
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"M1;", "M2;", "M3;", "S1;", "M5;"}));
     EXPECT_EQ(stackAtSend, (QStringList{"", "", "", "MAIN.SEQ5", ""}));
     EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
@@ -118,13 +118,13 @@ class Simulation : public ::testing::TestWithParam<SimulationCase> { };
 TEST_P(Simulation, SendsNothingShowsNoErrorAndSetupIsOffAfterwards)
 {
     Studio s;
-    s.channel.connected = GetParam().connected;
+    s.channel.online = GetParam().connected;
     ObjectList list = commands({{"C1;"}, {"C2;"}});
     if (GetParam().marker)
         list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
     s.load("MAIN.SEQ", list);
     s.state.SetupSimulation = GetParam().setup;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_TRUE(s.shown("error").isEmpty());
     EXPECT_FALSE(s.state.SetupSimulation);
@@ -141,10 +141,10 @@ TEST(Run, SetupSimulationOfflineEndsWithoutAWalk)
     // Without a connection only the sequence's own marker lets a walk go;
     // the setup switch alone still keeps the connection message away.
     Studio s;
-    s.channel.connected = false;
+    s.channel.online = false;
     s.load("MAIN.SEQ", commands({{"C1;"}}));
     s.state.SetupSimulation = true;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_TRUE(s.shown("error").isEmpty());
     EXPECT_FALSE(s.state.SetupSimulation);
@@ -154,17 +154,17 @@ TEST(Run, ToggleSimulationModeWritesTheMarkerIntoTheStartObject)
 {
     Studio s;
     s.load("MAIN.SEQ", commands({{"C1;"}}));
-    s.runner.ToggleSimulationMode();
+    s.runner.toggleSimulationMode();
     EXPECT_TRUE(sequenceSimulation(s.objects.at(0).SCRIPT_EXEC_));
     EXPECT_EQ(s.ui.status(2), simulationOn);
     // The change is not saved yet: the run is refused.
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.shown("error"), QStringList{"error: Sequence is not saved"});
     s.save("MAIN.SEQ", s.objects);
     s.open("MAIN.SEQ");
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
-    s.runner.ToggleSimulationMode();
+    s.runner.toggleSimulationMode();
     EXPECT_FALSE(sequenceSimulation(s.objects.at(0).SCRIPT_EXEC_));
     EXPECT_EQ(s.objects.at(0).SCRIPT_EXEC_.size(), 3);
 }
@@ -172,16 +172,16 @@ TEST(Run, ToggleSimulationModeWritesTheMarkerIntoTheStartObject)
 TEST(Run, RefusalsShowTheirMessageAndRunNothing)
 {
     Studio s;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.shown("error"), QStringList{"error: No Sequence loaded"});
-    s.channel.connected = false;
+    s.channel.online = false;
     s.load("MAIN.SEQ", commands({{"C1;"}}));
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.shown("error").last(), "error: No Connection to Corvane");
     EXPECT_TRUE(s.channel.sent.isEmpty());
     // A port reported closed is closed before the run.
     s.channel.status = statusPortClosed;
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.closes, 1);
 }
 
@@ -199,7 +199,7 @@ TEST_P(ScriptLength, RunsFromThreeLines)
     ObjectList list = commands({{"C1;"}});
     list.at(1).SCRIPT_EXEC_ = script(GetParam().text);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
 }
 
@@ -215,7 +215,7 @@ TEST(Script, ACompileErrorEndsTheRunAndTheNextRunWorks)
     ObjectList list = commands({{"C1;"}, {"C2;"}});
     list.at(1).SCRIPT_EXEC_ = script("begin\n  x := ;\nend;");
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_TRUE(s.state.StopFlag);
     EXPECT_FALSE(s.runner.running());
@@ -226,7 +226,7 @@ TEST(Script, ACompileErrorEndsTheRunAndTheNextRunWorks)
     EXPECT_TRUE(s.engine.source().empty());
 
     s.load("MAIN.SEQ", commands({{"C1;"}, {"C2;"}}));
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
 }
 
@@ -237,7 +237,7 @@ TEST(Script, ARunTimeErrorEndsTheRunCleanly)
     list.at(2).SCRIPT_EXEC_ = script("begin\n  i := 0;\n  i := 1 div i;\nend;");
     s.load("MAIN.SEQ", list);
     for (int run = 1; run <= 2; ++run) {
-        s.runner.RunFromStart();
+        s.runner.runFromStart();
         EXPECT_EQ(s.channel.commands().size(), run);
         EXPECT_EQ(s.shown("script error"),
             QStringList(run, "script error: Division by zero [line: 3, column: 10]"));
@@ -262,7 +262,7 @@ TEST(Script, AHandlerOfOneScriptDoesNotFireInTheNext)
         = script("procedure T(Sender);\nbegin\n  setno;\nend;\nbegin\n  Ticker.OnTick := @T;\n  tick;\nend.");
     list.at(2).SCRIPT_EXEC_ = script("begin\n  setyes;\n  tick;\nend;");
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     // The first script's handler said no: its own command stays unsent. The
     // second script's tick reaches no handler, so its yes holds.
     EXPECT_EQ(fired, 1);
@@ -274,8 +274,8 @@ TEST(Control, StopEndsAnOutstandingCommandAndTheWalk)
     Studio s;
     s.channel.table["SLOW;"] = Answer{{"SLOW"}, 60000};
     s.load("MAIN.SEQ", commands({{"SLOW;"}, {"NEXT;"}}));
-    QTimer::singleShot(50, [&] { s.runner.Stop(); });
-    s.runner.RunFromStart();
+    QTimer::singleShot(50, [&] { s.runner.stop(); });
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), QStringList{"SLOW;"});
     EXPECT_EQ(s.state.CurrentIndex, 1);
     EXPECT_TRUE(s.state.StopFlag);
@@ -288,14 +288,14 @@ TEST(Control, PauseHoldsTheWalkUntilContinued)
     s.load("MAIN.SEQ", commands({{"FIRST;"}, {"SECOND;"}}));
     QStringList sentWhilePaused;
     QTimer::singleShot(10, [&] {
-        s.runner.Pause();
+        s.runner.pause();
         EXPECT_EQ(s.ui.status(2), sessionPaused);
     });
     QTimer::singleShot(300, [&] {
         sentWhilePaused = s.channel.commands();
-        s.runner.Pause();
+        s.runner.pause();
     });
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(sentWhilePaused, QStringList{"FIRST;"});
     EXPECT_EQ(s.channel.commands(), (QStringList{"FIRST;", "SECOND;"}));
 }
@@ -304,9 +304,9 @@ TEST(Control, PlayDuringARunIsRefusedAndReleasesThePause)
 {
     Studio s;
     s.load("MAIN.SEQ", commands({{"FIRST;"}, {"SECOND;"}}));
-    QTimer::singleShot(5, [&] { s.runner.Pause(); });
-    QTimer::singleShot(100, [&] { s.runner.RunFromStart(); });
-    s.runner.RunFromStart();
+    QTimer::singleShot(5, [&] { s.runner.pause(); });
+    QTimer::singleShot(100, [&] { s.runner.runFromStart(); });
+    s.runner.runFromStart();
     EXPECT_EQ(s.shown("error"), QStringList{"error: Sequence is not saved"});
     EXPECT_EQ(s.channel.commands(), (QStringList{"FIRST;", "SECOND;"}));
 }
@@ -320,9 +320,9 @@ TEST(Control, PauseSequenceHoldsTheScriptUntilContinued)
     bool pausedBeforeSetno = false;
     QTimer::singleShot(100, [&] {
         pausedBeforeSetno = s.state.PausedFlag && s.state.OkFlag;
-        s.runner.Pause();
+        s.runner.pause();
     });
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(pausedBeforeSetno);
     EXPECT_TRUE(s.channel.sent.isEmpty());
 }
@@ -333,8 +333,8 @@ TEST(Control, ProgramResetAbandonsARunningScript)
     ObjectList list = commands({{"C1;"}});
     list.at(1).SCRIPT_EXEC_ = script("begin\n  while true do\n    sleep(5);\nend;");
     s.load("MAIN.SEQ", list);
-    QTimer::singleShot(50, [&] { s.runner.ProgramReset(); });
-    s.runner.RunFromStart();
+    QTimer::singleShot(50, [&] { s.runner.programReset(); });
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), QStringList{"C1;"});
     EXPECT_TRUE(s.shown("script error").isEmpty());
 }
@@ -357,7 +357,7 @@ TEST_P(Exits, FollowTheVerdictAndEndWhereNoWayLeadsOn)
     ObjectList list = ObjectList::newSequence();
     add(list, kind::analyze).SCRIPT_EXEC_ = script(GetParam().script);
     add(list, kind::command).GIVEN_COMMAND_ = QStringList{"OK;"};
-    TESTIPANELI& notOk = add(list, kind::command);
+    SequenceObject& notOk = add(list, kind::command);
     notOk.GIVEN_COMMAND_ = QStringList{"NOTOK;"};
     notOk.SCRIPT_EXEC_ = script("begin\nsetyes;\nend;");
     add(list, kind::startStop);
@@ -367,7 +367,7 @@ TEST_P(Exits, FollowTheVerdictAndEndWhereNoWayLeadsOn)
     connect(list, 2, 4);
     connect(list, 3, 4);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
     EXPECT_EQ(s.state.CurrentIndex, GetParam().expectedEnd);
 }
@@ -387,7 +387,7 @@ TEST(Walk, AnObjectWhoseOnlyWayOnIsSlot1EndsTheWalkAfterIt)
     connect(list, 0, 1);
     connect(list, 1, 2, 1);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_EQ(s.state.CurrentIndex, 1);
     EXPECT_TRUE(s.state.StopFlag);
@@ -402,7 +402,7 @@ TEST(Walk, AnObjectWhoseOnlyWayOnIsASlot3LoopEndsTheWalk)
     list.at(3).CONNFROM_.clear();
     connect(list, 2, 1, 3);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
     EXPECT_EQ(s.state.CurrentIndex, 2);
 }
@@ -417,9 +417,9 @@ TEST(Walk, ABreakPointPausesBeforeItsObject)
     QTimer::singleShot(200, [&] {
         sentAtPause = s.channel.commands();
         EXPECT_TRUE(s.state.PausedFlag);
-        s.runner.Pause();
+        s.runner.pause();
     });
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(sentAtPause, QStringList{"C1;"});
     EXPECT_EQ(s.channel.commands(), (QStringList{"C1;", "C2;"}));
 }
@@ -435,7 +435,7 @@ TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
         = Answer{{"MIRABO-SIM  2026-12-12  21:30:00", "DN    STATE", "2001  IDLE", "END"}};
     ObjectList list = ObjectList::newSequence();
     add(list, kind::command).GIVEN_COMMAND_ = QStringList{"DISPSUB:DN=2001;"};
-    TESTIPANELI& analysis = add(list, kind::analyze);
+    SequenceObject& analysis = add(list, kind::analyze);
     analysis.PARAM_[0]
         = QStringList{"GOTO LINE.............2", "GOTO RIGHT............7", "SEL PARAMETER LENGHT..4"};
     analysis.SCRIPT_EXEC_ = script("begin\n  if getpar(1) = 'IDLE' then setyes\n  else setno;\nend;");
@@ -448,7 +448,7 @@ TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
     connect(list, 2, 4, 1);
     connect(list, 3, 5);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.state.data.parameters.at(1), "IDLE");
     EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=2001;", "MOD:DN=2001,STATE=IDLE;"}));
     // A printout without the line makes the script say no: the slot-1 exit,
@@ -456,7 +456,7 @@ TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
     s.channel.table["DISPSUB:DN=2001;"]
         = Answer{{"MIRABO-SIM  2026-12-12  21:30:00", "DN    STATE", "2001  BUSY"}};
     s.channel.sent.clear();
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"DISPSUB:DN=2001;"}));
     EXPECT_EQ(s.state.CurrentIndex, 4);
 }
@@ -502,7 +502,7 @@ TEST_P(ControlScripts, SteerTheRun)
     ObjectList list = commands({{"C1;"}, {"C2;"}});
     list.at(1).SCRIPT_EXEC_ = script(GetParam().script);
     s.load("MAIN.SEQ", list);
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), GetParam().sent);
     EXPECT_EQ(s.state.SetupSimulation, GetParam().setupAfter);
     EXPECT_FALSE(s.state.ListenMode);
@@ -528,11 +528,11 @@ namespace {
 TEST(Fixture, TheStoredSequencesRunAndNavigate)
 {
     Studio s;
-    s.cache.LoadAll(MIRABO_TEST_DATA_DIR "/fixtures/runner", "*.SEQ", false);
+    s.cache.loadAll(MIRABO_TEST_DATA_DIR "/fixtures/runner", "*.SEQ", false);
     s.open("MAIN.SEQ");
     QStringList stackAtSend;
     s.channel.onSend = [&](const QString&) { stackAtSend << s.state.CallStack.join(u'|'); };
-    s.runner.RunFromStart();
+    s.runner.runFromStart();
     EXPECT_EQ(s.channel.commands(), (QStringList{"DISPTIME;", "CREATESUB:DN=2001;", "DISPSUB:DN=2001;"}));
     EXPECT_EQ(stackAtSend, (QStringList{"", "", "MAIN.SEQ5"}));
     EXPECT_EQ(s.state.CurrentSequenceName, "MAIN.SEQ");
@@ -540,7 +540,7 @@ TEST(Fixture, TheStoredSequencesRunAndNavigate)
     EXPECT_TRUE(s.shown("error").isEmpty());
 
     Navigation nav(s.state, s.objects, s.header, s.cache, s.ui);
-    nav.Navigate(true);
+    nav.navigate(true);
     EXPECT_EQ(nav.lines, (QStringList{"--Level 1 :MAIN.SEQ", "----Level 2 :SUB.SEQ", "--Level 1 :MAIN.SEQ"}));
     EXPECT_EQ(s.channel.commands().size(), 3);
 }

@@ -4,7 +4,7 @@
 
 #include "tests/studio/runner_fixture.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 
 namespace {
 

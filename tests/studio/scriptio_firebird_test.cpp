@@ -11,7 +11,7 @@
 #include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_script.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 using mirabo::test::TempDir;
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 int freePort()
 {
@@ -51,4 +51,4 @@ FtpServer::~FtpServer()
     }
 }
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

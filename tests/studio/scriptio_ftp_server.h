@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 class FtpServer {
 public:
@@ -37,4 +37,4 @@ int freePort();
 // Waits until the started process accepts connections on the port.
 bool waitUntilListening(QProcess& process, int port);
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

@@ -9,7 +9,7 @@
 #include "tests/studio/scriptio_ftp_server.h"
 #include "tests/studio/scriptio_script.h"
 
-using namespace runnertest;
+using namespace mirabo::studio::test;
 using mirabo::test::readFile;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 QString runScript(Studio& s, const QString& text)
 {
@@ -14,4 +14,4 @@ QString runScript(Studio& s, const QString& text)
     return QString::fromStdString(out);
 }
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

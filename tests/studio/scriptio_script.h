@@ -7,8 +7,8 @@
 
 #include "tests/studio/runner_fixture.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 QString runScript(Studio& s, const QString& text);
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

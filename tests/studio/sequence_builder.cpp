@@ -7,12 +7,12 @@
 
 using namespace mirabo::studio;
 
-namespace seqtest {
+namespace mirabo::studio::test {
 
-TESTIPANELI& add(ObjectList& list, const QString& kind, int x, int y)
+SequenceObject& add(ObjectList& list, const QString& kind, int x, int y)
 {
     const int position = list.count();
-    TESTIPANELI& o = list.append();
+    SequenceObject& o = list.append();
     o.fillDefaults(0);
     o.SHAPE_ = kind;
     o.FOBJECT_NUMBER_ = QString::number(position);
@@ -60,7 +60,7 @@ public:
             while (c == '\r' || c == '\n');
             bytes += c;
         }
-        return mirabo::codepage::fromAnsi(bytes);
+        return mirabo::platform::codepage::fromAnsi(bytes);
     }
 
     QString item()
@@ -142,7 +142,7 @@ Generated generate(uint32_t seed)
         }
     }
     for (int i = 0; i < count; ++i) {
-        TESTIPANELI& o = list.at(i);
+        SequenceObject& o = list.at(i);
         o.FMAX_ = r.text(QString());
         o.COLOR___ = r.chance(20) ? QStringLiteral("GROUP") : r.text(QString::number(r.below(0x1000000)));
         o.TABLE_NAME_OFF_OBJECT_
@@ -162,4 +162,4 @@ Generated generate(uint32_t seed)
     return g;
 }
 
-}  // namespace seqtest
+}  // namespace mirabo::studio::test

@@ -6,17 +6,17 @@
 #include <QString>
 #include <cstdint>
 
-#include "studio/sequence/ObjectList.h"
-#include "studio/sequence/SequenceHeader.h"
+#include "studio/sequence/object_list.h"
+#include "studio/sequence/sequence_header.h"
 
-namespace seqtest {
+namespace mirabo::studio::test {
 
 using mirabo::studio::ObjectList;
 using mirabo::studio::SequenceHeader;
-using mirabo::studio::TESTIPANELI;
+using mirabo::studio::SequenceObject;
 
 // Appends an object of the kind at the next position, its box drawn.
-TESTIPANELI& add(ObjectList& list, const QString& kind, int x = 30, int y = 40);
+SequenceObject& add(ObjectList& list, const QString& kind, int x = 30, int y = 40);
 // A connection in the slot, stored in both objects.
 void connect(ObjectList& list, int from, int to, int slot = 0);
 // start -> objects of the given kinds in slot 0, 40 pixels apart.
@@ -31,4 +31,4 @@ struct Generated {
 };
 Generated generate(uint32_t seed);
 
-}  // namespace seqtest
+}  // namespace mirabo::studio::test

@@ -11,19 +11,19 @@
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
+using mirabo::studio::test::add;
+using mirabo::studio::test::chain;
+using mirabo::studio::test::connect;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
-using seqtest::add;
-using seqtest::chain;
-using seqtest::connect;
 namespace fs = std::filesystem;
 
 namespace {
 
-TSeqLoader cacheWith(const QString& name, const ObjectList& objects, const SequenceHeader& header = {})
+SequenceCache cacheWith(const QString& name, const ObjectList& objects, const SequenceHeader& header = {})
 {
-    TSeqLoader cache;
-    cache.PutText(name, sequenceLines(objects, header));
+    SequenceCache cache;
+    cache.putText(name, sequenceLines(objects, header));
     return cache;
 }
 
@@ -47,13 +47,13 @@ TEST(InsertSequence, AppendsTheInnerObjectsRenumberedAndUnconnected)
     ObjectList source = chain({"2", "2", "3"});
     source.at(1).GIVEN_COMMAND_ = {"C1;"};
     source.at(2).GIVEN_COMMAND_ = {"C2;"};
-    const TSeqLoader cache = cacheWith("INS.SEQ", source, inserted);
+    const SequenceCache cache = cacheWith("INS.SEQ", source, inserted);
     SequenceHeader header;
 
     insertSequence(objects, cache, "ins.seq", header);
     ASSERT_EQ(objects.count(), 7);
-    const TESTIPANELI& c1 = objects.at(5);
-    const TESTIPANELI& c2 = objects.at(6);
+    const SequenceObject& c1 = objects.at(5);
+    const SequenceObject& c2 = objects.at(6);
     EXPECT_EQ(c1.GIVEN_COMMAND_, QStringList{"C1;"});
     EXPECT_EQ(c2.GIVEN_COMMAND_, QStringList{"C2;"});
     EXPECT_EQ(c1.FOBJECT_NUMBER_, "5");
@@ -87,27 +87,27 @@ TEST(InsertSequence, KeepsLoopsAndDropsConnectionsToEveryStopObject)
     connect(source, 5, 6, 0);
     connect(source, 5, 1, 2);
     ObjectList objects = chain({"4"});
-    const TSeqLoader cache = cacheWith("LOOP.SEQ", source);
+    const SequenceCache cache = cacheWith("LOOP.SEQ", source);
     SequenceHeader header;
     insertSequence(objects, cache, "LOOP.SEQ", header);
 
     ASSERT_EQ(objects.count(), 6);
     const struct {
         int position;
-        QString TESTIPANELI::*field;
+        QString SequenceObject::*field;
         const char* value;
     } expected[] = {
-        {2, &TESTIPANELI::CONNTO_, "3"},
-        {2, &TESTIPANELI::CONNFROM_, ""},
-        {2, &TESTIPANELI::CONNFROM_2_, "5"},
-        {3, &TESTIPANELI::CONNFROM_, "2"},
-        {3, &TESTIPANELI::CONNTO_1_, "4"},
-        {3, &TESTIPANELI::CONNTO_, "5"},
-        {4, &TESTIPANELI::CONNFROM_1_, "3"},
-        {4, &TESTIPANELI::CONNTO_, ""},
-        {5, &TESTIPANELI::CONNFROM_, "3"},
-        {5, &TESTIPANELI::CONNTO_, ""},
-        {5, &TESTIPANELI::CONNTO_2_, "2"},
+        {2, &SequenceObject::CONNTO_, "3"},
+        {2, &SequenceObject::CONNFROM_, ""},
+        {2, &SequenceObject::CONNFROM_2_, "5"},
+        {3, &SequenceObject::CONNFROM_, "2"},
+        {3, &SequenceObject::CONNTO_1_, "4"},
+        {3, &SequenceObject::CONNTO_, "5"},
+        {4, &SequenceObject::CONNFROM_1_, "3"},
+        {4, &SequenceObject::CONNTO_, ""},
+        {5, &SequenceObject::CONNFROM_, "3"},
+        {5, &SequenceObject::CONNTO_, ""},
+        {5, &SequenceObject::CONNTO_2_, "2"},
     };
     for (const auto& e : expected)
         EXPECT_EQ(objects.at(e.position).*e.field, e.value) << "object " << e.position;
@@ -120,7 +120,7 @@ TEST(InsertSequence, FailsWithoutChangingAnything)
 {
     ObjectList source = chain({"2"});
     source.at(1).TOPLEFTY_ = "low";
-    const TSeqLoader cache = cacheWith("BAD.SEQ", source, {"bad", {}, "BAD.SEQ", ""});
+    const SequenceCache cache = cacheWith("BAD.SEQ", source, {"bad", {}, "BAD.SEQ", ""});
     const SequenceHeader kept{"kept", {}, "K.SEQ", ""};
 
     struct Case {
@@ -156,7 +156,7 @@ TEST(AddSequence, AppendsACallingObjectAfterTheLastOneWithoutStops)
     SequenceHeader header{"Display all", {"x"}, "SHOW.SEQ", ""};
     appendSequenceObject(objects, "SHOW.SEQ", header, 30, 120, 0xFF);
     ASSERT_EQ(objects.count(), 3);
-    const TESTIPANELI& called = objects.at(2);
+    const SequenceObject& called = objects.at(2);
     EXPECT_EQ(called.SHAPE_, "4");
     EXPECT_EQ(called.FOBJECT_NUMBER_, "2");
     EXPECT_EQ(called.TABLE_NAME_OFF_OBJECT_, "SHOW.SEQ");
@@ -175,7 +175,7 @@ TEST(ReadSequence, AnUnknownNameEmptiesTheListAndSaysWhichFile)
     ObjectList objects = chain({"2"});
     SequenceHeader header;
     try {
-        readSequence(TSeqLoader(), "GONE.SEQ", objects, header);
+        readSequence(SequenceCache(), "GONE.SEQ", objects, header);
         FAIL() << "no error";
     } catch (const SequenceError& e) {
         EXPECT_TRUE(e.message().startsWith("GONE.SEQ:")) << e.what();

@@ -6,7 +6,7 @@
 #include "tests/studio/sequence_builder.h"
 
 using namespace mirabo::studio;
-using seqtest::chain;
+using mirabo::studio::test::chain;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(SequenceFile, ReadsTheHandWrittenFixtures)
     read = parsed(loadLines(fixture("ANALYZE.SEQ")), &header);
     EXPECT_EQ(header.description, QString::fromUtf8("Prüfe Teilnehmer – Übersicht"));
     EXPECT_EQ(header.list, QStringList{""});
-    const TESTIPANELI& analyze = read.at(2);
+    const SequenceObject& analyze = read.at(2);
     EXPECT_EQ(analyze.SHAPE_, "5");
     EXPECT_EQ(analyze.BOTTOMRIGHTX_, "64");
     EXPECT_EQ(analyze.PARAM_[0], (QStringList{"FIND", "NUMBER:", "SKIP", "1", "GET"}));
@@ -167,7 +167,7 @@ TEST(SequenceFile, TheReservedLineIsIgnoredAndWrittenEmpty)
 TEST(SequenceFile, FieldsThatAreNotStoredReadBackEmpty)
 {
     ObjectList objects = chain({"2"});
-    TESTIPANELI& o = objects.at(1);
+    SequenceObject& o = objects.at(1);
     o.SELECTED__ = "1";
     o.PARAMETERS_ = {"p"};
     o.COMMAND_FILE_ = {"c"};
@@ -176,7 +176,7 @@ TEST(SequenceFile, FieldsThatAreNotStoredReadBackEmpty)
     o.Counter_1_ = "5";
     o.PAR_VAL_[0] = "v1";
     o.PAR_VAL_[31] = "v32";
-    const TESTIPANELI read = parsed(sequenceLines(objects, {})).at(1);
+    const SequenceObject read = parsed(sequenceLines(objects, {})).at(1);
     EXPECT_EQ(read.SELECTED__, "");
     EXPECT_EQ(read.PARAMETERS_, QStringList{});
     EXPECT_EQ(read.COMMAND_FILE_, QStringList{});
@@ -189,14 +189,14 @@ TEST(SequenceFile, FieldsThatAreNotStoredReadBackEmpty)
 
 TEST(SequenceFile, ALineBreakInAFieldIsRefusedBeforeAnythingIsWritten)
 {
-    const std::pair<const char*, void (*)(TESTIPANELI&)> cases[] = {
-        {"TOPLEFTX_", [](TESTIPANELI& o) { o.TOPLEFTX_ = "1\r\n2"; }},
-        {"CONNTO_5_", [](TESTIPANELI& o) { o.CONNTO_5_ = "\n"; }},
+    const std::pair<const char*, void (*)(SequenceObject&)> cases[] = {
+        {"TOPLEFTX_", [](SequenceObject& o) { o.TOPLEFTX_ = "1\r\n2"; }},
+        {"CONNTO_5_", [](SequenceObject& o) { o.CONNTO_5_ = "\n"; }},
         {"SCRIPT_EXEC_",
-            [](TESTIPANELI& o) {
+            [](SequenceObject& o) {
                 o.SCRIPT_EXEC_ = {"a", "b\rc"};
             }},
-        {"PARAM_", [](TESTIPANELI& o) { o.PARAM_[7] = {"x\ny"}; }},
+        {"PARAM_", [](SequenceObject& o) { o.PARAM_[7] = {"x\ny"}; }},
     };
     for (const auto& [field, corrupt] : cases) {
         ObjectList objects = chain({"2"});

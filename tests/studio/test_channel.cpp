@@ -3,21 +3,21 @@
 #include <QTimer>
 #include <stdexcept>
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 namespace {
 const QString sendPrefix = QStringLiteral("[Send(");
 const QString sendSuffix = QStringLiteral(")]");
 }  // namespace
 
-void TestChannel::CloseChannel()
+void TestChannel::closeChannel()
 {
     ++closes;
-    connected = false;
+    online = false;
     status = QStringLiteral("Port closed");
 }
 
-void TestChannel::SendCommand(const QString& terminalCommand)
+void TestChannel::sendCommand(const QString& terminalCommand)
 {
     if (broken)
         throw std::runtime_error("The link to the terminal program is broken");
@@ -39,14 +39,14 @@ void TestChannel::SendCommand(const QString& terminalCommand)
     });
 }
 
-void TestChannel::ConnectExchange()
+void TestChannel::connectExchange()
 {
     if (refuse)
         throw std::runtime_error("Connect failed");
     sent << QStringLiteral("connect");
 }
 
-void TestChannel::ReleaseExchange()
+void TestChannel::releaseExchange()
 {
     if (refuse)
         throw std::runtime_error("Release failed");
@@ -62,4 +62,4 @@ QStringList TestChannel::commands() const
     return out;
 }
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

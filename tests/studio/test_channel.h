@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "studio/runner/RunnerChannel.h"
+#include "studio/runner/runner_channel.h"
 
-namespace runnertest {
+namespace mirabo::studio::test {
 
 struct Answer {
     QStringList lines;
@@ -23,23 +23,23 @@ public:
     // Keyed by the bare command ("DISPSUB;"); a command not in the table is
     // answered by its echo and EXECUTED.
     std::map<QString, Answer> table;
-    bool connected = true;
+    bool online = true;
     QString status = mirabo::studio::statusConnected;
     QStringList sent;  // every terminal command string, in order
     int closes = 0;
     std::function<void(const QString&)> onSend;
 
-    bool Connected() const override { return connected; }
-    QStringList& Printout() override { return printout_; }
-    QString StatusText() const override { return status; }
-    bool CollectPrintout() const override { return collect_; }
+    bool connected() const override { return online; }
+    QStringList& printout() override { return printout_; }
+    QString statusText() const override { return status; }
+    bool collectPrintout() const override { return collect_; }
     void setCollectPrintout(bool on) override { collect_ = on; }
-    bool PrintoutReady() const override { return ready_; }
+    bool printoutReady() const override { return ready_; }
     void setPrintoutReady(bool ready) override { ready_ = ready; }
-    void CloseChannel() override;
-    void SendCommand(const QString& terminalCommand) override;
-    void ConnectExchange() override;
-    void ReleaseExchange() override;
+    void closeChannel() override;
+    void sendCommand(const QString& terminalCommand) override;
+    void connectExchange() override;
+    void releaseExchange() override;
     // Connect and release are recorded in sent as "connect" and "release";
     // with refuse set they throw instead.
     bool refuse = false;
@@ -56,4 +56,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace runnertest
+}  // namespace mirabo::studio::test

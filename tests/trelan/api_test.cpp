@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/trelan/harness.h"
 
-using namespace trelan::test;
+using namespace mirabo::trelan::test;
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
 
     Channels channels;
     LibraryCopy copy;
-    const trelan::test::Api& api;
+    const mirabo::trelan::test::Api& api;
 };
 
 TEST_F(Api, ErrorOfChannelZero)

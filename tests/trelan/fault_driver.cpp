@@ -18,12 +18,12 @@ namespace {
 
 struct State {
     std::string unread;
-    drivers::DriverError error;
+    mirabo::drivers::DriverError error;
 };
 
-drivers::ParamList params(COMMCHANNEL* record)
+mirabo::drivers::ParamList params(COMMCHANNEL* record)
 {
-    return drivers::ParamList::parse(drivers::protocolParams(*record));
+    return mirabo::drivers::ParamList::parse(mirabo::drivers::protocolParams(*record));
 }
 
 State& stateOf(COMMCHANNEL* record)
@@ -88,7 +88,7 @@ PROTOCOL_API uint32_t PROTOCOLError(COMMCHANNEL* record, uint32_t* category, cha
 PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void*, uint32_t)
 {
     if (params(record).value("fault.write") == "0") {
-        stateOf(record).error.set(77, drivers::kCategoryOther, "The test driver refused the write");
+        stateOf(record).error.set(77, mirabo::drivers::kCategoryOther, "The test driver refused the write");
         return 0;
     }
     return 1;

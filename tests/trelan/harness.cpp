@@ -10,7 +10,7 @@
 #include "platform/settings.h"
 #include "vireo.h"
 
-namespace trelan::test {
+namespace mirabo::trelan::test {
 
 namespace {
 
@@ -91,8 +91,8 @@ LibraryCopy::~LibraryCopy()
 
 Channels::Channels()
 {
-    mirabo::Settings::setValue(mirabo::Settings::Scope::Machine, "Software\\Arkenor\\Corvane Tools\\ChnFiles",
-        "", QString::fromStdString(dir_.path().string()));
+    mirabo::platform::Settings::setValue(mirabo::platform::Settings::Scope::Machine,
+        "Software\\Arkenor\\Corvane Tools\\ChnFiles", "", QString::fromStdString(dir_.path().string()));
 }
 
 Channels::~Channels()
@@ -212,4 +212,4 @@ ErrorReport errorOf(const Api& api, NCCHANNEL channel)
     return {code, category, text};
 }
 
-}  // namespace trelan::test
+}  // namespace mirabo::trelan::test

@@ -15,7 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "trelan.h"
 
-namespace trelan::test {
+namespace mirabo::trelan::test {
 
 struct Api {
     decltype(&COMMInitialisation) initialisation;
@@ -116,4 +116,4 @@ struct ErrorReport {
 };
 ErrorReport errorOf(const Api& api, NCCHANNEL channel);
 
-}  // namespace trelan::test
+}  // namespace mirabo::trelan::test

@@ -10,7 +10,7 @@
 #include "tests/trelan/harness.h"
 #include "trelan_login.h"
 
-using namespace trelan::test;
+using namespace mirabo::trelan::test;
 using namespace mirabo::test;
 
 namespace {

@@ -6,8 +6,8 @@
 #include "drivers/login/password_file.h"
 #include "tests/support/temp_dir.h"
 
-using login::LogonDialogue;
-using login::LogonSettings;
+using mirabo::login::LogonDialogue;
+using mirabo::login::LogonSettings;
 using Outcome = LogonDialogue::Outcome;
 
 namespace {
@@ -59,7 +59,7 @@ TEST(LogonDialogue, AnswersTheQuestionsOnce)
 TEST(LogonDialogue, OwnQuestionsAndEnd)
 {
     LogonSettings s = settings();
-    s.userQuestions = login::splitAlternatives("Benutzer:||Kennung:");
+    s.userQuestions = mirabo::login::splitAlternatives("Benutzer:||Kennung:");
     s.passwordQuestions = {"Kennwort:"};
     s.done = "READY";
     EXPECT_EQ(s.userQuestions, (std::vector<std::string>{"Benutzer:", "Kennung:"}));
@@ -91,14 +91,14 @@ TEST(PasswordFile, OnlyPrivateFilesAreRead)
         const std::string path = dir.file("pw" + std::to_string(&row - rows));
         ASSERT_TRUE(mirabo::test::writeFile(path, row.content));
         chmod(path.c_str(), row.mode);
-        EXPECT_EQ(login::readPasswordFile(path), row.password) << std::oct << row.mode;
+        EXPECT_EQ(mirabo::login::readPasswordFile(path), row.password) << std::oct << row.mode;
     }
-    EXPECT_EQ(login::readPasswordFile(dir.file("absent")), std::nullopt);
-    EXPECT_EQ(login::readPasswordFile(dir.path().string()), std::nullopt);
+    EXPECT_EQ(mirabo::login::readPasswordFile(dir.file("absent")), std::nullopt);
+    EXPECT_EQ(mirabo::login::readPasswordFile(dir.path().string()), std::nullopt);
     // A link is not followed: it could point anywhere.
     const std::string link = dir.file("link");
     ASSERT_EQ(symlink(dir.file("pw0").c_str(), link.c_str()), 0);
-    EXPECT_EQ(login::readPasswordFile(link), std::nullopt);
+    EXPECT_EQ(mirabo::login::readPasswordFile(link), std::nullopt);
 }
 
 }  // namespace

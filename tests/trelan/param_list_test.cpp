@@ -2,7 +2,7 @@
 
 #include "drivers/common/param_list.h"
 
-using drivers::ParamList;
+using mirabo::drivers::ParamList;
 
 namespace {
 

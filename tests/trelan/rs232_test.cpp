@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/trelan/harness.h"
 
-using namespace trelan::test;
+using namespace mirabo::trelan::test;
 using namespace mirabo::test;
 
 namespace {

@@ -3,7 +3,7 @@
 #include "drivers/rs232/modem_responses.h"
 #include "drivers/rs232/serial_settings.h"
 
-using namespace rs232;
+using namespace mirabo::rs232;
 
 namespace {
 

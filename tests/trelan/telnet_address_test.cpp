@@ -33,8 +33,8 @@ TEST(TelnetAddress, FromParametersOrChannelId)
         {"h", "telnet.port=\"23x\"", nullptr, 0},
     };
     for (const Row& row : rows) {
-        const telnet::AddressResult result
-            = telnet::resolveAddress(row.id, row.params, onlyChannelFileExists);
+        const mirabo::telnet::AddressResult result
+            = mirabo::telnet::resolveAddress(row.id, row.params, onlyChannelFileExists);
         if (!row.host) {
             EXPECT_FALSE(result.address) << row.id << " " << row.params;
             EXPECT_FALSE(result.problem.empty());

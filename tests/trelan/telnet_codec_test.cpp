@@ -2,7 +2,7 @@
 
 #include "drivers/telnet/telnet_codec.h"
 
-using namespace telnet;
+using namespace mirabo::telnet;
 
 namespace {
 

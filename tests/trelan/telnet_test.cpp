@@ -9,7 +9,7 @@
 #include "tests/support/process.h"
 #include "tests/trelan/harness.h"
 
-using namespace trelan::test;
+using namespace mirabo::trelan::test;
 using namespace mirabo::test;
 
 namespace {

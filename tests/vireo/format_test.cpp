@@ -13,7 +13,7 @@ namespace {
 // Each test sets what it needs; the next one starts from the locale again.
 class Format : public ::testing::Test {
 protected:
-    void TearDown() override { vireo::clearRegional(); }
+    void TearDown() override { mirabo::vireo::clearRegional(); }
 };
 
 std::string date(int y, int m, int d)
@@ -51,9 +51,9 @@ TEST_F(Format, DatePatterns)
         {"Tag d, Mon m", 2024, 5, 6, "TAG 6, 5ON 5"},
     };
     for (const auto& c : cases) {
-        vireo::Regional r;
+        mirabo::vireo::Regional r;
         r.shortDate = c.pattern;
-        vireo::setRegional(r);
+        mirabo::vireo::setRegional(r);
         EXPECT_EQ(date(c.year, c.month, c.day), c.expected) << c.pattern;
     }
 }
@@ -79,13 +79,13 @@ TEST_F(Format, TimeSettings)
         {true, true, ":", 0, 0, -1, "00:00"},
     };
     for (const auto& c : cases) {
-        vireo::Regional r;
+        mirabo::vireo::Regional r;
         r.hours24 = c.hours24;
         r.hourLeadingZero = c.leadingZero;
         r.timeSeparator = c.separator;
         r.morning = " AM";
         r.afternoon = " PM";
-        vireo::setRegional(r);
+        mirabo::vireo::setRegional(r);
         EXPECT_EQ(time(c.hour, c.minute, c.second), c.expected)
             << c.hour << ":" << c.minute << ":" << c.second << " 24h " << c.hours24;
     }
@@ -93,11 +93,11 @@ TEST_F(Format, TimeSettings)
 
 TEST_F(Format, OutputIsCutToTheDocumentedBuffer)
 {
-    vireo::Regional r;
+    mirabo::vireo::Regional r;
     r.shortDate = std::string(200, '-') + "yyyy";
     r.afternoon = std::string(200, 'p');
     r.hours24 = false;
-    vireo::setRegional(r);
+    mirabo::vireo::setRegional(r);
     EXPECT_EQ(date(2001, 3, 7), std::string(VIREO_FORMAT_BUFFER_SIZE - 1, '-'));
     EXPECT_EQ(time(13, 5, -1).size(), VIREO_FORMAT_BUFFER_SIZE - 1u);
 }
@@ -115,11 +115,11 @@ TEST_F(Format, PlainCLocaleGivesTheDefaults)
 TEST_F(Format, ExplicitSettingsWinOverTheLocale)
 {
     setenv("LC_ALL", "C", 1);
-    vireo::Regional r;
+    mirabo::vireo::Regional r;
     r.shortDate = "dd.MM.yy";
-    vireo::setRegional(r);
+    mirabo::vireo::setRegional(r);
     EXPECT_EQ(date(2001, 3, 7), "07.03.01");
-    vireo::clearRegional();
+    mirabo::vireo::clearRegional();
     EXPECT_EQ(date(2001, 3, 7), "20010307");
 }
 

@@ -59,19 +59,19 @@ void readChannelFile(TPropList& list, const std::string& file)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         fail(kFileError, file + ": no such file");
-    if (!list.Read(file.c_str(), norvel::kChannelVersion))
+    if (!list.Read(file.c_str(), mirabo::norvel::kChannelVersion))
         fail(kFileError, file + ": not a channel file (its tag, version or checksum is wrong)");
 }
 
 void writeChannelFile(const TPropList& list, const std::string& file)
 {
-    if (!list.Write(file.c_str(), norvel::kWriterWord))
+    if (!list.Write(file.c_str(), mirabo::norvel::kWriterWord))
         fail(kFileError, file + ": cannot be written");
 }
 
-chn::PropertyRef property(const std::string& text)
+mirabo::chn::PropertyRef property(const std::string& text)
 {
-    const auto ref = chn::parseProperty(text);
+    const auto ref = mirabo::chn::parseProperty(text);
     if (!ref)
         fail(kUsageError,
             "unknown property \"" + text + "\" (an NCPROP_* name or a GUID in braces, then :INDEX)");
@@ -84,12 +84,12 @@ void assign(TPropList& list, const std::string& assignment)
     const auto equals = assignment.find('=');
     if (equals == std::string::npos)
         fail(kUsageError, "\"" + assignment + "\" is not PROP[:INDEX]=VALUE");
-    const chn::PropertyRef ref = property(assignment.substr(0, equals));
+    const mirabo::chn::PropertyRef ref = property(assignment.substr(0, equals));
     std::string error;
-    const auto bytes = chn::encodeValue(ref.key, assignment.substr(equals + 1), error);
+    const auto bytes = mirabo::chn::encodeValue(ref.key, assignment.substr(equals + 1), error);
     if (!bytes)
         fail(kUsageError, assignment.substr(0, equals) + ": " + error);
-    list.Set(norvel::toKey(ref.key), ref.index, bytes->data(), static_cast<uint32_t>(bytes->size()));
+    list.Set(mirabo::norvel::toKey(ref.key), ref.index, bytes->data(), static_cast<uint32_t>(bytes->size()));
 }
 
 std::string requireValue(const std::vector<std::string>& args, std::size_t& i)
@@ -128,18 +128,18 @@ int commandNew(const std::vector<std::string>& args)
     if (std::filesystem::exists(file, ec))
         fail(kFileError, file + ": exists already");
 
-    TPropList list(norvel::kChannelTag, norvel::kChannelVersion);
+    TPropList list(mirabo::norvel::kChannelTag, mirabo::norvel::kChannelVersion);
     auto text = [&list](const NCGUID& key, const std::string& value, uint32_t index = 0) {
         std::string error;
-        const auto bytes = chn::encodeValue(key, value, error);
-        list.Set(norvel::toKey(key), index, bytes->data(), static_cast<uint32_t>(bytes->size()));
+        const auto bytes = mirabo::chn::encodeValue(key, value, error);
+        list.Set(mirabo::norvel::toKey(key), index, bytes->data(), static_cast<uint32_t>(bytes->size()));
     };
     text(NCPROP_NAME, *name);
     text(NCPROP_CHANNEL_ID, *id, 0);
     text(NCPROP_CHANNEL_ID, std::filesystem::absolute(file).lexically_normal().string(), 1);
     text(NCPROP_CREATED, "now");
     text(NCPROP_MODIFIED, "now");
-    if (const auto owner = norvel::ownerName())
+    if (const auto owner = mirabo::norvel::ownerName())
         text(NCPROP_OWNER, *owner);
     for (std::size_t n = 0; n < protocols.size(); ++n)
         assign(list, "NCPROP_PROTOCOL:" + std::to_string(n) + "=" + protocols[n]);
@@ -155,7 +155,7 @@ int commandShow(const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         fail(kUsageError, "show needs exactly one FILE");
-    TPropList list(norvel::kChannelTag, norvel::kChannelVersion);
+    TPropList list(mirabo::norvel::kChannelTag, mirabo::norvel::kChannelVersion);
     readChannelFile(list, args[1]);
     // The list holds the file's records newest last; show them in file order.
     std::vector<const TProperty*> properties;
@@ -166,8 +166,8 @@ int commandShow(const std::vector<std::string>& args)
         NCGUID key;
         std::memcpy(&key, &p->identifier, sizeof key);
         const std::string bytes(reinterpret_cast<const char*>(p->data), p->size);
-        std::printf(
-            "%s:%u = %s\n", chn::propertyName(key).c_str(), p->index, chn::describeValue(key, bytes).c_str());
+        std::printf("%s:%u = %s\n", mirabo::chn::propertyName(key).c_str(), p->index,
+            mirabo::chn::describeValue(key, bytes).c_str());
     }
     return 0;
 }
@@ -176,7 +176,7 @@ int commandSet(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
         fail(kUsageError, "set needs a FILE and PROP[:INDEX]=VALUE");
-    TPropList list(norvel::kChannelTag, norvel::kChannelVersion);
+    TPropList list(mirabo::norvel::kChannelTag, mirabo::norvel::kChannelVersion);
     readChannelFile(list, args[1]);
     for (std::size_t i = 2; i < args.size(); ++i)
         assign(list, args[i]);
@@ -188,14 +188,14 @@ int commandUnset(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
         fail(kUsageError, "unset needs a FILE and PROP[:INDEX]");
-    TPropList list(norvel::kChannelTag, norvel::kChannelVersion);
+    TPropList list(mirabo::norvel::kChannelTag, mirabo::norvel::kChannelVersion);
     readChannelFile(list, args[1]);
     for (std::size_t i = 2; i < args.size(); ++i) {
-        const chn::PropertyRef ref = property(args[i]);
-        if (list.Get(norvel::toKey(ref.key), ref.index, nullptr, 0) == 0)
+        const mirabo::chn::PropertyRef ref = property(args[i]);
+        if (list.Get(mirabo::norvel::toKey(ref.key), ref.index, nullptr, 0) == 0)
             fail(kFileError, args[1] + ": has no " + args[i]);
         // An empty value is not written: the property is gone from the file.
-        list.Set(norvel::toKey(ref.key), ref.index, nullptr, 0);
+        list.Set(mirabo::norvel::toKey(ref.key), ref.index, nullptr, 0);
     }
     writeChannelFile(list, args[1]);
     return 0;

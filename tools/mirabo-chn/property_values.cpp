@@ -13,7 +13,7 @@
 #include "trelan.h"
 #include "trelan_login.h"
 
-namespace chn {
+namespace mirabo::chn {
 
 namespace {
 
@@ -26,10 +26,10 @@ bool sameKey(const NCGUID& a, const NCGUID& b)
 
 // The channel's own keys plus those the communication library and the login
 // engine keep on a channel, so that users can name them too.
-const std::vector<norvel::PropertyName>& knownNames()
+const std::vector<mirabo::norvel::PropertyName>& knownNames()
 {
-    static const std::vector<norvel::PropertyName> names = [] {
-        std::vector<norvel::PropertyName> all = norvel::propertyNames();
+    static const std::vector<mirabo::norvel::PropertyName> names = [] {
+        std::vector<mirabo::norvel::PropertyName> all = mirabo::norvel::propertyNames();
         all.push_back({"TRELANPROP_AUTO_LOGIN", &TRELANPROP_AUTO_LOGIN});
         all.push_back({"LOGINPROP_SETTINGS", &LOGINPROP_SETTINGS});
         return all;
@@ -115,7 +115,7 @@ std::string readable(const std::string& ansi)
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             out += escaped;
         } else {
-            out += mirabo::codepage::fromAnsi(std::string_view(&c, 1)).toStdString();
+            out += mirabo::platform::codepage::fromAnsi(std::string_view(&c, 1)).toStdString();
         }
     }
     return out;
@@ -140,7 +140,7 @@ std::string cString(const char* field, std::size_t size)
 std::optional<std::string> encodeTime(const std::string& text)
 {
     if (text == "now")
-        return bytesOf(norvel::currentLocalTime());
+        return bytesOf(mirabo::norvel::currentLocalTime());
     std::tm t{};
     int end = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
@@ -181,7 +181,7 @@ std::optional<PropertyRef> parseProperty(const std::string& text)
         return ref;
     }
     for (const auto& named : knownNames()) {
-        if (norvel::equalsIgnoringCase(name, named.name)) {
+        if (mirabo::norvel::equalsIgnoringCase(name, named.name)) {
             ref.key = *named.key;
             return ref;
         }
@@ -208,7 +208,7 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
             error = "a driver is given as DRIVER:VARIANT, e.g. telnet.prt:0";
             return std::nullopt;
         }
-        return bytesOf(norvel::driverRecord(text.substr(0, colon), *variant));
+        return bytesOf(mirabo::norvel::driverRecord(text.substr(0, colon), *variant));
     }
     case Kind::Time: {
         auto bytes = encodeTime(text);
@@ -253,7 +253,7 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
     case Kind::Other:
         break;
     }
-    std::string bytes = mirabo::codepage::toAnsi(QString::fromStdString(text));
+    std::string bytes = mirabo::platform::codepage::toAnsi(QString::fromStdString(text));
     bytes.push_back('\0');
     return bytes;
 }
@@ -309,4 +309,4 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
     return "hex " + hex(bytes);
 }
 
-}  // namespace chn
+}  // namespace mirabo::chn

@@ -14,7 +14,7 @@
 
 #include "norvel.h"
 
-namespace chn {
+namespace mirabo::chn {
 
 struct PropertyRef {
     NCGUID key;
@@ -32,4 +32,4 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
 // The stored bytes as the user reads them.
 std::string describeValue(const NCGUID& key, const std::string& bytes);
 
-}  // namespace chn
+}  // namespace mirabo::chn

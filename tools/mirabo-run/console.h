@@ -29,8 +29,6 @@ public:
     // Removes the status line for good (before the summary).
     void finish();
 
-    bool showsProgress() const { return progress_; }
-
 private:
     void redraw();
     void write(const QByteArray& bytes) const;

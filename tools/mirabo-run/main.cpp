@@ -8,17 +8,12 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <unistd.h>
 
-#include "scriptengine/include/mirabo_script.h"
-#include "studio/channel/CorvaneDllDeeCom.h"
-#include "studio/runner/HeadlessUi.h"
-#include "studio/runner/SequenceRunner.h"
-#include "studio/script/HostLibrary.h"
-#include "studio/script/ScriptBridge.h"
-#include "studio/sequence/sequence_commands.h"
+#include "studio/runner/headless_ui.h"
 #include "studio/sequence/sequence_error.h"
+#include "studio/session/session.h"
 #include "tools/mirabo-run/console.h"
 #include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
@@ -53,7 +48,7 @@ int fail(const QString& message)
 // The headless host, also reporting the objects reached and the printouts.
 class RunUi : public HeadlessUi {
 public:
-    RunUi(const ObjectList& objects, QStringList answers)
+    explicit RunUi(QStringList answers)
         : HeadlessUi(
             [this](const QString& line) {
                 if (line.startsWith(QLatin1String("script error:")))
@@ -61,7 +56,6 @@ public:
                 print(line);
             },
             std::move(answers))
-        , objects_(objects)
     {
     }
 
@@ -69,8 +63,8 @@ public:
     {
         ++objectsRun;
         QString text = QStringLiteral("object %1").arg(position);
-        if (position >= 0 && position < objects_.count()) {
-            const TESTIPANELI& object = objects_.at(position);
+        if (objects && position >= 0 && position < objects->count()) {
+            const SequenceObject& object = objects->at(position);
             text += QStringLiteral(" [%1]").arg(object.FOBJECT_NUMBER_);
             const QString description = object.FOBJECT_DESC_.join(QLatin1Char(' ')).trimmed();
             if (!description.isEmpty())
@@ -88,11 +82,12 @@ public:
             print(QStringLiteral("  | ") + line);
     }
 
+    // The open sequence, named once the session exists.
+    const ObjectList* objects = nullptr;
     int objectsRun = 0;
     bool scriptFailed = false;
 
 private:
-    const ObjectList& objects_;
     QString lastPrintout_;
 };
 
@@ -109,36 +104,114 @@ QStringList readAnswers(const QString& file, bool& ok)
     return QString::fromLocal8Bit(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-int run(const mirabo::run::Options& options)
+// The reason the command line cannot be run, or nothing.
+std::optional<QString> checkFiles(const mirabo::run::Options& options)
 {
     if (!QFileInfo(options.seqDir).isDir())
-        return fail(options.seqDir + QStringLiteral(": no such sequence directory"));
+        return options.seqDir + QStringLiteral(": no such sequence directory");
     const QString sequenceFile = QDir(options.seqDir).filePath(QFileInfo(options.sequence).fileName());
     if (!QFileInfo(sequenceFile).isFile())
-        return fail(sequenceFile + QStringLiteral(": no such sequence"));
+        return sequenceFile + QStringLiteral(": no such sequence");
     if (!options.channelFile.isEmpty() && !QFileInfo(options.channelFile).isFile())
-        return fail(options.channelFile + QStringLiteral(": no such channel file"));
+        return options.channelFile + QStringLiteral(": no such channel file");
+    return std::nullopt;
+}
+
+// Opens the channel of the command line; the reason it did not open, or
+// nothing.
+std::optional<QString> openChannel(ChannelFacade& facade, const mirabo::run::Options& options)
+{
+    if (!options.channelFile.isEmpty()) {
+        try {
+            facade.openChannel(1);
+        } catch (const FacadeLinkError& e) {
+            return options.channelFile + QStringLiteral(": the channel did not open: ")
+                + QString::fromUtf8(e.what());
+        }
+        print(QStringLiteral("channel open: ") + options.channelFile);
+        return std::nullopt;
+    }
+    if (options.terminal == 0)
+        return std::nullopt;
+    const QString topic = QStringLiteral("Channel #%1").arg(options.terminal);
+    facade.terminal().AskText = [](const QString&, const QString& caption) {
+        console->hideStatus();
+        return mirabo::run::askOnTerminal(caption);
+    };
+    try {
+        facade.openChannel(options.terminal);
+    } catch (const LinkError& e) {
+        return topic + QStringLiteral(": the terminal channel did not open: ")
+            + QString::fromUtf8(e.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
+    // The terminal answers the open even when its exchange does not; a run
+    // on a channel without a prompt would wait for ever.
+    if (facade.terminal().connectFailed())
+        return topic
+            + (facade.terminal().loginAsked() ? QStringLiteral(
+                   ": the exchange asks for a log-on and got no answer (answer it on a terminal)")
+                                              : QStringLiteral(": the terminal's exchange did not answer"));
+    print(QStringLiteral("channel open: terminal ") + topic);
+    return std::nullopt;
+}
+
+struct Outcome {
+    bool stopped = false;
+    QString channelError;
+};
+
+// Runs from the start object; Ctrl+C stops the walk at the next object. The
+// waits of the run keep dispatching, so the watch is heard while a command
+// is outstanding.
+Outcome runFromStart(SequenceRunner& runner)
+{
+    Outcome outcome;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (interrupted && !outcome.stopped) {
+            outcome.stopped = true;
+            print(QStringLiteral("interrupted: stopping at the next object"));
+            runner.stop();
+        }
+    });
+    watch.start(20);
+    std::signal(SIGINT, onInterrupt);
+    try {
+        runner.runFromStart();
+    } catch (const LinkError& e) {
+        outcome.channelError = QString::fromUtf8(e.what());
+    }
+    watch.stop();
+    outcome.stopped = outcome.stopped || interrupted;
+    return outcome;
+}
+
+int run(const mirabo::run::Options& options)
+{
+    if (const auto problem = checkFiles(options))
+        return fail(*problem);
     bool answersOk = true;
     const QStringList answers = readAnswers(options.answersFile, answersOk);
     if (!answersOk)
         return fail(options.answersFile + QStringLiteral(": cannot read the answers"));
 
-    TSeqLoader cache;
-    ObjectList objects;
-    SequenceHeader header;
-    RunState state;
-    try {
-        cache.LoadAll(options.seqDir, QStringLiteral("*.SEQ"), false);
-        readSequence(cache, QFileInfo(options.sequence).fileName(), objects, header);
-    } catch (const SequenceError& e) {
-        return fail(sequenceFile + QStringLiteral(": ") + e.message());
-    }
-    state.CurrentSequenceName = QFileInfo(options.sequence).fileName();
-
-    // Outlives the facade, whose channel reports its closing to it.
+    // Outlives the session's facade, whose channel reports its closing to it.
     mirabo::run::Transcript transcript;
-    TCorvane_Dll_Dde facade(QFileInfo(options.channelFile).absoluteFilePath(),
-        options.terminal != 0 ? TCorvanetype::KV_DDE : TCorvanetype::KV_DLL);
+    RunUi ui(answers);
+    SessionOptions sessionOptions;
+    sessionOptions.linkKind = options.terminal != 0 ? LinkKind::Terminal : LinkKind::Module;
+    sessionOptions.channelName = QFileInfo(options.channelFile).absoluteFilePath();
+    Session session(sessionOptions, ui);
+    ui.objects = &session.objects;
+    const QString sequenceName = QFileInfo(options.sequence).fileName();
+    try {
+        session.loadLibrary(options.seqDir);
+        session.open(sequenceName);
+    } catch (const SequenceError& e) {
+        return fail(QDir(options.seqDir).filePath(sequenceName) + QStringLiteral(": ") + e.message());
+    }
+
+    ChannelFacade& facade = *session.facade();
     facade.setCollectPrintout(true);
     int commandsSent = 0;
     facade.OnCommandSent = [&](const QString& command) {
@@ -148,98 +221,43 @@ int run(const mirabo::run::Options& options)
     };
     QString transcriptError;
     if (!options.transcriptFile.isEmpty()
-        && !transcript.start(options.transcriptFile, facade.channel(), transcriptError))
+        && !transcript.start(options.transcriptFile, facade.mmlLink(), transcriptError))
         return fail(transcriptError);
-    if (!options.channelFile.isEmpty()) {
-        try {
-            facade.OpenChannel(1);
-        } catch (const TKVCDDELinkError& e) {
-            return fail(options.channelFile + QStringLiteral(": the channel did not open: ")
-                + QString::fromUtf8(e.what()));
-        }
-        print(QStringLiteral("channel open: ") + options.channelFile);
-    } else if (options.terminal != 0) {
-        const QString topic = QStringLiteral("Channel #%1").arg(options.terminal);
-        facade.corvane().AskText = [](const QString&, const QString& caption) {
-            console->hideStatus();
-            return mirabo::run::askOnTerminal(caption);
-        };
-        try {
-            facade.OpenChannel(options.terminal);
-        } catch (const KVLinkError& e) {
-            return fail(topic + QStringLiteral(": the terminal channel did not open: ")
-                + QString::fromUtf8(e.what()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-        }
-        // The terminal answers the open even when its exchange does not; a
-        // run on a channel without a prompt would wait for ever.
-        if (facade.corvane().connectFailed())
-            return fail(topic
-                + (facade.corvane().loginAsked()
-                        ? QStringLiteral(
-                            ": the exchange asks for a log-on and got no answer (answer it on a terminal)")
-                        : QStringLiteral(": the terminal's exchange did not answer")));
-        print(QStringLiteral("channel open: terminal ") + topic);
-    }
+    if (const auto problem = openChannel(facade, options))
+        return fail(*problem);
 
-    RunUi ui(objects, answers);
-    mirabo::script::Engine engine;
-    ScriptBridge bridge(engine, state, ui);
-    SequenceRunner runner(state, objects, header, cache, facade, ui);
-    HostLibrary library(engine, runner);
-    runner.setScriptBridge(&bridge);
     const bool remote = !options.httpResponseFile.isEmpty();
     if (remote) {
         ui.setRemoteControl(true, {});
-        library.remote.beginRequest();
+        session.library.remote.beginRequest();
     }
     if (options.simulate)
-        runner.ToggleSimulationMode();
+        session.runner.toggleSimulationMode();
 
-    // Ctrl+C stops the walk at the next object; the waits of the run keep
-    // dispatching, so the timer is heard while a command is outstanding.
-    QTimer watch;
-    bool stopped = false;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (interrupted && !stopped) {
-            stopped = true;
-            print(QStringLiteral("interrupted: stopping at the next object"));
-            runner.Stop();
-        }
-    });
-    watch.start(20);
-    std::signal(SIGINT, onInterrupt);
+    const Outcome outcome = runFromStart(session.runner);
+    if (facade.connected())
+        facade.closeChannel();
 
-    QString channelError;
-    try {
-        runner.RunFromStart();
-    } catch (const KVLinkError& e) {
-        channelError = QString::fromUtf8(e.what());
-    }
-    watch.stop();
-    stopped = stopped || interrupted;
-    if (facade.Connected())
-        facade.CloseChannel();
-
-    QString result = state.OkFlag ? QStringLiteral("OK") : QStringLiteral("NOT OK");
-    int status = state.OkFlag ? 0 : 1;
-    if (stopped) {
+    QString result = session.state.OkFlag ? QStringLiteral("OK") : QStringLiteral("NOT OK");
+    int status = session.state.OkFlag ? 0 : 1;
+    if (outcome.stopped) {
         result = QStringLiteral("STOPPED");
         status = 1;
     }
-    if (ui.scriptFailed || !channelError.isEmpty()) {
+    if (ui.scriptFailed || !outcome.channelError.isEmpty()) {
         result = QStringLiteral("ERROR");
         status = 2;
     }
     if (remote) {
+        const QByteArray response = session.library.remote.response().toUtf8();
         QFile out(options.httpResponseFile);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || out.write(library.remote.response().toUtf8()) < 0 || !out.flush())
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(response) < 0 || !out.flush())
             return fail(options.httpResponseFile + QStringLiteral(": cannot write the response"));
-        print(QStringLiteral("http response: %1 bytes").arg(library.remote.response().toUtf8().size()));
+        print(QStringLiteral("http response: %1 bytes").arg(response.size()));
     }
     console->finish();
-    if (!channelError.isEmpty())
-        std::fprintf(stderr, "mirabo-run: channel: %s\n", channelError.toLocal8Bit().constData());
+    if (!outcome.channelError.isEmpty())
+        std::fprintf(stderr, "mirabo-run: channel: %s\n", outcome.channelError.toLocal8Bit().constData());
     print(QStringLiteral("summary: %1 objects run, %2 commands sent, result %3")
               .arg(ui.objectsRun)
               .arg(commandsSent)

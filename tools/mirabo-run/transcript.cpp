@@ -9,8 +9,8 @@
 
 namespace mirabo::run {
 
-using mirabo::studio::TKVChannel;
-using mirabo::studio::TKVTraffic;
+using mirabo::studio::LinkTraffic;
+using mirabo::studio::MmlLink;
 
 Transcript::~Transcript()
 {
@@ -18,7 +18,7 @@ Transcript::~Transcript()
         std::fclose(file_);
 }
 
-bool Transcript::start(const QString& file, TKVChannel& channel, QString& error)
+bool Transcript::start(const QString& file, MmlLink& channel, QString& error)
 {
     file_ = std::fopen(QFile::encodeName(file).constData(), "w");
     if (!file_) {
@@ -31,7 +31,7 @@ bool Transcript::start(const QString& file, TKVChannel& channel, QString& error)
         file_);
     std::fflush(file_);
     channel.OnTraffic = [this, chained = std::move(channel.OnTraffic)](
-                            TKVChannel& c, TKVTraffic kind, std::string_view text) {
+                            MmlLink& c, LinkTraffic kind, std::string_view text) {
         record(kind, text);
         if (chained)
             chained(c, kind, text);
@@ -45,29 +45,29 @@ void Transcript::write(char direction, std::string_view bytes)
         return;
     const std::string time
         = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    std::fputs(mmlsim::formatRecords(direction, connection_, time, bytes).c_str(), file_);
+    std::fputs(mirabo::mmlsim::formatRecords(direction, connection_, time, bytes).c_str(), file_);
     // A run that ends abruptly keeps everything up to its last record.
     std::fflush(file_);
 }
 
-void Transcript::record(TKVTraffic kind, std::string_view text)
+void Transcript::record(LinkTraffic kind, std::string_view text)
 {
     switch (kind) {
-    case TKVTraffic::Opened:
+    case LinkTraffic::Opened:
         ++connection_;
         partLine_.clear();
         write('N', "connect " + std::string(text));
         break;
-    case TKVTraffic::Sent:
+    case LinkTraffic::Sent:
         write('C', std::string(text) + '\r');
         break;
-    case TKVTraffic::Connect:
+    case LinkTraffic::Connect:
         write('C', "\r");
         break;
-    case TKVTraffic::Release:
+    case LinkTraffic::Release:
         write('N', "release request");
         break;
-    case TKVTraffic::Line:
+    case LinkTraffic::Line:
         // A line whose beginning came as an incomplete line (the prompt
         // before an echoed command) is written from where that ended.
         if (text.starts_with(partLine_))
@@ -75,14 +75,14 @@ void Transcript::record(TKVTraffic kind, std::string_view text)
         write('E', std::string(text) + "\r\n");
         partLine_.clear();
         break;
-    case TKVTraffic::PartLine:
+    case LinkTraffic::PartLine:
         write('E', text.starts_with(partLine_) ? text.substr(partLine_.size()) : text);
         partLine_ = text;
         break;
-    case TKVTraffic::Hangup:
+    case LinkTraffic::Hangup:
         write('N', "close exchange");
         break;
-    case TKVTraffic::Closed:
+    case LinkTraffic::Closed:
         write('N', "close client");
         break;
     }

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "studio/channel/KVChannel.h"
+#include "studio/channel/mml_link.h"
 
 namespace mirabo::run {
 
@@ -30,9 +30,9 @@ public:
 
     // Creates the file and records what passes on the channel from now on;
     // false with the reason when the file cannot be written.
-    bool start(const QString& file, mirabo::studio::TKVChannel& channel, QString& error);
+    bool start(const QString& file, mirabo::studio::MmlLink& channel, QString& error);
 
-    void record(mirabo::studio::TKVTraffic kind, std::string_view text);
+    void record(mirabo::studio::LinkTraffic kind, std::string_view text);
 
 private:
     void write(char direction, std::string_view bytes);

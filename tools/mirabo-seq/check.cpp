@@ -8,7 +8,7 @@
 
 using namespace mirabo::studio;
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 namespace {
 
@@ -58,4 +58,4 @@ int check(const QStringList& files)
     return allSound ? sound : broken;
 }
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

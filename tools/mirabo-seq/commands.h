@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 enum Exit { sound = 0, broken = 1, usage = 2 };
 
@@ -12,4 +12,4 @@ int check(const QStringList& files);
 int dump(const QString& file);
 int copy(const QString& in, const QString& out);
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

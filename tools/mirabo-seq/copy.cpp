@@ -6,7 +6,7 @@
 
 using namespace mirabo::studio;
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 // Through the model, as the studio reads and saves: a file the studio wrote
 // comes out byte for byte the same.
@@ -24,4 +24,4 @@ int copy(const QString& in, const QString& outFile)
     return sound;
 }
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

@@ -9,7 +9,7 @@
 
 using namespace mirabo::studio;
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 namespace {
 
@@ -30,7 +30,7 @@ void list(const QString& label, const QStringList& lines)
         out(QStringLiteral("    | %1").arg(line));
 }
 
-void connections(const TESTIPANELI& o)
+void connections(const SequenceObject& o)
 {
     for (int slot = 0; slot < connectionSlots; ++slot) {
         if (o.connTo(slot).isEmpty() && o.connFrom(slot).isEmpty())
@@ -44,7 +44,7 @@ void connections(const TESTIPANELI& o)
     }
 }
 
-void object(const TESTIPANELI& o, int i)
+void object(const SequenceObject& o, int i)
 {
     out(QString());
     out(QStringLiteral("Object %1: %2 at (%3,%4)-(%5,%6)")
@@ -87,4 +87,4 @@ int dump(const QString& file)
     return sound;
 }
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

@@ -23,9 +23,9 @@ Exit status: 0 when every file is sound (check) or the command succeeded,
 
 int usageError(const QString& message)
 {
-    seqtool::err(QStringLiteral("mirabo-seq: %1").arg(message));
+    mirabo::seqtool::err(QStringLiteral("mirabo-seq: %1").arg(message));
     std::fputs(usageText, stderr);
-    return seqtool::usage;
+    return mirabo::seqtool::usage;
 }
 
 }  // namespace
@@ -40,22 +40,22 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     if (command == u"--help" || command == u"-h" || command == u"help") {
         std::fputs(usageText, stdout);
-        return seqtool::sound;
+        return mirabo::seqtool::sound;
     }
     if (command == u"check") {
         if (args.isEmpty())
             return usageError(QStringLiteral("check needs at least one file"));
-        return seqtool::check(args);
+        return mirabo::seqtool::check(args);
     }
     if (command == u"dump") {
         if (args.size() != 1)
             return usageError(QStringLiteral("dump takes one file"));
-        return seqtool::dump(args.front());
+        return mirabo::seqtool::dump(args.front());
     }
     if (command == u"copy") {
         if (args.size() != 2)
             return usageError(QStringLiteral("copy takes an input and an output file"));
-        return seqtool::copy(args[0], args[1]);
+        return mirabo::seqtool::copy(args[0], args[1]);
     }
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }

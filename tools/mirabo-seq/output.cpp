@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 void out(const QString& text)
 {
@@ -17,4 +17,4 @@ void err(const QString& text)
     std::fputc('\n', stderr);
 }
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace seqtool {
+namespace mirabo::seqtool {
 
 void out(const QString& text);
 void err(const QString& text);
 
-}  // namespace seqtool
+}  // namespace mirabo::seqtool

@@ -45,8 +45,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::map<int, QString> files;
     for (int n = 1; n <= kChannels; ++n) {
-        const std::optional<QString> file = mirabo::Settings::value(
-            mirabo::Settings::Scope::User, kSettingsKey, QStringLiteral("Channel%1").arg(n));
+        const std::optional<QString> file = mirabo::platform::Settings::value(
+            mirabo::platform::Settings::Scope::User, kSettingsKey, QStringLiteral("Channel%1").arg(n));
         if (file && !file->isEmpty())
             files[n] = *file;
     }

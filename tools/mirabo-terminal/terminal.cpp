@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "studio/channel/KVChannel.h"
+#include "studio/channel/mml_link.h"
 
 namespace mirabo::terminal {
 
-using studio::TKVChannel;
+using studio::MmlLink;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Terminal::Channel {
     int number = 0;
     QString topic;
     QString file;
-    std::unique_ptr<TKVChannel> mml;
+    std::unique_ptr<MmlLink> mml;
     // The exchange showed its prompt and nothing was sent since.
     bool atPrompt = false;
     // A command was sent and its printout has not come yet.
@@ -125,12 +125,12 @@ bool Terminal::openChannel(Channel& channel, QString& error)
     if (channel.mml && channel.mml->ChannelID != 0)
         return true;
     drop(channel);
-    channel.mml = std::make_unique<TKVChannel>(nullptr);
+    channel.mml = std::make_unique<MmlLink>(nullptr);
     channel.mml->ChannelName = channel.file;
     // One connect request per [Connect]: the client repeats it and waits.
     channel.mml->TimeOut = 0;
     bind(channel);
-    if (channel.mml->Open(false))
+    if (channel.mml->open(false))
         return true;
     error = QStringLiteral("channel #%1 (%2) does not open").arg(channel.number).arg(channel.file);
     channel.mml.reset();
@@ -139,22 +139,22 @@ bool Terminal::openChannel(Channel& channel, QString& error)
 
 void Terminal::bind(Channel& channel)
 {
-    TKVChannel& mml = *channel.mml;
+    MmlLink& mml = *channel.mml;
     Channel* c = &channel;
-    mml.OnTrying = [this, c](TKVChannel&) {
+    mml.OnTrying = [this, c](MmlLink&) {
         c->atPrompt = false;
         announce(*c, itemStatus, statusTrying);
     };
-    mml.OnConnected = [this, c](TKVChannel&) { announce(*c, itemStatus, statusConnected); };
-    mml.OnReleased = [this, c](TKVChannel&) {
+    mml.OnConnected = [this, c](MmlLink&) { announce(*c, itemStatus, statusConnected); };
+    mml.OnReleased = [this, c](MmlLink&) {
         c->atPrompt = false;
         announce(*c, itemStatus, statusReleased);
     };
-    mml.OnPortClosed = [this, c](TKVChannel&) {
+    mml.OnPortClosed = [this, c](MmlLink&) {
         c->atPrompt = false;
         announce(*c, itemStatus, statusPortClosed);
     };
-    mml.OnPrompt = [this, c](TKVChannel&, const MMLMSG&, bool) {
+    mml.OnPrompt = [this, c](MmlLink&, const MMLMSG&, bool) {
         c->atPrompt = true;
         if (!c->printoutDue) {
             announce(*c, itemEvent, eventPrompt);
@@ -163,7 +163,7 @@ void Terminal::bind(Channel& channel)
         c->promptHeld = true;
         c->promptTimer.start();
     };
-    mml.OnPrintOut = [this, c](TKVChannel& m, const MMLSINKMSG&) {
+    mml.OnPrintOut = [this, c](MmlLink& m, const MMLSINKMSG&) {
         printout(*c, m.LastPrintout);
         c->printoutDue = false;
         releasePrompt(*c);
@@ -253,7 +253,7 @@ void Terminal::execute(int conversation, const QString& text)
         connect(channel);
     } else if (name == u"release") {
         if (channel.mml)
-            channel.mml->Release();
+            channel.mml->release();
     } else if (name == u"status") {
         status(channel);
     } else if (name == u"break") {
@@ -281,7 +281,7 @@ void Terminal::send(Channel& channel, QString text)
     channel.printoutDue = true;
     channel.promptHeld = false;
     channel.promptTimer.stop();
-    if (!channel.mml->Send(text))
+    if (!channel.mml->send(text))
         log(QStringLiteral("%1: not sent: %2").arg(channel.topic, channel.mml->LastError));
 }
 
@@ -296,7 +296,7 @@ void Terminal::connect(Channel& channel)
     uint32_t bits = 0;
     const bool connected = MML_ISource_Status(channel.mml->ChannelID, &bits) && (bits & MMLSTATUS_CONNECTED);
     if (!connected) {
-        channel.mml->Connect();
+        channel.mml->connect();
         return;
     }
     // Already connected: a new client learns the state it would have heard.

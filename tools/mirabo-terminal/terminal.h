@@ -15,7 +15,7 @@
 #include "platform/dde_server.h"
 
 namespace mirabo::studio {
-class TKVChannel;
+class MmlLink;
 }
 
 namespace mirabo::terminal {

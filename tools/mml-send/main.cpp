@@ -76,7 +76,8 @@ void printPrintout(const MMLSINKMSG& msg)
     const char* line = msg.buffer;
     for (uint32_t i = 0; line && i < msg.lineCount; ++i, line = MML_ISink_GetNextLine(line))
         std::fprintf(stdout, "%s\n", line);
-    std::fprintf(stdout, "<<< %s\n", mmlsend::summary(msg.lineCount, msg.flags, msg.faultCode).c_str());
+    std::fprintf(
+        stdout, "<<< %s\n", mirabo::mmlsend::summary(msg.lineCount, msg.flags, msg.faultCode).c_str());
     std::fflush(stdout);
     if (msg.flags & MMLPF_ERROR)
         session.errorLine = true;
@@ -145,7 +146,7 @@ bool connect(long timeoutMs)
 }
 
 // 0 when every command got its prompt back, else 3.
-int sendAll(const mmlsend::Options& options, std::istream* input)
+int sendAll(const mirabo::mmlsend::Options& options, std::istream* input)
 {
     if (!connect(options.timeoutMs)) {
         std::fprintf(stderr, "mml-send: %s\n",
@@ -196,7 +197,7 @@ int sendAll(const mmlsend::Options& options, std::istream* input)
     return 0;
 }
 
-int run(const mmlsend::Options& options)
+int run(const mirabo::mmlsend::Options& options)
 {
     session.window = msgwnd_create(windowProc, nullptr);
     if (!MML_IMaster_OpenChannel(session.channel, 0, session.window)) {
@@ -241,14 +242,14 @@ int run(const mmlsend::Options& options)
 int main(int argc, char** argv)
 {
     std::string usageError;
-    std::optional<mmlsend::Options> options
-        = mmlsend::parseOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
+    std::optional<mirabo::mmlsend::Options> options
+        = mirabo::mmlsend::parseOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
     if (!options) {
-        std::fprintf(stderr, "mml-send: %s\n%s", usageError.c_str(), mmlsend::kUsage);
+        std::fprintf(stderr, "mml-send: %s\n%s", usageError.c_str(), mirabo::mmlsend::kUsage);
         return 2;
     }
     if (options->help) {
-        std::fputs(mmlsend::kUsage, stdout);
+        std::fputs(mirabo::mmlsend::kUsage, stdout);
         return 0;
     }
     if (!NCStartup(NC_API_VERSION, nullptr)) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace mmlsend {
+namespace mirabo::mmlsend {
 
 const char* const kUsage = R"(Usage: mml-send --channel FILE.chn [--timeout S] [--linger S] [COMMAND...]
 
@@ -78,4 +78,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     return options;
 }
 
-}  // namespace mmlsend
+}  // namespace mirabo::mmlsend

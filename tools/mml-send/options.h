@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mmlsend {
+namespace mirabo::mmlsend {
 
 struct Options {
     std::string channelFile;
@@ -21,4 +21,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 extern const char* const kUsage;
 
-}  // namespace mmlsend
+}  // namespace mirabo::mmlsend

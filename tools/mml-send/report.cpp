@@ -4,7 +4,7 @@
 
 #include "mml.h"
 
-namespace mmlsend {
+namespace mirabo::mmlsend {
 
 std::string summary(uint32_t lineCount, uint32_t flags, uint32_t faultCode)
 {
@@ -36,4 +36,4 @@ std::string summary(uint32_t lineCount, uint32_t flags, uint32_t faultCode)
     return text;
 }
 
-}  // namespace mmlsend
+}  // namespace mirabo::mmlsend

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace mmlsend {
+namespace mirabo::mmlsend {
 
 // "N lines; flags 0xHEX (start end finished); fault code C" ("-" without one).
 std::string summary(uint32_t lineCount, uint32_t flags, uint32_t faultCode);
 
-}  // namespace mmlsend
+}  // namespace mirabo::mmlsend

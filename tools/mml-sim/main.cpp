@@ -88,7 +88,7 @@ int fail(const std::string& message)
     return 2;
 }
 
-bool splitLogin(const std::string& text, mmlsim::SessionConfig& session)
+bool splitLogin(const std::string& text, mirabo::mmlsim::SessionConfig& session)
 {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
@@ -103,7 +103,7 @@ bool splitLogin(const std::string& text, mmlsim::SessionConfig& session)
 
 int main(int argc, char** argv)
 {
-    mmlsim::ServerOptions options;
+    mirabo::mmlsim::ServerOptions options;
     std::string tableFile, portFile, transcriptFile, replayFile;
     std::optional<std::int64_t> bigMb;
     bool printTable = false, check = false;
@@ -191,46 +191,48 @@ int main(int argc, char** argv)
     }
 
     if (printTable) {
-        std::cout << mmlsim::builtinTableText();
+        std::cout << mirabo::mmlsim::builtinTableText();
         return 0;
     }
 
-    std::string tableText(mmlsim::builtinTableText());
+    std::string tableText(mirabo::mmlsim::builtinTableText());
     const std::string tableName = tableFile.empty() ? "built-in table" : tableFile;
     if (!tableFile.empty() && !readText(tableFile, tableText))
         return fail("cannot read " + tableFile + ": " + std::strerror(errno));
-    mmlsim::ParseResult parsed = mmlsim::parseTable(tableText);
-    for (const mmlsim::TableError& e : parsed.errors)
+    mirabo::mmlsim::ParseResult parsed = mirabo::mmlsim::parseTable(tableText);
+    for (const mirabo::mmlsim::TableError& e : parsed.errors)
         std::cerr << tableName << ":" << e.line << ": " << e.message << "\n";
     if (check || !parsed.ok())
         return parsed.ok() ? 0 : 2;
-    mmlsim::Table table = std::move(parsed.table);
+    mirabo::mmlsim::Table table = std::move(parsed.table);
     // Offline, an answer the exchange never gave must not be made up from
     // the built-in examples: only a table asked for answers it.
     if (!replayFile.empty() && tableFile.empty()) {
         table.entries.clear();
-        table.fallback = mmlsim::Entry{};
-        table.fallback->actions.push_back({mmlsim::Action::Error, "NOT IN TRANSCRIPT", 12, 0});
+        table.fallback = mirabo::mmlsim::Entry{};
+        table.fallback->actions.push_back({mirabo::mmlsim::Action::Error, "NOT IN TRANSCRIPT", 12, 0});
     }
     if (bigMb) {
-        std::erase_if(table.entries, [](const mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
-        mmlsim::Entry big;
+        std::erase_if(
+            table.entries, [](const mirabo::mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
+        mirabo::mmlsim::Entry big;
         big.pattern = "BIG";
-        big.actions = {{mmlsim::Action::Header, {}, 0, 0}, {mmlsim::Action::Start, {}, 0, 0},
-            {mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72}, {mmlsim::Action::End, {}, 0, 0}};
+        big.actions = {{mirabo::mmlsim::Action::Header, {}, 0, 0}, {mirabo::mmlsim::Action::Start, {}, 0, 0},
+            {mirabo::mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72},
+            {mirabo::mmlsim::Action::End, {}, 0, 0}};
         table.entries.push_back(std::move(big));
     }
 
-    std::optional<mmlsim::Replay> replay;
+    std::optional<mirabo::mmlsim::Replay> replay;
     if (!replayFile.empty()) {
         std::string text;
         if (!readText(replayFile, text))
             return fail("cannot read " + replayFile + ": " + std::strerror(errno));
-        std::optional<mmlsim::TranscriptError> error;
-        const auto records = mmlsim::parseTranscript(text, error);
+        std::optional<mirabo::mmlsim::TranscriptError> error;
+        const auto records = mirabo::mmlsim::parseTranscript(text, error);
         if (error)
             return fail(replayFile + ":" + std::to_string(error->line) + ": " + error->message);
-        replay.emplace(mmlsim::recordedAnswers(records));
+        replay.emplace(mirabo::mmlsim::recordedAnswers(records));
         options.session.replay = &*replay;
     }
 
@@ -245,7 +247,7 @@ int main(int argc, char** argv)
 
     options.session.table = &table;
     options.session.clock = headerClock;
-    mmlsim::Server server(options);
+    mirabo::mmlsim::Server server(options);
     std::string error;
     if (!server.listen(error))
         return fail(error);

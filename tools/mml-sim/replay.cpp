@@ -2,7 +2,7 @@
 
 #include "tools/mml-sim/table.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 const RecordedAnswer* Replay::find(std::string_view command, std::size_t& cursor) const
 {
@@ -18,4 +18,4 @@ const RecordedAnswer* Replay::find(std::string_view command, std::size_t& cursor
     return nullptr;
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 struct RecordedAnswer {
     std::string command;   // normalised: text before ';', upper case, trimmed
@@ -33,4 +33,4 @@ private:
     std::vector<RecordedAnswer> answers_;
 };
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

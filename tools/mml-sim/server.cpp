@@ -14,7 +14,7 @@
 
 #include "tools/mml-sim/transcript.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 namespace {
 
@@ -311,4 +311,4 @@ void Server::run()
         std::fflush(options_.transcript);
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -12,7 +12,7 @@
 #include "tools/mml-sim/session.h"
 #include "tools/mml-sim/telnet.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -76,4 +76,4 @@ private:
     std::vector<std::unique_ptr<Client>> clients_;
 };
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 namespace {
 
@@ -414,4 +414,4 @@ std::vector<std::string> Session::takeEvents()
     return events;
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -17,7 +17,7 @@
 #include "tools/mml-sim/replay.h"
 #include "tools/mml-sim/table.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 struct SessionConfig {
     const Table* table = nullptr;
@@ -112,4 +112,4 @@ private:
     std::vector<std::string> events_;
 };
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

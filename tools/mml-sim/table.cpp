@@ -6,7 +6,7 @@
 #include <charconv>
 #include <map>
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 namespace {
 
@@ -333,4 +333,4 @@ Entry unknownCommandEntry()
     return entry;
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 // One step of an answer, in the order the exchange performs them.
 struct Action {
@@ -101,4 +101,4 @@ std::string normalizeCommand(std::string_view command);
 // Answer used when a table has no default entry.
 Entry unknownCommandEntry();
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -1,6 +1,6 @@
 #include "tools/mml-sim/telnet.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 std::string TelnetServer::greeting()
 {
@@ -117,4 +117,4 @@ void TelnetServer::escape(std::string_view data, std::string& out)
     out.append(data.substr(from));
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 class TelnetServer {
 public:
@@ -51,4 +51,4 @@ private:
     std::array<bool, 256> remote_{};  // options in effect on the client's side
 };
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

@@ -7,7 +7,7 @@
 #include "tools/mml-sim/escapes.h"
 #include "tools/mml-sim/table.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 std::string escapeBytes(std::string_view bytes)
 {
@@ -183,4 +183,4 @@ std::vector<RecordedAnswer> recordedAnswers(const std::vector<Record>& records)
     return answers;
 }
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

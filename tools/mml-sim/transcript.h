@@ -19,7 +19,7 @@
 
 #include "tools/mml-sim/replay.h"
 
-namespace mmlsim {
+namespace mirabo::mmlsim {
 
 struct Record {
     char direction = 'E';
@@ -49,4 +49,4 @@ std::vector<Record> parseTranscript(std::string_view text, std::optional<Transcr
 // other in the order of their numbers.
 std::vector<RecordedAnswer> recordedAnswers(const std::vector<Record>& records);
 
-}  // namespace mmlsim
+}  // namespace mirabo::mmlsim

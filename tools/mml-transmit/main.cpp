@@ -17,8 +17,8 @@
 #include "platform/msgwnd.h"
 #include "tools/mml-transmit/options.h"
 
-using mmltransmit::OnError;
-using mmltransmit::Options;
+using mirabo::mmltransmit::OnError;
+using mirabo::mmltransmit::Options;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kBarWidth = 30;
 struct Run {
     NCCHANNEL channel = 0;
     MsgWnd* window = nullptr;
-    std::unique_ptr<mml::FileSource> file;
+    std::unique_ptr<mirabo::mml::FileSource> file;
     bool terminal = false;
     int total = 0;
     int sent = 0;
@@ -51,15 +51,15 @@ Run run;
 // count them.
 int countCommands(const std::string& path, int fromLine)
 {
-    mml::FileSource source(path, fromLine);
+    mirabo::mml::FileSource source(path, fromLine);
     int count = 0;
     std::string line;
     std::string command;
     while (source.readLine(line)) {
         command += line;
-        if (mml::continuesCommand(line))
+        if (mirabo::mml::continuesCommand(line))
             continue;
-        if (!mml::skippedLine(command, false))
+        if (!mirabo::mml::skippedLine(command, false))
             ++count;
         command.clear();
     }
@@ -301,13 +301,13 @@ int main(int argc, char** argv)
 {
     std::string usageError;
     const std::optional<Options> options
-        = mmltransmit::parseOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
+        = mirabo::mmltransmit::parseOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
     if (!options) {
-        std::fprintf(stderr, "mml-transmit: %s\n%s", usageError.c_str(), mmltransmit::kUsage);
+        std::fprintf(stderr, "mml-transmit: %s\n%s", usageError.c_str(), mirabo::mmltransmit::kUsage);
         return 2;
     }
     if (options->help) {
-        std::fputs(mmltransmit::kUsage, stdout);
+        std::fputs(mirabo::mmltransmit::kUsage, stdout);
         return 0;
     }
     std::error_code error;
@@ -321,7 +321,7 @@ int main(int argc, char** argv)
     }
     run.terminal = isatty(STDOUT_FILENO);
     run.total = countCommands(options->commandFile, options->fromLine);
-    run.file = std::make_unique<mml::FileSource>(options->commandFile, options->fromLine);
+    run.file = std::make_unique<mirabo::mml::FileSource>(options->commandFile, options->fromLine);
     run.channel = NCSelectChannelDirectly(options->channelFile.c_str(), 0);
     int status = 3;
     if (!run.channel)

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace mmltransmit {
+namespace mirabo::mmltransmit {
 
 const char* const kUsage = R"(Usage: mml-transmit --channel FILE.chn [--from LINE] [--single-step]
                     [--on-error=ask|stop|continue] [--busy-retry MS] COMMANDFILE
@@ -94,4 +94,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     return options;
 }
 
-}  // namespace mmltransmit
+}  // namespace mirabo::mmltransmit

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mmltransmit {
+namespace mirabo::mmltransmit {
 
 enum class OnError { Ask, Stop, Continue };
 
@@ -24,4 +24,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 extern const char* const kUsage;
 
-}  // namespace mmltransmit
+}  // namespace mirabo::mmltransmit

@@ -6,12 +6,13 @@
 
 // Takes what the exchange says, up to a bound so that a generated printout
 // of gigabytes does not stall the run; pauses are skipped.
-inline std::size_t drainBounded(mmlsim::Session& session, std::size_t bound)
+inline std::size_t drainBounded(mirabo::mmlsim::Session& session, std::size_t bound)
 {
     std::size_t total = 0;
     while (total < bound) {
-        const mmlsim::Session::Output o = session.next(4096);
-        if (o.kind == mmlsim::Session::Output::Idle || o.kind == mmlsim::Session::Output::Close)
+        const mirabo::mmlsim::Session::Output o = session.next(4096);
+        if (o.kind == mirabo::mmlsim::Session::Output::Idle
+            || o.kind == mirabo::mmlsim::Session::Output::Close)
             break;
         total += o.data.size();
     }

@@ -9,16 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const mmlsim::Table table = mmlsim::parseTable(mmlsim::builtinTableText()).table;
-    mmlsim::SessionConfig config;
+    static const mirabo::mmlsim::Table table
+        = mirabo::mmlsim::parseTable(mirabo::mmlsim::builtinTableText()).table;
+    mirabo::mmlsim::SessionConfig config;
     config.table = &table;
     config.login = size > 0 && data[0] & 1;
     config.user = "user";
     config.password = "pass";
     config.pageLines = size > 1 ? data[1] % 8 : 0;
-    mmlsim::TelnetServer telnet;
+    mirabo::mmlsim::TelnetServer telnet;
     telnet.greeting();
-    mmlsim::Session session(config);
+    mirabo::mmlsim::Session session(config);
     session.start();
     // Pieces of varying length, as reads from a socket come.
     std::size_t at = 0;

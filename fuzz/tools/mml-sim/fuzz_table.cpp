@@ -10,20 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const mmlsim::ParseResult result
-        = mmlsim::parseTable(std::string_view(reinterpret_cast<const char*>(data), size));
-    for (const mmlsim::TableError& e : result.errors) {
+    const mirabo::mmlsim::ParseResult result
+        = mirabo::mmlsim::parseTable(std::string_view(reinterpret_cast<const char*>(data), size));
+    for (const mirabo::mmlsim::TableError& e : result.errors) {
         if (e.line < 1 || e.message.empty())
             std::abort();
     }
     if (!result.ok())
         return 0;
-    mmlsim::SessionConfig config;
+    mirabo::mmlsim::SessionConfig config;
     config.table = &result.table;
-    mmlsim::Session session(config);
+    mirabo::mmlsim::Session session(config);
     session.start();
     drainBounded(session, 1 << 16);
-    for (const mmlsim::Entry& entry : result.table.entries) {
+    for (const mirabo::mmlsim::Entry& entry : result.table.entries) {
         if (result.table.find(entry.pattern) == nullptr)
             std::abort();
         session.receive(entry.pattern + ";\r");

@@ -9,24 +9,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::optional<mmlsim::TranscriptError> error;
+    std::optional<mirabo::mmlsim::TranscriptError> error;
     const auto records
-        = mmlsim::parseTranscript(std::string_view(reinterpret_cast<const char*>(data), size), error);
+        = mirabo::mmlsim::parseTranscript(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (error)
         return 0;
     std::string written;
-    for (const mmlsim::Record& r : records)
-        written += mmlsim::formatRecords(r.direction, r.connection, r.time, r.bytes);
-    const auto again = mmlsim::parseTranscript(written, error);
+    for (const mirabo::mmlsim::Record& r : records)
+        written += mirabo::mmlsim::formatRecords(r.direction, r.connection, r.time, r.bytes);
+    const auto again = mirabo::mmlsim::parseTranscript(written, error);
     if (error)
         std::abort();
     std::string before, after;
-    for (const mmlsim::Record& r : records)
+    for (const mirabo::mmlsim::Record& r : records)
         before += r.bytes;
-    for (const mmlsim::Record& r : again)
+    for (const mirabo::mmlsim::Record& r : again)
         after += r.bytes;
     if (before != after)
         std::abort();
-    mmlsim::recordedAnswers(records);
+    mirabo::mmlsim::recordedAnswers(records);
     return 0;
 }

@@ -5,12 +5,12 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/mml-sim/sim_process.h"
 
+using mirabo::mmlsim::test::SimProcess;
+using mirabo::mmlsim::test::TelnetClient;
 using mirabo::test::fromHex;
 using mirabo::test::readFile;
 using mirabo::test::TempDir;
 using mirabo::test::writeFile;
-using mmlsim::test::SimProcess;
-using mmlsim::test::TelnetClient;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "tools/mml-sim/session.h"
 
-using mmlsim::Session;
-using mmlsim::SessionConfig;
+using mirabo::mmlsim::Session;
+using mirabo::mmlsim::SessionConfig;
 
 namespace {
 
@@ -57,13 +57,13 @@ default
   error 12 UNKNOWN COMMAND
 )";
 
-const mmlsim::Table& fixture()
+const mirabo::mmlsim::Table& fixture()
 {
-    static const mmlsim::Table table = mmlsim::parseTable(fixtureTable).table;
+    static const mirabo::mmlsim::Table table = mirabo::mmlsim::parseTable(fixtureTable).table;
     return table;
 }
 
-SessionConfig config(const mmlsim::Table& table = fixture())
+SessionConfig config(const mirabo::mmlsim::Table& table = fixture())
 {
     SessionConfig c;
     c.table = &table;
@@ -198,7 +198,7 @@ TEST(Session, ReleasedSessionWaitsForALineEndBeforeItPrompts)
 
 TEST(Session, TableWithoutDefaultStillRefusesUnknownCommands)
 {
-    const mmlsim::Table bare = mmlsim::parseTable("command PING\n  line PONG\n").table;
+    const mirabo::mmlsim::Table bare = mirabo::mmlsim::parseTable("command PING\n  line PONG\n").table;
     Started s(config(bare));
     EXPECT_EQ(talk(s.session, "X;\r"), "X;\r\nNOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<");
 }
@@ -339,7 +339,7 @@ TEST(Session, PagesLongAnswers)
 
 TEST(Session, RecordedAnswersComeFirstInOrder)
 {
-    const mmlsim::Replay replay({
+    const mirabo::mmlsim::Replay replay({
         {"PING", "RECORDED 1\r\n<", false},
         {"DISPSUB:DN=1", "SUB\r\n<", false},
         {"PING", "RECORDED 2\r\n<", false},

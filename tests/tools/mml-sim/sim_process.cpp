@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace mmlsim::test {
+namespace mirabo::mmlsim::test {
 
 namespace {
 
@@ -173,4 +173,4 @@ std::string TelnetClient::readToEnd()
     return out;
 }
 
-}  // namespace mmlsim::test
+}  // namespace mirabo::mmlsim::test

@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace mmlsim::test {
+namespace mirabo::mmlsim::test {
 
 class SimProcess {
 public:
@@ -69,4 +69,4 @@ private:
     std::string partial_;  // an incomplete telnet command
 };
 
-}  // namespace mmlsim::test
+}  // namespace mirabo::mmlsim::test

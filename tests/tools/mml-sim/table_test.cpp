@@ -2,9 +2,9 @@
 
 #include "tools/mml-sim/table.h"
 
-using mmlsim::Action;
-using mmlsim::Entry;
-using mmlsim::parseTable;
+using mirabo::mmlsim::Action;
+using mirabo::mmlsim::Entry;
+using mirabo::mmlsim::parseTable;
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST(Table, FindsExactBeforeLongestPrefixBeforeDefault)
                                    "command DISPSUB:DN=1\n  line c\n"
                                    "command *\n  line d\n");
     ASSERT_TRUE(result.ok());
-    const mmlsim::Table& table = result.table;
+    const mirabo::mmlsim::Table& table = result.table;
     struct Case {
         std::string command;
         std::string answer;
@@ -166,7 +166,7 @@ TEST(Table, FindsExactBeforeLongestPrefixBeforeDefault)
 
 TEST(Table, BuiltInTableIsValidAndAnswersUnknownCommandsWithAnError)
 {
-    const auto result = parseTable(mmlsim::builtinTableText());
+    const auto result = parseTable(mirabo::mmlsim::builtinTableText());
     ASSERT_TRUE(result.ok()) << result.errors.front().line << ": " << result.errors.front().message;
     ASSERT_TRUE(result.table.fallback);
     const Entry* unknown = result.table.find("NO-SUCH-COMMAND");

@@ -3,8 +3,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/mml-sim/telnet.h"
 
+using mirabo::mmlsim::TelnetServer;
 using mirabo::test::fromHex;
-using mmlsim::TelnetServer;
 
 TEST(Telnet, OffersEchoAndSuppressGoAhead)
 {

@@ -2,14 +2,14 @@
 
 #include "tools/mml-sim/transcript.h"
 
-using mmlsim::Record;
+using mirabo::mmlsim::Record;
 
 namespace {
 
 std::vector<Record> parse(const std::string& text)
 {
-    std::optional<mmlsim::TranscriptError> error;
-    auto records = mmlsim::parseTranscript(text, error);
+    std::optional<mirabo::mmlsim::TranscriptError> error;
+    auto records = mirabo::mmlsim::parseTranscript(text, error);
     EXPECT_FALSE(error) << error->line << ": " << error->message;
     return records;
 }
@@ -18,10 +18,10 @@ std::vector<Record> parse(const std::string& text)
 
 TEST(Transcript, RecordsReadAsOneLinePerLineOfData)
 {
-    EXPECT_EQ(mmlsim::formatRecords('E', 3, "T", "END\r\n<"), "E 3 T END\\r\\n\nE 3 T <\n");
-    EXPECT_EQ(
-        mmlsim::formatRecords('C', 1, "T", "A\\B\t\x1b\x7f\xff "), "C 1 T A\\\\B\\t\\x1b\\x7f\\xff\\x20\n");
-    EXPECT_EQ(mmlsim::formatRecords('N', 1, "T", "a b"), "N 1 T a b\n");
+    EXPECT_EQ(mirabo::mmlsim::formatRecords('E', 3, "T", "END\r\n<"), "E 3 T END\\r\\n\nE 3 T <\n");
+    EXPECT_EQ(mirabo::mmlsim::formatRecords('C', 1, "T", "A\\B\t\x1b\x7f\xff "),
+        "C 1 T A\\\\B\\t\\x1b\\x7f\\xff\\x20\n");
+    EXPECT_EQ(mirabo::mmlsim::formatRecords('N', 1, "T", "a b"), "N 1 T a b\n");
 }
 
 TEST(Transcript, EveryByteSurvivesTheRoundTrip)
@@ -29,8 +29,9 @@ TEST(Transcript, EveryByteSurvivesTheRoundTrip)
     std::string all;
     for (int i = 0; i < 256; ++i)
         all += char(i);
-    const std::string text = "# comment\n" + mmlsim::formatRecords('E', 2, "2026-12-12T21:30:00.123", all)
-        + mmlsim::formatRecords('C', 2, "2026-12-12T21:30:01.000", " x ");
+    const std::string text = "# comment\n"
+        + mirabo::mmlsim::formatRecords('E', 2, "2026-12-12T21:30:00.123", all)
+        + mirabo::mmlsim::formatRecords('C', 2, "2026-12-12T21:30:01.000", " x ");
     const auto records = parse(text);
     std::string joined;
     for (const Record& r : records) {
@@ -58,8 +59,8 @@ TEST(Transcript, ReportsTheFirstBadLine)
         {"E 1 T end\\\n", 1, "escape"},
     };
     for (const Case& c : cases) {
-        std::optional<mmlsim::TranscriptError> error;
-        EXPECT_TRUE(mmlsim::parseTranscript(c.text, error).empty()) << c.text;
+        std::optional<mirabo::mmlsim::TranscriptError> error;
+        EXPECT_TRUE(mirabo::mmlsim::parseTranscript(c.text, error).empty()) << c.text;
         ASSERT_TRUE(error) << c.text;
         EXPECT_EQ(error->line, c.line) << c.text;
         EXPECT_NE(error->message.find(c.mentions), std::string::npos) << error->message;
@@ -92,7 +93,7 @@ TEST(Transcript, FindsEachCommandWithItsAnswerWithoutTheEcho)
                                "E 2 T \\r\\n\n"
                                "E 2 T ANSWER\\r\\n<\n"
                                "N 2 T close client\n");
-    const auto answers = mmlsim::recordedAnswers(records);
+    const auto answers = mirabo::mmlsim::recordedAnswers(records);
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].command, "DISP:X");
     EXPECT_EQ(answers[0].output, "LINE 1\r\n<");

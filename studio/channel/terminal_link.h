@@ -1,0 +1,103 @@
+#pragma once
+
+// The studio's conversation with the terminal program: it opens the
+// terminal's topic "Channel #n", sends terminal command strings ([Connect],
+// [Send(...)], ...), and follows the terminal's Output, Event and Status
+// items to know the connection state, the prompt and the printout.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "platform/dde_client.h"
+#include "studio/channel/link_error.h"
+
+namespace mirabo::studio {
+
+class TerminalLinkError : public LinkError {
+public:
+    explicit TerminalLinkError(const QString& message)
+        : LinkError(message)
+    {
+    }
+};
+
+class TerminalLink {
+public:
+    static constexpr int menuItemCount = 9;
+    static inline const QString service = QStringLiteral("CORVANE");
+
+    TerminalLink();
+    ~TerminalLink();
+    TerminalLink(const TerminalLink&) = delete;
+    TerminalLink& operator=(const TerminalLink&) = delete;
+
+    void openChannel(int number);
+    void closeChannel();
+    // A terminal command string; "*" as its second character is removed and
+    // asks for ";" at the next prompt.
+    void sendCommand(const QString& text);
+    void connectExchange();
+    void releaseExchange();
+    void statusQuery();
+
+    // The channel drop-down menu of the tool button.
+    bool menuChecked(int number) const { return checked_.at(number - 1); }
+    bool toolButtonEnabled() const { return buttonEnabled_; }
+    void chooseMenuItem(int number);
+
+    bool isOpen() const { return open_; }
+    bool isConnected() const { return connected_; }
+    bool promptSeen() const { return prompt_; }
+    bool loginAsked() const { return loginAsked_; }
+    bool connectFailed() const { return connectFailed_; }
+    QString statusText() const { return statusText_; }
+    QString statusPanel() const { return panelText_; }
+    QString errorText() const { return errorText_; }
+
+    // The list the printout lines go to; null: nowhere.
+    QStringList* Printout = nullptr;
+    bool CollectPrintout = false;
+    bool PrintoutReady = false;
+    bool ConfirmPending = false;
+
+    std::function<void(TerminalLink&)> OnBeforeToggle, OnAfterToggle, OnOpened, OnClosed;
+    // Every terminal command string SendCommand executes, and the ";" of a
+    // confirmation; never the log-on answers.
+    std::function<void(const QString&)> OnCommandSent;
+    // The log-on dialog: asks for a text; nullopt or empty is no answer.
+    std::function<std::optional<QString>(const QString& prompt, const QString& caption)> AskText;
+    // A message the user should see (a message box in the studio).
+    std::function<void(const QString&)> ShowMessage;
+
+private:
+    void changed(const QString& item, const QString& text);
+    void eventChanged(const QString& text);
+    void statusChanged(const QString& text);
+    void outputChanged(const QString& text);
+    void login();
+    void connect();
+    void execute(const QString& command);
+    bool waitForPrompt();
+    void show(const QString& text);
+    [[noreturn]] void fail(const QString& message);
+    void requireOpen();
+
+    dde::Client client_;
+    std::array<bool, menuItemCount> checked_{};
+    bool buttonEnabled_ = true;
+    bool open_ = false;
+    bool connected_ = false;
+    bool prompt_ = false;
+    bool loginAsked_ = false;
+    bool connecting_ = false;
+    bool connectFailed_ = false;
+    QString statusText_;
+    QString panelText_;
+    QString errorText_;
+    QString statusPrefix_;
+};
+
+}  // namespace mirabo::studio

@@ -1,0 +1,50 @@
+#pragma once
+
+// The sequence cache: every sequence file of the sequence directory held as
+// lines, keyed by file name without directory. Every read of a sequence takes
+// its text from here and every save updates it.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace mirabo::studio {
+
+class CachedSequence {
+public:
+    QString Filename;  // the full path when read from disk, the bare name when stored by a save
+    QStringList Data;  // the file's lines
+};
+
+class SequenceCache {
+public:
+    // Not sorted; a key may appear twice (files of one name in different
+    // directories) and lookups take the first. Keys compare without case.
+    std::vector<std::pair<QString, std::unique_ptr<CachedSequence>>> Sequences;
+
+    // Appends the full path of every file of the directory that matches the
+    // mask (without regard to case), in directory order; then, when
+    // recursive, the files of each subdirectory, depth first. Links to
+    // directories are not followed, so a link loop cannot trap the scan.
+    static void scanFiles(const QString& directory, const QString& mask, bool recursive, QStringList& files);
+
+    // Replaces the cache with the files found. A file that cannot be read
+    // stops the load with a SequenceError; the files read before it stay.
+    void loadAll(const QString& directory, const QString& mask, bool recursive);
+
+    // The lines of the first entry with that name; empty when there is none.
+    QStringList getText(const QString& name) const;
+    // Replaces the lines of the first entry named like the path's file, or
+    // adds an entry under the bare file name.
+    void putText(const QString& path, const QStringList& text);
+    bool freeAll();
+
+    const CachedSequence* find(const QString& name) const;
+    QStringList names() const;
+};
+
+QString sequenceKey(const QString& path);
+
+}  // namespace mirabo::studio

@@ -1,0 +1,42 @@
+#include "studio/session/session.h"
+
+#include "studio/sequence/sequence_commands.h"
+
+namespace mirabo::studio {
+
+namespace {
+
+std::unique_ptr<ChannelFacade> makeFacade(const SessionOptions& options)
+{
+    if (options.channel)
+        return nullptr;
+    return std::make_unique<ChannelFacade>(options.channelName, options.linkKind);
+}
+
+}  // namespace
+
+Session::Session(const SessionOptions& options, HostUi& ui)
+    : facade_(makeFacade(options))
+    , channel_(options.channel ? options.channel : facade_.get())
+    , bridge(engine, state, ui)
+    , runner(state, objects, header, cache, *channel_, ui)
+    , library(engine, runner)
+{
+    runner.setObjectScripts(&bridge);
+    if (options.promptDelayMs >= 0)
+        runner.setPromptDelay(options.promptDelayMs);
+}
+
+void Session::loadLibrary(const QString& directory, const QString& mask, bool recursive)
+{
+    cache.loadAll(directory, mask, recursive);
+}
+
+void Session::open(const QString& name)
+{
+    readSequence(cache, name, objects, header);
+    state.CurrentSequenceName = name;
+    runner.setModified(false);
+}
+
+}  // namespace mirabo::studio
