@@ -32,14 +32,13 @@ class Blink : public ::testing::TestWithParam<BlinkCase> { };
 TEST_P(Blink, TheStartOrStopObjectARunEndedAtBlinks)
 {
     mirabo::test::TempDir dir;
-    SequenceCache cache;
-    ObjectList objects;
-    SequenceHeader header;
-    RunState state;
     TestChannel channel;
     BlinkUi ui;
-    SequenceRunner runner(state, objects, header, cache, channel, ui);
-    runner.setPromptDelay(5);
+    SessionOptions options;
+    options.channel = &channel;
+    options.promptDelayMs = 5;
+    Session session(options, ui);
+    SequenceRunner& runner = session.runner;
     runner.setBlinkInterval(40);
     ObjectList list = mirabo::studio::test::chain(GetParam().kinds);
     for (int i = 1; i < list.count(); ++i)
@@ -47,12 +46,11 @@ TEST_P(Blink, TheStartOrStopObjectARunEndedAtBlinks)
             list.at(i).GIVEN_COMMAND_ = QStringList{QStringLiteral("C%1;").arg(i)};
     SequenceHeader written;
     written.fileName = "MAIN.SEQ";
-    writeSequence(list, written, QString::fromStdString(dir.file("MAIN.SEQ")), cache);
-    readSequence(cache, "MAIN.SEQ", objects, header);
-    state.CurrentSequenceName = "MAIN.SEQ";
+    writeSequence(list, written, QString::fromStdString(dir.file("MAIN.SEQ")), session.cache);
+    session.open("MAIN.SEQ");
 
     runner.runFromStart();
-    ASSERT_EQ(state.CurrentIndex, GetParam().end);
+    ASSERT_EQ(session.state.CurrentIndex, GetParam().end);
     ui.blinks.clear();
     processEventsFor(400);
     if (!GetParam().blinks) {
