@@ -67,6 +67,11 @@ bool identChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+uint64_t hexValue(char d)
+{
+    return uint64_t(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10);
+}
+
 }  // namespace
 
 uint32_t Interner::intern(std::string_view folded)
@@ -138,133 +143,162 @@ Token Lexer::next()
         t.type = Tok::End;
         return t;
     }
-    char c = peek();
-    if (identStart(c)) {
-        std::size_t start = pos_;
-        while (pos_ < src_.size() && identChar(src_[pos_]))
-            advance();
-        t.text.assign(src_.substr(start, pos_ - start));
-        std::string folded = foldCase(t.text);
-        for (const Keyword& k : keywords) {
-            if (folded == k.text) {
-                t.type = k.tok;
-                return t;
-            }
+    const char c = peek();
+    if (identStart(c))
+        lexWord(t);
+    else if (c == '$')
+        lexHexNumber(t);
+    else if (std::isdigit(static_cast<unsigned char>(c)))
+        lexDecimalNumber(t);
+    else if (c == '\'' || c == '#')
+        lexString(t);
+    else
+        lexSymbol(t);
+    return t;
+}
+
+void Lexer::lexWord(Token& t)
+{
+    std::size_t start = pos_;
+    while (pos_ < src_.size() && identChar(src_[pos_]))
+        advance();
+    t.text.assign(src_.substr(start, pos_ - start));
+    std::string folded = foldCase(t.text);
+    for (const Keyword& k : keywords) {
+        if (folded == k.text) {
+            t.type = k.tok;
+            return;
         }
-        t.type = Tok::Ident;
-        t.sym = interner_.intern(folded);
-        return t;
     }
-    if (std::isdigit(static_cast<unsigned char>(c)) || c == '$') {
-        std::size_t start = pos_;
-        if (c == '$') {
-            advance();
-            if (!std::isxdigit(static_cast<unsigned char>(peek())))
-                fail("Invalid hexadecimal number", t.line, t.column);
-            uint64_t v = 0;
-            int digits = 0;
-            while (std::isxdigit(static_cast<unsigned char>(peek()))) {
-                char d = peek();
-                v = v * 16
-                    + uint64_t(
-                        std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10);
-                if (++digits > 16)
-                    fail("Integer constant too large", t.line, t.column);
-                advance();
-            }
-            t.type = Tok::Int;
-            t.ival = int64_t(v);
-            return t;
-        }
+    t.type = Tok::Ident;
+    t.sym = interner_.intern(folded);
+}
+
+void Lexer::lexHexNumber(Token& t)
+{
+    advance();
+    if (!std::isxdigit(static_cast<unsigned char>(peek())))
+        fail("Invalid hexadecimal number", t.line, t.column);
+    uint64_t v = 0;
+    int digits = 0;
+    while (std::isxdigit(static_cast<unsigned char>(peek()))) {
+        v = v * 16 + hexValue(peek());
+        if (++digits > 16)
+            fail("Integer constant too large", t.line, t.column);
+        advance();
+    }
+    t.type = Tok::Int;
+    t.ival = int64_t(v);
+}
+
+void Lexer::lexDecimalNumber(Token& t)
+{
+    std::size_t start = pos_;
+    while (std::isdigit(static_cast<unsigned char>(peek())))
+        advance();
+    bool isFloat = false;
+    if (peek() == '.' && std::isdigit(static_cast<unsigned char>(peek(1)))) {
+        isFloat = true;
+        advance();
         while (std::isdigit(static_cast<unsigned char>(peek())))
             advance();
-        bool isFloat = false;
-        if (peek() == '.' && std::isdigit(static_cast<unsigned char>(peek(1)))) {
-            isFloat = true;
-            advance();
-            while (std::isdigit(static_cast<unsigned char>(peek())))
-                advance();
-        }
-        if ((peek() == 'e' || peek() == 'E')
-            && (std::isdigit(static_cast<unsigned char>(peek(1)))
-                || ((peek(1) == '+' || peek(1) == '-')
-                    && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
-            isFloat = true;
-            advance();
-            if (peek() == '+' || peek() == '-')
-                advance();
-            while (std::isdigit(static_cast<unsigned char>(peek())))
-                advance();
-        }
-        std::string text(src_.substr(start, pos_ - start));
-        if (isFloat) {
-            t.type = Tok::Float;
-            t.dval = std::strtod(text.c_str(), nullptr);
-            if (!std::isfinite(t.dval))
-                fail("Floating point constant too large", t.line, t.column);
-        } else {
-            t.type = Tok::Int;
-            if (!parseInteger(text, t.ival))
-                fail("Integer constant too large", t.line, t.column);
-        }
-        return t;
     }
-    if (c == '\'' || c == '#') {
-        t.type = Tok::String;
-        while (peek() == '\'' || peek() == '#') {
-            if (peek() == '\'') {
-                int l = line_, col = col_;
+    if ((peek() == 'e' || peek() == 'E')
+        && (std::isdigit(static_cast<unsigned char>(peek(1)))
+            || ((peek(1) == '+' || peek(1) == '-') && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
+        isFloat = true;
+        advance();
+        if (peek() == '+' || peek() == '-')
+            advance();
+        while (std::isdigit(static_cast<unsigned char>(peek())))
+            advance();
+    }
+    std::string text(src_.substr(start, pos_ - start));
+    if (isFloat) {
+        t.type = Tok::Float;
+        t.dval = std::strtod(text.c_str(), nullptr);
+        if (!std::isfinite(t.dval))
+            fail("Floating point constant too large", t.line, t.column);
+    } else {
+        t.type = Tok::Int;
+        if (!parseInteger(text, t.ival))
+            fail("Integer constant too large", t.line, t.column);
+    }
+}
+
+void Lexer::lexString(Token& t)
+{
+    t.type = Tok::String;
+    while (peek() == '\'' || peek() == '#') {
+        if (peek() == '\'')
+            appendQuoted(t.text);
+        else
+            appendCharCode(t.text);
+    }
+}
+
+void Lexer::appendQuoted(std::string& text)
+{
+    int l = line_, col = col_;
+    advance();
+    for (;;) {
+        if (pos_ >= src_.size() || src_[pos_] == '\n' || src_[pos_] == '\r')
+            fail("Unterminated string", l, col);
+        if (src_[pos_] == '\'') {
+            if (peek(1) == '\'') {
+                text += '\'';
                 advance();
-                for (;;) {
-                    if (pos_ >= src_.size() || src_[pos_] == '\n' || src_[pos_] == '\r')
-                        fail("Unterminated string", l, col);
-                    if (src_[pos_] == '\'') {
-                        if (peek(1) == '\'') {
-                            t.text += '\'';
-                            advance();
-                            advance();
-                            continue;
-                        }
-                        advance();
-                        break;
-                    }
-                    t.text += src_[pos_];
-                    advance();
-                }
-            } else {
-                int l = line_, col = col_;
                 advance();
-                uint64_t code = 0;
-                int digits = 0;
-                if (peek() == '$') {
-                    advance();
-                    while (std::isxdigit(static_cast<unsigned char>(peek()))) {
-                        char d = peek();
-                        code = code * 16
-                            + uint64_t(std::isdigit(static_cast<unsigned char>(d))
-                                    ? d - '0'
-                                    : std::tolower(d) - 'a' + 10);
-                        ++digits;
-                        advance();
-                        if (code > 255)
-                            break;
-                    }
-                } else {
-                    while (std::isdigit(static_cast<unsigned char>(peek()))) {
-                        code = code * 10 + uint64_t(peek() - '0');
-                        ++digits;
-                        advance();
-                        if (code > 255)
-                            break;
-                    }
-                }
-                if (digits == 0 || code > 255)
-                    fail("Invalid character code", l, col);
-                t.text += char(code);
+                continue;
             }
+            advance();
+            return;
         }
-        return t;
+        text += src_[pos_];
+        advance();
     }
+}
+
+void Lexer::appendCharCode(std::string& text)
+{
+    int l = line_, col = col_;
+    advance();
+    uint64_t code = 0;
+    int digits = 0;
+    if (peek() == '$') {
+        advance();
+        while (std::isxdigit(static_cast<unsigned char>(peek()))) {
+            code = code * 16 + hexValue(peek());
+            ++digits;
+            advance();
+            if (code > 255)
+                break;
+        }
+    } else {
+        while (std::isdigit(static_cast<unsigned char>(peek()))) {
+            code = code * 10 + uint64_t(peek() - '0');
+            ++digits;
+            advance();
+            if (code > 255)
+                break;
+        }
+    }
+    if (digits == 0 || code > 255)
+        fail("Invalid character code", l, col);
+    text += char(code);
+}
+
+bool Lexer::accept(char c)
+{
+    if (peek() != c)
+        return false;
+    advance();
+    return true;
+}
+
+void Lexer::lexSymbol(Token& t)
+{
+    const char c = peek();
     advance();
     switch (c) {
     case '+':
@@ -283,31 +317,13 @@ Token Lexer::next()
         t.type = Tok::Eq;
         break;
     case '<':
-        if (peek() == '>') {
-            advance();
-            t.type = Tok::Ne;
-        } else if (peek() == '=') {
-            advance();
-            t.type = Tok::Le;
-        } else {
-            t.type = Tok::Lt;
-        }
+        t.type = accept('>') ? Tok::Ne : accept('=') ? Tok::Le : Tok::Lt;
         break;
     case '>':
-        if (peek() == '=') {
-            advance();
-            t.type = Tok::Ge;
-        } else {
-            t.type = Tok::Gt;
-        }
+        t.type = accept('=') ? Tok::Ge : Tok::Gt;
         break;
     case ':':
-        if (peek() == '=') {
-            advance();
-            t.type = Tok::Assign;
-        } else {
-            t.type = Tok::Colon;
-        }
+        t.type = accept('=') ? Tok::Assign : Tok::Colon;
         break;
     case '(':
         t.type = Tok::LParen;
@@ -328,12 +344,7 @@ Token Lexer::next()
         t.type = Tok::Semi;
         break;
     case '.':
-        if (peek() == '.') {
-            advance();
-            t.type = Tok::DotDot;
-        } else {
-            t.type = Tok::Dot;
-        }
+        t.type = accept('.') ? Tok::DotDot : Tok::Dot;
         break;
     case '@':
         t.type = Tok::At;
@@ -347,7 +358,6 @@ Token Lexer::next()
         fail(std::string("Illegal character in input file: '") + c + "' (" + hex + ")", t.line, t.column);
     }
     }
-    return t;
 }
 
 const char* tokenName(Tok t)

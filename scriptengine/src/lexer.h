@@ -120,6 +120,18 @@ public:
 
 private:
     void skipSpaceAndComments();
+    // One reader per token family. Each starts at the token's first
+    // character and fills in t, whose position is already set.
+    void lexWord(Token& t);
+    void lexHexNumber(Token& t);
+    void lexDecimalNumber(Token& t);
+    void lexString(Token& t);
+    void lexSymbol(Token& t);
+    // The pieces a string constant is joined from: 'quoted' and #code.
+    void appendQuoted(std::string& text);
+    void appendCharCode(std::string& text);
+    // Takes the next character when it is c.
+    bool accept(char c);
     [[noreturn]] void fail(const std::string& message, int line, int column);
     char peek(std::size_t ahead = 0) const { return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0'; }
     void advance();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/runner/host_ui.h"
@@ -21,6 +22,8 @@
 namespace mirabo::studio {
 
 class SequenceRunner;
+struct RunState;
+class RunnerChannel;
 
 class HostLibrary {
 public:
@@ -49,6 +52,26 @@ public:
     const QList<QPair<QString, int>>& registered() const { return registered_; }
 
 private:
+    // What a host function's handler reaches besides its call.
+    struct Context {
+        HostLibrary& library;
+        SequenceRunner& runner;
+        RunState& state;
+        NumberedLists& lists;
+        RunnerChannel& channel;
+        HostUi& ui;
+    };
+    // One function scripts see: its name, argument count, result kind and
+    // the handler that runs it.
+    struct HostFunction {
+        const char* name;
+        int args;
+        script::ResultKind result;
+        void (*handler)(const Context&, script::Call&);
+    };
+    // Every host function, in the library's published order.
+    static std::span<const HostFunction> hostFunctions();
+
     void registerFunctions();
     void registerValues();
     const QStringList* objectParameters();

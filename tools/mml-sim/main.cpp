@@ -99,15 +99,20 @@ bool splitLogin(const std::string& text, mirabo::mmlsim::SessionConfig& session)
     return true;
 }
 
-}  // namespace
+// An exit status where the program ends early; nothing to carry on.
+using Exit = std::optional<int>;
 
-int main(int argc, char** argv)
-{
+// What the command line asks for.
+struct Settings {
     mirabo::mmlsim::ServerOptions options;
     std::string tableFile, portFile, transcriptFile, replayFile;
     std::optional<std::int64_t> bigMb;
     bool printTable = false, check = false;
+};
 
+Exit parseOptions(int argc, char** argv, Settings& settings)
+{
+    mirabo::mmlsim::ServerOptions& options = settings.options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -128,9 +133,9 @@ int main(int argc, char** argv)
             std::cout << usage;
             return 0;
         } else if (arg == "--print-table") {
-            printTable = true;
+            settings.printTable = true;
         } else if (arg == "--check") {
-            check = true;
+            settings.check = true;
         } else if (arg == "--once") {
             options.once = true;
         } else if (arg == "--quiet") {
@@ -147,10 +152,10 @@ int main(int argc, char** argv)
             const auto v = value();
             if (!v)
                 return fail(arg + " needs a file name");
-            (arg == "--port-file"           ? portFile
-                    : arg == "--table"      ? tableFile
-                    : arg == "--transcript" ? transcriptFile
-                                            : replayFile)
+            (arg == "--port-file"           ? settings.portFile
+                    : arg == "--table"      ? settings.tableFile
+                    : arg == "--transcript" ? settings.transcriptFile
+                                            : settings.replayFile)
                 = *v;
         } else if (arg == "--login") {
             const auto v = value();
@@ -184,74 +189,87 @@ int main(int argc, char** argv)
         } else if (arg == "--big") {
             if (!count(n) || n > 100000)
                 return fail("--big needs megabytes");
-            bigMb = n;
+            settings.bigMb = n;
         } else {
             return fail("unknown option " + arg + " (see --help)");
         }
     }
+    return std::nullopt;
+}
 
-    if (printTable) {
-        std::cout << mirabo::mmlsim::builtinTableText();
-        return 0;
-    }
+// The command BIG answers a printout of the given size instead of what the
+// table says.
+void addBigCommand(mirabo::mmlsim::Table& table, std::int64_t megabytes)
+{
+    std::erase_if(
+        table.entries, [](const mirabo::mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
+    mirabo::mmlsim::Entry big;
+    big.pattern = "BIG";
+    big.actions = {{mirabo::mmlsim::Action::Header, {}, 0, 0}, {mirabo::mmlsim::Action::Start, {}, 0, 0},
+        {mirabo::mmlsim::Action::Bytes, {}, megabytes * 1024 * 1024, 72},
+        {mirabo::mmlsim::Action::End, {}, 0, 0}};
+    table.entries.push_back(std::move(big));
+}
 
+// Reads and checks the command table; with --check the program ends here.
+Exit loadTable(const Settings& settings, mirabo::mmlsim::Table& table)
+{
     std::string tableText(mirabo::mmlsim::builtinTableText());
-    const std::string tableName = tableFile.empty() ? "built-in table" : tableFile;
-    if (!tableFile.empty() && !readText(tableFile, tableText))
-        return fail("cannot read " + tableFile + ": " + std::strerror(errno));
+    const std::string tableName = settings.tableFile.empty() ? "built-in table" : settings.tableFile;
+    if (!settings.tableFile.empty() && !readText(settings.tableFile, tableText))
+        return fail("cannot read " + settings.tableFile + ": " + std::strerror(errno));
     mirabo::mmlsim::ParseResult parsed = mirabo::mmlsim::parseTable(tableText);
     for (const mirabo::mmlsim::TableError& e : parsed.errors)
         std::cerr << tableName << ":" << e.line << ": " << e.message << "\n";
-    if (check || !parsed.ok())
+    if (settings.check || !parsed.ok())
         return parsed.ok() ? 0 : 2;
-    mirabo::mmlsim::Table table = std::move(parsed.table);
+    table = std::move(parsed.table);
     // Offline, an answer the exchange never gave must not be made up from
     // the built-in examples: only a table asked for answers it.
-    if (!replayFile.empty() && tableFile.empty()) {
+    if (!settings.replayFile.empty() && settings.tableFile.empty()) {
         table.entries.clear();
         table.fallback = mirabo::mmlsim::Entry{};
         table.fallback->actions.push_back({mirabo::mmlsim::Action::Error, "NOT IN TRANSCRIPT", 12, 0});
     }
-    if (bigMb) {
-        std::erase_if(
-            table.entries, [](const mirabo::mmlsim::Entry& e) { return !e.prefix && e.pattern == "BIG"; });
-        mirabo::mmlsim::Entry big;
-        big.pattern = "BIG";
-        big.actions = {{mirabo::mmlsim::Action::Header, {}, 0, 0}, {mirabo::mmlsim::Action::Start, {}, 0, 0},
-            {mirabo::mmlsim::Action::Bytes, {}, *bigMb * 1024 * 1024, 72},
-            {mirabo::mmlsim::Action::End, {}, 0, 0}};
-        table.entries.push_back(std::move(big));
-    }
+    if (settings.bigMb)
+        addBigCommand(table, *settings.bigMb);
+    return std::nullopt;
+}
 
-    std::optional<mirabo::mmlsim::Replay> replay;
-    if (!replayFile.empty()) {
-        std::string text;
-        if (!readText(replayFile, text))
-            return fail("cannot read " + replayFile + ": " + std::strerror(errno));
-        std::optional<mirabo::mmlsim::TranscriptError> error;
-        const auto records = mirabo::mmlsim::parseTranscript(text, error);
-        if (error)
-            return fail(replayFile + ":" + std::to_string(error->line) + ": " + error->message);
-        replay.emplace(mirabo::mmlsim::recordedAnswers(records));
-        options.session.replay = &*replay;
-    }
+Exit loadReplay(const std::string& replayFile, std::optional<mirabo::mmlsim::Replay>& replay)
+{
+    if (replayFile.empty())
+        return std::nullopt;
+    std::string text;
+    if (!readText(replayFile, text))
+        return fail("cannot read " + replayFile + ": " + std::strerror(errno));
+    std::optional<mirabo::mmlsim::TranscriptError> error;
+    const auto records = mirabo::mmlsim::parseTranscript(text, error);
+    if (error)
+        return fail(replayFile + ":" + std::to_string(error->line) + ": " + error->message);
+    replay.emplace(mirabo::mmlsim::recordedAnswers(records));
+    return std::nullopt;
+}
 
-    std::FILE* transcript = nullptr;
-    if (!transcriptFile.empty()) {
-        transcript = std::fopen(transcriptFile.c_str(), "w");
-        if (!transcript)
-            return fail("cannot write " + transcriptFile + ": " + std::strerror(errno));
-        std::fputs("# mml-sim transcript: DIR CONN TIME TEXT (E exchange, C client, N note)\n", transcript);
-        options.transcript = transcript;
-    }
+Exit openTranscript(const std::string& transcriptFile, std::FILE*& transcript)
+{
+    if (transcriptFile.empty())
+        return std::nullopt;
+    transcript = std::fopen(transcriptFile.c_str(), "w");
+    if (!transcript)
+        return fail("cannot write " + transcriptFile + ": " + std::strerror(errno));
+    std::fputs("# mml-sim transcript: DIR CONN TIME TEXT (E exchange, C client, N note)\n", transcript);
+    return std::nullopt;
+}
 
-    options.session.table = &table;
-    options.session.clock = headerClock;
-    mirabo::mmlsim::Server server(options);
+// Listens and tells where.
+Exit startServer(mirabo::mmlsim::Server& server, const Settings& settings)
+{
     std::string error;
     if (!server.listen(error))
         return fail(error);
     // The port file is in place before the line that scripts wait for.
+    const std::string& portFile = settings.portFile;
     if (!portFile.empty()) {
         const std::string temp = portFile + ".tmp";
         std::FILE* f = std::fopen(temp.c_str(), "w");
@@ -259,10 +277,51 @@ int main(int argc, char** argv)
             || std::rename(temp.c_str(), portFile.c_str()) != 0)
             return fail("cannot write " + portFile);
     }
-    std::printf("mml-sim listening on %s:%u\n", options.host.c_str(), unsigned(server.port()));
+    std::printf("mml-sim listening on %s:%u\n", settings.options.host.c_str(), unsigned(server.port()));
     std::fflush(stdout);
+    return std::nullopt;
+}
+
+// Serves until a signal (or, with --once, the first client's leaving) ends
+// the server, then completes the transcript.
+int serve(mirabo::mmlsim::Server& server, std::FILE* transcript)
+{
     server.run();
     if (transcript)
         std::fclose(transcript);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    if (const Exit status = parseOptions(argc, argv, settings))
+        return *status;
+    if (settings.printTable) {
+        std::cout << mirabo::mmlsim::builtinTableText();
+        return 0;
+    }
+
+    mirabo::mmlsim::Table table;
+    if (const Exit status = loadTable(settings, table))
+        return *status;
+    std::optional<mirabo::mmlsim::Replay> replay;
+    if (const Exit status = loadReplay(settings.replayFile, replay))
+        return *status;
+    std::FILE* transcript = nullptr;
+    if (const Exit status = openTranscript(settings.transcriptFile, transcript))
+        return *status;
+
+    mirabo::mmlsim::ServerOptions& options = settings.options;
+    if (replay)
+        options.session.replay = &*replay;
+    options.transcript = transcript;
+    options.session.table = &table;
+    options.session.clock = headerClock;
+    mirabo::mmlsim::Server server(options);
+    if (const Exit status = startServer(server, settings))
+        return *status;
+    return serve(server, transcript);
 }
