@@ -5,10 +5,10 @@
 function(mirabo_bench)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINK" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   target_compile_definitions(${ARG_NAME} PRIVATE
     MIRABO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MIRABO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  _mirabo_module_setup(${ARG_NAME} bench)
   mirabo_warnings(${ARG_NAME})
 endfunction()
