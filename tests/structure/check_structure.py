@@ -38,7 +38,7 @@ def tree_files(source, wanted):
         dirs[:] = sorted(
             d
             for d in dirs
-            if not d.startswith(".") and not (relative_top == "." and d == "build")
+            if not d.startswith(".") and not (relative_top == "." and (d == "build" or d.startswith("build-")))
         )
         for name in sorted(files):
             path = os.path.normpath(os.path.join(relative_top, name))
