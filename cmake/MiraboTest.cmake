@@ -1,16 +1,23 @@
-# mirabo_test(NAME <program> LABELS <label>... SOURCES ... [LINK ...]
+# mirabo_test(NAME <program> LABELS <label> SOURCES ... [LINK ...]
 #             [INTERNALS_OF <target>...] [TIMEOUT <seconds>] [RUN_SERIAL])
 #
 # A GoogleTest program; every test case becomes a CTest test carrying the
-# given labels. The shared main (tests/support) points MIRABO_CONFIG_DIR and
-# the other per-user locations at a fresh temporary folder, so no test ever
-# reads or writes the user's own configuration. A test of a module's
+# given label. A label all tests of a folder share besides goes on the
+# folder (set_property(DIRECTORY PROPERTY LABELS ...)): the properties of
+# discovered tests cannot hold a list. The shared main (tests/support)
+# points MIRABO_CONFIG_DIR and the other per-user locations at a fresh
+# temporary folder, so no test ever reads or writes the user's own
+# configuration. A test of a module's
 # internals names the module's target in INTERNALS_OF and so may include
 # every header of that module; other tests see only what modules publish.
 function(mirabo_test)
   cmake_parse_arguments(ARG "RUN_SERIAL" "NAME;TIMEOUT" "LABELS;SOURCES;LINK;INTERNALS_OF" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  list(LENGTH ARG_LABELS labels)
+  if(NOT labels EQUAL 1)
+    message(FATAL_ERROR "${ARG_NAME}: give one label (labels shared by the folder go on the folder)")
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} mirabo_test_main GTest::gtest GTest::gmock)
