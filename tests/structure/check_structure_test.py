@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The structure checks on small trees: each case lays a tree (and the
 record of its targets), runs one check and expects its verdict and the
-message that names the fault."""
+message that names the fault. The folder loop of cmake/MiraboFolders.cmake
+is tried the same way, on small projects that cmake configures."""
 
 import os
 import subprocess
@@ -96,6 +97,37 @@ class StructureChecks(unittest.TestCase):
                     text=True,
                     check=False,
                 )
+                output = run.stdout + run.stderr
+                self.assertEqual(run.returncode, status, output)
+                self.assertIn(expected, output)
+
+
+# A folder without a CMakeLists.txt stops the configure, by name.
+FOLDER_CASES = [
+    # name, top-level CMakeLists.txt, folders with a CMakeLists.txt, bare folders, exit status, expected text
+    ("every folder has one", "mirabo_add_subdirectories(ALL)", ["a", "b"], [], 0, ""),
+    ("a folder without one", "mirabo_add_subdirectories(ALL)", ["a"], ["b"], 1,
+     "b/ has no CMakeLists.txt"),
+    ("an excepted data folder", "mirabo_add_subdirectories(ALL EXCEPT seeds)", ["a"], ["seeds"], 0, ""),
+    ("a named folder without one", "mirabo_add_subdirectories(a c)", ["a"], ["c"], 1, "c/ has no CMakeLists.txt"),
+]
+
+
+@unittest.skipUnless(os.environ.get("MIRABO_SOURCE_DIR"), "MIRABO_SOURCE_DIR names the repository")
+class FolderLoops(unittest.TestCase):
+    def test_cases(self):
+        cmake = os.environ.get("CMAKE_COMMAND", "cmake")
+        folders = os.path.join(os.environ["MIRABO_SOURCE_DIR"], "cmake", "MiraboFolders.cmake")
+        for name, call, with_lists, bare, status, expected in FOLDER_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as build:
+                files = {"CMakeLists.txt": f"cmake_minimum_required(VERSION 3.25)\nproject(fixture NONE)\n"
+                                           f"include({folders})\n{call}\n"}
+                files.update({f"{folder}/CMakeLists.txt": "" for folder in with_lists})
+                lay_tree(root, files)
+                for folder in bare:
+                    os.makedirs(os.path.join(root, folder, "data"))
+                run = subprocess.run([cmake, "-S", root, "-B", build],
+                                     capture_output=True, text=True, check=False)
                 output = run.stdout + run.stderr
                 self.assertEqual(run.returncode, status, output)
                 self.assertIn(expected, output)
