@@ -1,4 +1,6 @@
-# Settings shared by every target of the project, and the per-kind helpers.
+# Settings shared by every target of the project, and the per-kind helpers:
+# every target is made by one of them (no add_library or add_executable
+# outside cmake/).
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -38,6 +40,8 @@ function(mirabo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+include(MiraboFolders)
+include(MiraboTargets)
 include(MiraboLibrary)
 include(MiraboDriver)
 include(MiraboTool)

@@ -1,11 +1,12 @@
 # mirabo_tool(NAME <program> SOURCES ... [LINK ...])
 #
 # A command-line program shipped with the product (bin/ of the build tree).
+# It reaches other modules through what they publish only.
 function(mirabo_tool)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINK" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK})
+  _mirabo_module_setup(${ARG_NAME} tool)
   mirabo_warnings(${ARG_NAME})
   install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

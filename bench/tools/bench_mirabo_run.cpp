@@ -20,7 +20,7 @@
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/object_list.h"
 #include "studio/sequence/sequence_file.h"
-#include "tools/mml-sim/transcript.h"
+#include "transcript/transcript.h"
 
 using namespace mirabo::bench;
 using namespace mirabo::studio;
@@ -102,8 +102,9 @@ int main(int argc, char** argv)
     std::ifstream in(transcriptFile, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::optional<mirabo::mmlsim::TranscriptError> error;
-    const std::vector<mirabo::mmlsim::Record> records = mirabo::mmlsim::parseTranscript(text.str(), error);
+    std::optional<mirabo::transcript::TranscriptError> error;
+    const std::vector<mirabo::transcript::Record> records
+        = mirabo::transcript::parseTranscript(text.str(), error);
     // Send to answer: a command's record to the last record of its answer;
     // answer to the next send: the runner's pause and waits; the run itself:
     // channel opened to channel closed.
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     double lastAnswer = -1;
     double opened = -1;
     double closed = -1;
-    for (const mirabo::mmlsim::Record& r : records) {
+    for (const mirabo::transcript::Record& r : records) {
         const double at = msOf(r.time);
         if (r.direction == 'N' && r.bytes.starts_with("connect ")) {
             opened = at;

@@ -1,6 +1,6 @@
 #include "studio/runner/numbered_lists.h"
 
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio {
 

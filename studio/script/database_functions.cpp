@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 #include "studio/sequence/comma_text.h"
 
 namespace mirabo::studio::scriptdb {

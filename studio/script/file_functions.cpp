@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio::scriptfiles {
 

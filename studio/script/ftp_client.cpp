@@ -12,7 +12,7 @@
 #include <curl/curl.h>
 #include <optional>
 
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio {
 

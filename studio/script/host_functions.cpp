@@ -12,7 +12,7 @@
 #include "studio/script/file_functions.h"
 #include "studio/script/host_library.h"
 #include "studio/script/list_functions.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 #include "studio/script/sms.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_error.h"

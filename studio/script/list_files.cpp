@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 #include "studio/script/list_functions.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio::scriptlists {
 

@@ -1,6 +1,6 @@
 #include "studio/script/script_controls.h"
 
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/codepage.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio::scriptsms {
 

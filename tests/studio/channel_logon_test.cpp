@@ -12,7 +12,7 @@
 #include "tests/studio/channel_helpers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tools/mml-sim/transcript.h"
+#include "transcript/transcript.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ std::string channelFile(const std::string& file, uint16_t port, const std::strin
 }
 
 // What mml-sim has recorded so far.
-std::vector<mirabo::mmlsim::Record> records(const std::string& transcript)
+std::vector<mirabo::transcript::Record> records(const std::string& transcript)
 {
-    std::optional<mirabo::mmlsim::TranscriptError> error;
-    std::vector<mirabo::mmlsim::Record> all
-        = mirabo::mmlsim::parseTranscript(mirabo::test::readFile(transcript), error);
+    std::optional<mirabo::transcript::TranscriptError> error;
+    std::vector<mirabo::transcript::Record> all
+        = mirabo::transcript::parseTranscript(mirabo::test::readFile(transcript), error);
     EXPECT_FALSE(error) << transcript;
     return all;
 }
@@ -52,7 +52,7 @@ std::vector<mirabo::mmlsim::Record> records(const std::string& transcript)
 std::size_t linesSent(const std::string& transcript)
 {
     std::size_t n = 0;
-    for (const mirabo::mmlsim::Record& r : records(transcript))
+    for (const mirabo::transcript::Record& r : records(transcript))
         if (r.direction == 'C')
             n += std::size_t(std::count(r.bytes.begin(), r.bytes.end(), '\r'));
     return n;
@@ -61,7 +61,7 @@ std::size_t linesSent(const std::string& transcript)
 bool exchangeSent(const std::string& transcript, const std::string& text)
 {
     std::string sent;
-    for (const mirabo::mmlsim::Record& r : records(transcript))
+    for (const mirabo::transcript::Record& r : records(transcript))
         if (r.direction == 'E')
             sent += r.bytes;
     return sent.find(text) != std::string::npos;
@@ -150,7 +150,7 @@ TEST(ChannelSetUp, TheLogOnIsAnsweredOncePerOpenedChannel)
         std::string shown;
     };
     std::map<int, Dialogue> connections;
-    for (const mirabo::mmlsim::Record& r : records(transcript))
+    for (const mirabo::transcript::Record& r : records(transcript))
         if (r.direction != 'N')
             (r.direction == 'C' ? connections[r.connection].typed : connections[r.connection].shown)
                 += r.bytes;

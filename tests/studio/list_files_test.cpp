@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "studio/script/list_functions.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/temp_dir.h"
 

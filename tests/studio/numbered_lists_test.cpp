@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "studio/runner/numbered_lists.h"
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 #include "tests/studio/qt_printers.h"
 
 using namespace mirabo::studio;

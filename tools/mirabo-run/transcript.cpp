@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/mml-sim/transcript.h"
+#include "transcript/transcript.h"
 
 namespace mirabo::run {
 
@@ -45,7 +45,7 @@ void Transcript::write(char direction, std::string_view bytes)
         return;
     const std::string time
         = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    std::fputs(mirabo::mmlsim::formatRecords(direction, connection_, time, bytes).c_str(), file_);
+    std::fputs(mirabo::transcript::formatRecords(direction, connection_, time, bytes).c_str(), file_);
     // A run that ends abruptly keeps everything up to its last record.
     std::fflush(file_);
 }

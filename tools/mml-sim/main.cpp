@@ -14,8 +14,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "tools/mml-sim/replay.h"
 #include "tools/mml-sim/server.h"
-#include "tools/mml-sim/transcript.h"
+#include "transcript/transcript.h"
 
 namespace {
 
@@ -243,8 +244,8 @@ Exit loadReplay(const std::string& replayFile, std::optional<mirabo::mmlsim::Rep
     std::string text;
     if (!readText(replayFile, text))
         return fail("cannot read " + replayFile + ": " + std::strerror(errno));
-    std::optional<mirabo::mmlsim::TranscriptError> error;
-    const auto records = mirabo::mmlsim::parseTranscript(text, error);
+    std::optional<mirabo::transcript::TranscriptError> error;
+    const auto records = mirabo::transcript::parseTranscript(text, error);
     if (error)
         return fail(replayFile + ":" + std::to_string(error->line) + ": " + error->message);
     replay.emplace(mirabo::mmlsim::recordedAnswers(records));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "transcript/transcript.h"
+
 namespace mirabo::mmlsim {
 
 struct RecordedAnswer {
@@ -32,5 +34,11 @@ public:
 private:
     std::vector<RecordedAnswer> answers_;
 };
+
+// Each command a client completed (a line with ';' ended by CR or LF), with
+// the exchange's output from that line end up to the client's next
+// keystroke, the echo of the command removed. Connections follow each
+// other in the order of their numbers.
+std::vector<RecordedAnswer> recordedAnswers(const std::vector<mirabo::transcript::Record>& records);
 
 }  // namespace mirabo::mmlsim

@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tools/mml-sim/transcript.h"
+#include "transcript/transcript.h"
 
 namespace mirabo::mmlsim {
 
@@ -104,7 +104,8 @@ void Server::log(const Client& c, const std::string& text) const
 void Server::record(char direction, const Client& c, std::string_view bytes)
 {
     if (options_.transcript && !bytes.empty())
-        std::fputs(formatRecords(direction, c.id, localTimestamp(), bytes).c_str(), options_.transcript);
+        std::fputs(mirabo::transcript::formatRecords(direction, c.id, localTimestamp(), bytes).c_str(),
+            options_.transcript);
 }
 
 void Server::note(const Client& c, const std::string& text)

@@ -1,12 +1,15 @@
 #include "tools/mml-sim/table.h"
 
-#include "tools/mml-sim/escapes.h"
+#include "transcript/escapes.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
 namespace mirabo::mmlsim {
+
+using mirabo::transcript::takeLine;
+using mirabo::transcript::unescape;
 
 namespace {
 

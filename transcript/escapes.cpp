@@ -1,6 +1,6 @@
-#include "tools/mml-sim/escapes.h"
+#include "transcript/escapes.h"
 
-namespace mirabo::mmlsim {
+namespace mirabo::transcript {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<std::string> unescape(std::string_view s, std::string& error)
     return out;
 }
 
-}  // namespace mirabo::mmlsim
+}  // namespace mirabo::transcript

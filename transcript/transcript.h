@@ -17,9 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/mml-sim/replay.h"
-
-namespace mirabo::mmlsim {
+namespace mirabo::transcript {
 
 struct Record {
     char direction = 'E';
@@ -43,10 +41,4 @@ struct TranscriptError {
 // Records of a transcript; the first malformed line is reported.
 std::vector<Record> parseTranscript(std::string_view text, std::optional<TranscriptError>& error);
 
-// Each command a client completed (a line with ';' ended by CR or LF), with
-// the exchange's output from that line end up to the client's next
-// keystroke, the echo of the command removed. Connections follow each
-// other in the order of their numbers.
-std::vector<RecordedAnswer> recordedAnswers(const std::vector<Record>& records);
-
-}  // namespace mirabo::mmlsim
+}  // namespace mirabo::transcript

@@ -50,8 +50,7 @@ protected:
 
     static std::vector<std::string> standIn(const PtyPair& pty, uint16_t port, bool lineOnly)
     {
-        std::vector<std::string> argv{std::string(MIRABO_BINARY_DIR) + "/tests/trelan/modem_standin", "--tty",
-            pty.theirs, "--port", std::to_string(port)};
+        std::vector<std::string> argv{MODEM_STANDIN, "--tty", pty.theirs, "--port", std::to_string(port)};
         if (lineOnly)
             argv.push_back("--line");
         return argv;

@@ -1,4 +1,4 @@
-#include "studio/script/script_error.h"
+#include "studio/runner/script_error.h"
 
 namespace mirabo::studio {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirabo::mmlsim {
+namespace mirabo::transcript {
 
 // The bytes the text stands for; nullopt with `error` saying why for a
 // broken escape.
@@ -28,4 +28,4 @@ inline bool takeLine(std::string_view& text, std::string_view& line)
     return true;
 }
 
-}  // namespace mirabo::mmlsim
+}  // namespace mirabo::transcript
