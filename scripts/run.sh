@@ -17,7 +17,7 @@ bin=$build/bin
 # Quiet unless it fails; the first time it takes a while, so it says so.
 [ -x "$bin/mirabo-run" ] ||
   echo "Building mml-sim, mirabo-chn, mirabo-run, mml-send and the drivers they load" \
-    "(the first time: about 2-3 minutes on 2 cores) ..."
+    "(the first time: about 3 minutes on 2 cores) ..."
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { { [ -f "$build/build.ninja" ] || cmake --preset debug; } &&
