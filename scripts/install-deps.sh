@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks use,
+# and nothing else: a package joins the list with the code that needs it.
 # Idempotent: when everything is present it only runs dpkg-query and exits.
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
+  # build (clang and its runtime for the fuzz preset; Qt's CMake files run
+  # pkg-config)
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-  # Qt and the libraries the modules use
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqscintilla2-qt6-dev
-  libqt6sql6-ibase libqt6sql6-sqlite
-  libcurl4-openssl-dev libcpp-httplib-dev libldap-dev libtelnet-dev
-  # test peers and tools
-  dbus dbus-x11 socat xvfb xauth slapd ldap-utils python3-pyftpdlib vsftpd
-  firebird3.0-server firebird3.0-utils lua5.4 expect python3-pexpect hyperfine
-  chromium
+  # Qt and the libraries the modules use (CMake asks Qt for SerialPort too)
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+  libqt6sql6-ibase libqt6sql6-sqlite libcurl4-openssl-dev libldap-dev
+  # the servers the tests start: the session bus, the serial line's pty
+  # pair, slapd, the FTP server, Firebird (and its isql-fb)
+  dbus socat slapd python3-pyftpdlib firebird3.0-server firebird3.0-utils
+  # what the benchmarks run beside our code
+  lua5.4 expect python3-pexpect
 )
 
 missing=()

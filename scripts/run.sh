@@ -6,10 +6,29 @@
 #   scripts/run.sh --channel FILE.chn [COMMAND...]
 #                                  send MML commands to a channel of your own and
 #                                  print each printout (mml-send)
+# It builds only the programs it runs and the drivers they load, in the debug
+# build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh debug >/dev/null
-bin=$PWD/build/debug/bin
+scripts/install-deps.sh
+build=$PWD/build/debug
+bin=$build/bin
+
+# Quiet unless it fails; the first time it takes a while, so it says so.
+[ -x "$bin/mirabo-run" ] ||
+  echo "Building mml-sim, mirabo-chn, mirabo-run, mml-send and the drivers they load" \
+    "(the first time: about 3 minutes on 2 cores) ..."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { { [ -f "$build/build.ninja" ] || cmake --preset debug; } &&
+  cmake --build --preset debug --target mml-sim mirabo-chn mirabo-run mml-send \
+    telnet_prt rs232_prt itumml_trg login_engine; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 
 if [ "${1:-}" = "--channel" ]; then
   channel=$2

@@ -111,15 +111,21 @@ Simulator::Simulator(const Workspace& ws, const std::string& table)
     port_ = uint16_t(std::stoi(line.substr(colon + 1)));
 }
 
-Channel::Channel(const Workspace& ws, uint16_t port)
+std::string writeChannelFile(const Workspace& ws, uint16_t port)
 {
-    std::string file = ws.file("bench.chn");
+    const std::string file = ws.file("bench.chn");
     std::string ignored;
     Child make({buildFile("bin/mirabo-chn"), "new", file, "--name", "bench", "--id",
         file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
         "itumml.trg:0"});
     if (make.finish(ignored) != 0)
         throw std::runtime_error("mirabo-chn could not write the channel file");
+    return file;
+}
+
+Channel::Channel(const Workspace& ws, uint16_t port)
+{
+    const std::string file = writeChannelFile(ws, port);
     NCStartup(NC_API_VERSION, nullptr);
     channel_ = NCSelectChannelDirectly(file.c_str(), NCSEL_NO_TABLE);
     window_ = msgwnd_create(windowProc, this);

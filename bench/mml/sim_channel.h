@@ -53,6 +53,10 @@ private:
     uint16_t port_ = 0;
 };
 
+// The workspace's channel file for mml-sim on the port, telnet.prt and
+// itumml.trg, made with mirabo-chn; its path.
+std::string writeChannelFile(const Workspace& ws, uint16_t port);
+
 // The channel with one source and one sink. Automatic release is off, so
 // every answer ends at its prompt.
 class Channel {

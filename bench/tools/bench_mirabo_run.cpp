@@ -69,17 +69,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(ws.file("seq"));
     std::ofstream(ws.file("seq/BENCH.SEQ"), std::ios::binary) << chainOfCommands(count);
     Simulator sim(ws, kTable);
-    const std::string channel = ws.file("bench.chn");
-    {
-        Child make({buildFile("bin/mirabo-chn"), "new", channel, "--name", "bench", "--id",
-            channel + ";;127.0.0.1;" + std::to_string(sim.port()), "--protocol", "telnet.prt:0", "--target",
-            "itumml.trg:0"});
-        std::string ignored;
-        if (make.finish(ignored) != 0) {
-            std::fprintf(stderr, "bench_mirabo_run: mirabo-chn failed\n");
-            return 1;
-        }
-    }
+    const std::string channel = writeChannelFile(ws, sim.port());
 
     const std::string transcriptFile = ws.file("run.txt");
     const auto start = Clock::now();

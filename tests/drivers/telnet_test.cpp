@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
 #include "tests/trelan/harness.h"
 
@@ -13,20 +10,6 @@ using namespace mirabo::trelan::test;
 using namespace mirabo::test;
 
 namespace {
-
-// A loopback port with nothing listening on it.
-uint16_t closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 class Telnet : public testing::Test {
 protected:
@@ -71,7 +54,7 @@ TEST_F(Telnet, CommandRoundTripThroughChannelIdAddress)
 TEST_F(Telnet, ParametersTakePrecedenceOverTheChannelId)
 {
     Simulator sim;
-    const NCCHANNEL channel = start(";192.0.2.1;" + std::to_string(closedPort()),
+    const NCCHANNEL channel = start(";192.0.2.1;" + std::to_string(freePort()),
         "telnet.host=\"127.0.0.1\",telnet.port=\"" + std::to_string(sim.port()) + "\"");
     ASSERT_EQ(api.open(channel, 0), 1) << errorOf(api, channel).text;
     EXPECT_EQ(readUntil(api, channel, "<"), "<");
@@ -128,7 +111,7 @@ TEST_F(Telnet, OpenFailuresAreTheDriversErrors)
         uint32_t category;
         std::string text;
     };
-    const std::string refused = std::to_string(closedPort());
+    const std::string refused = std::to_string(freePort());
     const Row rows[] = {
         {";127.0.0.1;" + refused, "", 4, "Cannot connect to 127.0.0.1:" + refused + ": Connection refused"},
         {"", "", 2, "No host: give telnet.host in the protocol parameters or a host in the channel ID"},

@@ -1,60 +1,16 @@
 #include "tests/mml/channel_fixture.h"
 
 #include <QString>
-#include <arpa/inet.h>
-#include <cstring>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/settings.h"
-#include "vireo.h"
+#include "tests/support/channel_file.h"
 
 namespace mirabo::mml::test {
-
-namespace {
-
-VIREO_GUID vireoKey(const NCGUID& key)
-{
-    VIREO_GUID out;
-    static_assert(sizeof out == sizeof key);
-    std::memcpy(&out, &key, sizeof out);
-    return out;
-}
-
-NCDRIVER driverRecord(const std::string& file, int32_t variant)
-{
-    NCDRIVER record{};
-    std::strncpy(record.driverFile, file.c_str(), sizeof record.driverFile - 1);
-    record.variant = variant;
-    return record;
-}
-
-}  // namespace
 
 std::string libraryDirectory()
 {
     return std::string(MIRABO_BINARY_DIR) + "/lib";
-}
-
-Listener::Listener()
-{
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(fd_, 16) != 0)
-        throw std::runtime_error("cannot listen on loopback");
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-}
-
-Listener::~Listener()
-{
-    close(fd_);
 }
 
 Channels::Channels()
@@ -71,21 +27,12 @@ Channels::~Channels()
 
 NCCHANNEL Channels::make(int port, const std::string& targetFile, int32_t type)
 {
-    const std::string path = dir_.file("ch" + std::to_string(++count_) + ".chn");
-    const std::string id = path + ";127.0.0.1;" + std::to_string(port);
-    TPropList list("CHN", 256);
-    list.Set(vireoKey(NCPROP_CHANNEL_ID), 0, id.c_str(), uint32_t(id.size() + 1));
-    const NCDRIVER protocol = driverRecord("telnet.prt", 0);
-    list.Set(vireoKey(NCPROP_PROTOCOL), 0, &protocol, sizeof protocol);
-    if (!targetFile.empty()) {
-        const NCDRIVER target = driverRecord(targetFile, type);
-        list.Set(vireoKey(NCPROP_TARGET), 0, &target, sizeof target);
-    }
-    if (list.Write(path.c_str(), 0) != 1)
-        throw std::runtime_error("cannot write " + path);
-    const NCCHANNEL channel = NCSelectChannelDirectly(id.c_str(), NCSEL_NO_TABLE);
+    const std::string path
+        = mirabo::test::writeLoopbackChannelFile(dir_.file("ch" + std::to_string(++count_) + ".chn"),
+            uint16_t(port), targetFile.empty() ? "" : targetFile + ":" + std::to_string(type));
+    const NCCHANNEL channel = NCSelectChannelDirectly(path.c_str(), NCSEL_NO_TABLE);
     if (!channel)
-        throw std::runtime_error("cannot select " + id);
+        throw std::runtime_error("cannot select " + path);
     selected_.push_back(channel);
     return channel;
 }

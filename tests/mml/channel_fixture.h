@@ -1,8 +1,8 @@
 #pragma once
 
 // Channels for the module's tests: channel files in a private channel
-// directory, a port on loopback (telnet.prt to a listening socket of the
-// test, or to mml-sim), and the controls of the scripted target driver.
+// directory reaching a port on loopback (telnet.prt to a silent listener of
+// the test, or to mml-sim), and the controls of the scripted target driver.
 
 #include <string>
 #include <vector>
@@ -13,19 +13,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace mirabo::mml::test {
-
-// A TCP socket listening on 127.0.0.1 that accepts nothing: the kernel
-// completes the connection, which is all a port without traffic needs.
-class Listener {
-public:
-    Listener();
-    ~Listener();
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 class Channels {
 public:

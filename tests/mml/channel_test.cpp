@@ -9,6 +9,7 @@
 #include "mml_target.h"
 #include "platform/msgwnd.h"
 #include "tests/mml/channel_fixture.h"
+#include "tests/support/loopback.h"
 
 namespace mirabo::mml::test {
 namespace {
@@ -104,7 +105,7 @@ protected:
         MML_ISource_SetTrafficSettings(channel, &traffic);
     }
 
-    Listener listener;
+    mirabo::test::SilentListener listener;
     Channels channels;
     Script script;
     NCCHANNEL channel = 0;
@@ -399,7 +400,7 @@ TEST_F(ChannelTest, VerifyConnectionWaitsForThePrompt)
 
 TEST_F(ChannelTest, TwoChannelsShareTheThreadsTimer)
 {
-    Listener other;
+    mirabo::test::SilentListener other;
     const NCCHANNEL second = channels.make(other.port(), "scripted.trg");
     ASSERT_EQ(MML_IMaster_OpenChannel(second, 0, nullptr), 1);
     MMLSINK record{sizeof(MMLSINK), nullptr, 0, nullptr, 0, sinkProc, nullptr, nullptr};

@@ -8,13 +8,14 @@
 #include "mml/target_driver.h"
 #include "mml_target.h"
 #include "tests/mml/channel_fixture.h"
+#include "tests/support/loopback.h"
 
 namespace mirabo::mml::test {
 namespace {
 
 class Master : public ::testing::Test {
 protected:
-    Listener listener;
+    mirabo::test::SilentListener listener;
     Channels channels;
 };
 

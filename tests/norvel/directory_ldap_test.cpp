@@ -11,14 +11,15 @@
 #include "norvel.h"
 #include "norvel/directory.h"
 #include "platform/settings.h"
-#include "tests/norvel/loopback.h"
 #include "tests/norvel/slapd_server.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 
 using mirabo::norvel::DirectoryEntry;
 using mirabo::norvel::DirectoryNode;
-using mirabo::norvel::test::SilentListener;
 using mirabo::norvel::test::SlapdServer;
+using mirabo::test::freePort;
+using mirabo::test::SilentListener;
 using mirabo::test::TempDir;
 
 namespace {
@@ -147,7 +148,7 @@ std::vector<std::string> labels(const DirectoryNode& node)
 TEST_F(Directory, WorkerGivesEachServerItsFinalLabelOnce)
 {
     SilentListener silent;
-    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
+    start({north(), {freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
     // The silent server cannot have a verdict before the first poll.
     EXPECT_EQ(mirabo::norvel::initialServerLabel(2), "connecting...");
 
@@ -170,7 +171,7 @@ TEST_F(Directory, WorkerGivesEachServerItsFinalLabelOnce)
 TEST_F(Directory, PageStartedAfterTheVerdictsShowsThemAtOnce)
 {
     SilentListener silent;
-    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
+    start({north(), {freePort(), "o=Lab"}, {silent.port(), "o=Lab"}});
     mirabo::norvel::awaitServerVerdicts();
     const std::vector<std::string> expected = {"connected", "no connection", "no connection"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -198,7 +199,7 @@ TEST_F(Directory, ShutDownClosesEverythingAndTheNextStartConnectsAgain)
 
 TEST_F(Directory, TreeFetchesChildrenOnceSortedByLabel)
 {
-    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}});
+    start({north(), {freePort(), "o=Lab"}});
     DirectoryNode server = mirabo::norvel::serverNode(0);
     EXPECT_EQ(server.label, "127.0.0.1");
     EXPECT_EQ(labels(server), std::vector<std::string>{"<placeholder>"});
@@ -239,7 +240,7 @@ TEST_F(Directory, TreeFetchesChildrenOnceSortedByLabel)
 TEST_F(Directory, MatchSearchMovesOnPastAServersMatchesAndWrapsAround)
 {
     // An unreachable server between the two is never asked.
-    start({north(), {mirabo::norvel::test::freePort(), "o=Lab"}, south()});
+    start({north(), {freePort(), "o=Lab"}, south()});
     struct Step {
         const char* text;
         int k;
@@ -342,7 +343,7 @@ TEST_F(DirectSelection, ServerNoConfiguredServerHasGivesAnEmptyChannel)
     const std::string object = "o=Lab,ou=North,ne=Alpha,eq=Term2";
     const std::string ids[] = {
         object + ";elsewhere.example;" + std::to_string(slapd.port()),
-        object + ";127.0.0.1;" + std::to_string(mirabo::norvel::test::freePort()),
+        object + ";127.0.0.1;" + std::to_string(freePort()),
     };
     for (const std::string& id : ids) {
         const NCCHANNEL channel = NCSelectChannelDirectly(id.c_str(), 0);

@@ -7,7 +7,7 @@
 
 #include "norvel.h"
 #include "tests/norvel/channel_files.h"
-#include "tests/norvel/loopback.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 
 using mirabo::test::TempDir;
@@ -18,7 +18,7 @@ TEST(WithoutLdapLibrary, ModuleWorksWithoutDirectorySupport)
 {
     TempDir dir;
     // A configured server, so that only the library decides.
-    const std::string port = std::to_string(mirabo::norvel::test::freePort());
+    const std::string port = std::to_string(mirabo::test::freePort());
     ASSERT_TRUE(mirabo::test::writeFile(
         dir.file("nc.cnf"), "DIRSERVER=127.0.0.1 DIRPORT=" + port + " SEARCHBASE=\"o=Lab\"\n"));
     setenv("MIRABO_NC_CNF", dir.file("nc.cnf").c_str(), 1);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/norvel/loopback.h"
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
 
 namespace mirabo::norvel::test {
@@ -63,11 +63,12 @@ SlapdServer::SlapdServer(const std::string& ldif)
         error_ = "slapadd: " + load.err;
         return;
     }
-    // Another process may take the free port before slapd does.
-    for (int attempt = 0; attempt < 3 && !port_; ++attempt) {
-        if (!start())
-            stop();
-    }
+    port_ = mirabo::test::startOnFreePort([this](uint16_t port) {
+        if (start(port))
+            return true;
+        stop();
+        return false;
+    });
 }
 
 SlapdServer::~SlapdServer()
@@ -75,9 +76,8 @@ SlapdServer::~SlapdServer()
     stop();
 }
 
-bool SlapdServer::start()
+bool SlapdServer::start(uint16_t port)
 {
-    const int port = freePort();
     const std::string url = "ldap://127.0.0.1:" + std::to_string(port) + "/";
     const std::string log = dir_.file("slapd.log");
     const std::string conf = dir_.file("slapd.conf");
@@ -90,21 +90,15 @@ bool SlapdServer::start()
             static_cast<char*>(nullptr));
         _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            error_ = "slapd ended: " + mirabo::test::readFile(log);
-            return false;
-        }
-        if (portAnswers(port)) {
-            port_ = port;
+    const bool answers = mirabo::test::waitUntilAnswering(port, [this] {
+        if (waitpid(pid_, nullptr, WNOHANG) != pid_)
             return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    error_ = "slapd does not answer: " + mirabo::test::readFile(log);
-    return false;
+        pid_ = -1;
+        return false;
+    });
+    if (!answers)
+        error_ = (pid_ < 0 ? "slapd ended: " : "slapd does not answer: ") + mirabo::test::readFile(log);
+    return answers;
 }
 
 void SlapdServer::stop()

@@ -10,6 +10,7 @@
 // every one of those attributes and "description" allowed. The suffix is
 // "o=Lab".
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -29,7 +30,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool start();
+    bool start(uint16_t port);
     void stop();
 
     mirabo::test::TempDir dir_;

@@ -24,9 +24,11 @@
 #include "tests/studio/channel_helpers.h"
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
+#include "transcript/transcript.h"
 
 namespace {
 
@@ -42,32 +44,29 @@ using mirabo::test::Simulator;
 const QString kService = QStringLiteral("org.mirabo.dde.CORVANE");
 
 using mirabo::studio::test::waitFor;
-using mirabo::studio::test::writeChannelFile;
+using mirabo::test::writeLoopbackChannelFile;
 
-// The non-empty lines the exchange received, in order, from its transcript: the
-// client's records ("C CONN TIME TEXT", bytes escaped) joined and cut at
-// each carriage return.
+// The non-empty lines the exchange received, in order, from its transcript:
+// what the client sent, joined and cut at each carriage return.
 std::vector<std::string> linesReceived(const std::string& transcript)
 {
+    std::optional<mirabo::transcript::TranscriptError> error;
     std::string typed;
-    for (const QString& record : QString::fromStdString(mirabo::test::readFile(transcript)).split(u'\n')) {
-        if (!record.startsWith(QLatin1String("C ")))
-            continue;
-        const QStringList fields = record.split(u' ');
-        if (fields.size() >= 4)
-            typed += record.section(u' ', 3).toStdString();
-    }
+    for (const mirabo::transcript::Record& r :
+        mirabo::transcript::parseTranscript(mirabo::test::readFile(transcript), error))
+        if (r.direction == 'C')
+            typed += r.bytes;
+    EXPECT_FALSE(error) << transcript;
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t cr = typed.find("\\r"); cr != std::string::npos; cr = typed.find("\\r", start)) {
+    for (std::size_t cr = typed.find('\r'); cr != std::string::npos; cr = typed.find('\r', start)) {
         std::string line = typed.substr(start, cr - start);
-        for (const char* lead : {"\\n", "\\x00"})
-            while (line.starts_with(lead))
-                line.erase(0, std::string(lead).size());
+        // The LF or NUL after the previous carriage return ends that line.
+        line.erase(0, line.find_first_not_of(std::string("\n\0", 2)));
         // An empty line is the target driver asking for a prompt.
         if (!line.empty())
             lines.push_back(line);
-        start = cr + 2;
+        start = cr + 1;
     }
     return lines;
 }
@@ -80,7 +79,7 @@ struct Exchange {
             options.insert(options.end(), {"--transcript", transcript});
             return options;
         }())
-        , channelFile(writeChannelFile(dir.file("sim.chn"), sim.port()))
+        , channelFile(writeLoopbackChannelFile(dir.file("sim.chn"), sim.port()))
     {
     }
     // Ends mml-sim, which writes out its transcript.

@@ -10,6 +10,8 @@
 #include "studio/channel/channel_setup.h"
 #include "tests/studio/channel_helpers.h"
 #include "tests/studio/qt_printers.h"
+#include "tests/support/channel_file.h"
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,7 +26,7 @@ using mirabo::test::Process;
 using mirabo::test::Simulator;
 
 using mirabo::studio::test::waitFor;
-using mirabo::studio::test::writeChannelFile;
+using mirabo::test::writeLoopbackChannelFile;
 
 class ChannelFacade : public ::testing::Test {
 protected:
@@ -33,7 +35,7 @@ protected:
         sim_ = std::make_unique<Simulator>();
         ASSERT_NE(sim_->port(), 0);
         facade_ = std::make_unique<Facade>(
-            QString::fromStdString(writeChannelFile(dir_.file("sim.chn"), sim_->port())));
+            QString::fromStdString(writeLoopbackChannelFile(dir_.file("sim.chn"), sim_->port())));
         facade_->setCollectPrintout(true);
         facade_->OnCommandSent = [this](const QString& command) { sent_.append(command); };
     }
@@ -141,12 +143,8 @@ TEST_F(ChannelFacade, ReleasingReconnectsAndTheNextCommandIsAnswered)
 TEST(ChannelFacadeOpen, AChannelThatCannotConnectIsNotOpened)
 {
     mirabo::test::TempDir dir;
-    uint16_t port = 0;
-    {
-        Simulator gone;  // a port that was free a moment ago and is closed now
-        port = gone.port();
-    }
-    Facade facade(QString::fromStdString(writeChannelFile(dir.file("gone.chn"), port)));
+    Facade facade(
+        QString::fromStdString(writeLoopbackChannelFile(dir.file("gone.chn"), mirabo::test::freePort())));
     EXPECT_THROW(facade.openChannel(1), FacadeLinkError);
     EXPECT_FALSE(facade.connected());
     EXPECT_EQ(facade.statusText(), QStringLiteral("DLL Communication not succeeded."));

@@ -9,7 +9,7 @@
 #include "studio/channel/channel_facade.h"
 #include "studio/channel/channel_setup.h"
 #include "studio/channel/mml_link.h"
-#include "tests/studio/channel_helpers.h"
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "transcript/transcript.h"
@@ -19,24 +19,8 @@ namespace {
 using mirabo::studio::ChannelFacade;
 using mirabo::studio::ChannelMenu;
 using mirabo::studio::MmlLink;
-using mirabo::test::binary;
-using mirabo::test::Process;
 using mirabo::test::Simulator;
-
-// A channel file for mml-sim on `port`; `targetSettings` are the target
-// driver's settings lines.
-std::string channelFile(const std::string& file, uint16_t port, const std::string& targetSettings = {})
-{
-    mirabo::studio::test::writeChannelFile(file, port);
-    if (!targetSettings.empty()) {
-        Process set(
-            {binary("mirabo-chn"), "set", file, "{1B48E8C6-6E7C-4710-B1EE-144374AB3D76}=" + targetSettings},
-            true);
-        const std::string output = set.readAll();
-        EXPECT_EQ(set.wait(), 0) << output;
-    }
-    return file;
-}
+using mirabo::test::writeLoopbackChannelFile;
 
 // What mml-sim has recorded so far.
 std::vector<mirabo::transcript::Record> records(const std::string& transcript)
@@ -82,7 +66,8 @@ TEST(ChannelConnect, TimeOutZeroMakesOneConnectRequest)
         const std::string transcript = dir.file("sim.txt");
         Simulator sim({"--login-file", dir.file("login"), "--transcript", transcript});
         MmlLink channel(nullptr);
-        channel.ChannelName = QString::fromStdString(channelFile(dir.file("sim.chn"), sim.port()));
+        channel.ChannelName
+            = QString::fromStdString(writeLoopbackChannelFile(dir.file("sim.chn"), sim.port()));
         ASSERT_TRUE(channel.open(false));
         MmlLink::pumpMessages(5000, [&] { return exchangeSent(transcript, "USERNAME:"); });
         ASSERT_EQ(linesSent(transcript), 0u);
@@ -123,8 +108,8 @@ TEST(ChannelSetUp, TheLogOnIsAnsweredOncePerOpenedChannel)
         {"--table", dir.file("logon.tbl"), "--login-file", dir.file("login"), "--transcript", transcript});
     // The questions count as prompts; no connect character, which would
     // answer the first question with an empty line.
-    ChannelFacade facade(QString::fromStdString(channelFile(
-        dir.file("sim.chn"), sim.port(), "prompt <\nprompt USERNAME:\nprompt PASSWORD:\nctrl-connect off")));
+    ChannelFacade facade(QString::fromStdString(writeLoopbackChannelFile(dir.file("sim.chn"), sim.port(),
+        "itumml.trg:0", "prompt <\nprompt USERNAME:\nprompt PASSWORD:\nctrl-connect off")));
     QStringList sent;
     facade.OnCommandSent = [&](const QString& command) { sent.append(command); };
     std::string recorded;

@@ -4,9 +4,8 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+
+#include "tests/support/loopback.h"
 
 namespace mirabo::studio::test {
 
@@ -21,23 +20,12 @@ bool writeText(const QString& path, const QString& text)
         && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-int freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 }  // namespace
 
 FirebirdServer::FirebirdServer()
 {
     password_ = QString::number(QRandomGenerator::global()->generate64(), 36);
-    // The port is chosen before the server binds it, so another process can
-    // take it in between: a few attempts make that harmless.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (start())
-            return;
-    }
+    port_ = mirabo::test::startOnFreePort([this](uint16_t port) { return start(port); });
 }
 
 FirebirdServer::~FirebirdServer()
@@ -51,7 +39,7 @@ FirebirdServer::~FirebirdServer()
     }
 }
 
-bool FirebirdServer::start()
+bool FirebirdServer::start(uint16_t port)
 {
     const QString root = QString::fromStdString(dir_.file("root"));
     QDir().mkpath(root);
@@ -60,11 +48,10 @@ bool FirebirdServer::start()
         QFile::link(libraryDir + "/" + entry, root + "/" + entry);
     QFile::copy(libraryDir + "/plugins.conf", root + "/plugins.conf");
 
-    port_ = freePort();
     const QString security = root + "/security3.fdb";
     if (!writeText(root + "/firebird.conf",
             QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\nSecurityDatabase = %2\n")
-                .arg(port_)
+                .arg(port)
                 .arg(security))
         || !writeText(root + "/databases.conf", QStringLiteral("security.db = %1\n").arg(security))) {
         error_ = QStringLiteral("cannot write the server's configuration");
@@ -95,16 +82,15 @@ bool FirebirdServer::start()
         error_ = QStringLiteral("cannot start /usr/sbin/firebird: ") + server_.errorString();
         return false;
     }
-    for (int i = 0; i < 200 && server_.state() == QProcess::Running; ++i) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        if (probe.waitForConnected(100)) {
-            error_.clear();
-            return true;
-        }
-        QThread::msleep(50);
+    const bool listening = mirabo::test::waitUntilAnswering(port, [this] {
+        server_.waitForFinished(0);
+        return server_.state() == QProcess::Running;
+    });
+    if (listening) {
+        error_.clear();
+        return true;
     }
-    error_ = QStringLiteral("the server did not listen on port %1: ").arg(port_)
+    error_ = QStringLiteral("the server did not listen on port %1: ").arg(port)
         + QString::fromUtf8(server_.readAll());
     server_.kill();
     server_.waitForFinished(5000);

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <cstdint>
 
 #include "tests/support/temp_dir.h"
 
@@ -29,7 +30,7 @@ public:
     bool isql(const QString& input, QString* output = nullptr) const;
 
 private:
-    bool start();
+    bool start(uint16_t port);
 
     mirabo::test::TempDir dir_;
     QProcess server_;

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <cstdint>
 
 #include "tests/support/temp_dir.h"
 
@@ -32,9 +33,9 @@ private:
     bool running_ = false;
 };
 
-// A port on 127.0.0.1 that nothing listened on a moment ago.
-int freePort();
-// Waits until the started process accepts connections on the port.
-bool waitUntilListening(QProcess& process, int port);
+// Waits until the started process accepts connections on the port; when it
+// ends first (it lost the port) or the time is up, it is stopped and the
+// answer is false.
+bool waitUntilListening(QProcess& process, uint16_t port);
 
 }  // namespace mirabo::studio::test

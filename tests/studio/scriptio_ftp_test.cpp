@@ -8,6 +8,7 @@
 #include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_ftp_server.h"
 #include "tests/studio/scriptio_script.h"
+#include "tests/support/loopback.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::readFile;
@@ -135,7 +136,7 @@ TEST_P(FtpConnect, AnswersByAutoLogin)
     FtpServer server;
     ASSERT_TRUE(server.running());
     Studio studio;
-    const int port = c.openPort ? server.port() : freePort();
+    const int port = c.openPort ? server.port() : mirabo::test::freePort();
     const QString out = runScript(studio,
         QStringLiteral("begin\n  writeln(%1);\n  writeln(ftp_dir(0, '', 'FALSE', 0));\nend.")
             .arg(connectCall(port, c.password, c.autoLogin)));

@@ -8,6 +8,7 @@
 #include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_ftp_server.h"
 #include "tests/studio/scriptio_script.h"
+#include "tests/support/loopback.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::TempDir;
@@ -36,12 +37,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(writeFile(dir.file("gateway.py"), gatewayScript));
-        port = freePort();
         gateway.setStandardOutputFile(QProcess::nullDevice());
         gateway.setStandardErrorFile(QProcess::nullDevice());
-        gateway.start(
-            "/usr/bin/python3", {QString::fromStdString(dir.file("gateway.py")), QString::number(port)});
-        ASSERT_TRUE(waitUntilListening(gateway, port)) << "the gateway did not start";
+        port = mirabo::test::startOnFreePort([this](uint16_t candidate) {
+            gateway.start("/usr/bin/python3",
+                {QString::fromStdString(dir.file("gateway.py")), QString::number(candidate)});
+            return waitUntilListening(gateway, candidate);
+        });
+        ASSERT_NE(port, 0) << "the gateway did not start";
     }
     void TearDown() override
     {

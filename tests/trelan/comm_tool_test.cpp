@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/trelan/harness.h"
 
@@ -13,9 +14,8 @@ namespace {
 TEST(CommTool, CopiesInputToThePortAndThePortToOutput)
 {
     Simulator sim;
-    Channels channels;
-    const std::string file
-        = channels.writeFile("Sim", ";127.0.0.1;" + std::to_string(sim.port()), "telnet.prt", "");
+    TempDir dir;
+    const std::string file = writeLoopbackChannelFile(dir.file("sim.chn"), sim.port(), "");
     Process tool({binary("mirabo-comm"), "--channel", file, "--crlf", "--linger", "300"}, true);
     ASSERT_TRUE(tool.write("DISPTIME;\n"));
     tool.closeInput();
@@ -31,9 +31,8 @@ TEST(CommTool, CopiesInputToThePortAndThePortToOutput)
 TEST(CommTool, EndsWhenTheFarEndCloses)
 {
     Simulator sim;
-    Channels channels;
-    const std::string file
-        = channels.writeFile("Sim", ";127.0.0.1;" + std::to_string(sim.port()), "telnet.prt", "");
+    TempDir dir;
+    const std::string file = writeLoopbackChannelFile(dir.file("sim.chn"), sim.port(), "");
     // Standard input stays open: only the far end ends the session.
     Process tool({binary("mirabo-comm"), "--channel", file}, true);
     ASSERT_TRUE(tool.write("EXIT;\r\n"));

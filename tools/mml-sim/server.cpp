@@ -21,12 +21,13 @@ namespace {
 constexpr std::size_t bigChunk = 256 * 1024;
 constexpr std::size_t readSize = 64 * 1024;
 
+// The signal handler hands each signal's number to the loop through a pipe.
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int signal)
 {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
     errno = saved;
 }
@@ -92,6 +93,26 @@ bool Server::listen(std::string& error)
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
     setNonBlocking(listenFd_);
+    // Before the port is announced: a signal sent once it is known must not
+    // meet the default action.
+    if (!watchSignals()) {
+        error = std::string("cannot watch for signals: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool Server::watchSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction sa { };
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGUSR1, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     return true;
 }
 
@@ -134,6 +155,8 @@ void Server::accept()
         c->peer = std::string(host) + ":" + std::to_string(ntohs(peer.sin_port));
         c->out = c->telnet.greeting();
         c->session = std::make_unique<Session>(options_.session);
+        if (released_)
+            c->session->release();
         c->session->start();
         c->wakeAt = monotonicMs();
         note(*c, "connect " + c->peer);
@@ -208,6 +231,8 @@ bool Server::produce(Client& c, std::int64_t now)
             c.wakeAt = now + o.waitMs;
             break;
         }
+        if (o.kind == Session::Output::Held)
+            break;
         record('E', c, o.data);
         TelnetServer::escape(o.data, c.out);
         c.dataSent += std::int64_t(o.data.size());
@@ -242,6 +267,15 @@ bool Server::flush(Client& c)
     return true;
 }
 
+void Server::release()
+{
+    released_ = true;
+    for (auto& c : clients_) {
+        c->session->release();
+        log(*c, "held answers released");
+    }
+}
+
 void Server::drop(Client& c, const std::string& reason)
 {
     ::close(c.fd);
@@ -252,15 +286,6 @@ void Server::drop(Client& c, const std::string& reason)
 
 void Server::run()
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    struct sigaction sa { };
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
     bool stop = false;
     while (!stop && !(options_.once && served_)) {
         const std::int64_t now = monotonicMs();
@@ -288,8 +313,15 @@ void Server::run()
             fds.push_back({c->fd, short((c->inputClosed ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)), 0});
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
-        if (fds[0].revents)
-            stop = true;
+        char signals[16];
+        for (ssize_t n; fds[0].revents && (n = ::read(signalPipe[0], signals, sizeof signals)) > 0;) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (signals[i] != SIGUSR1)
+                    stop = true;
+                else if (!released_)
+                    release();
+            }
+        }
         if (fds[1].revents & POLLIN)
             accept();
         for (std::size_t i = 0; i < clients_.size() && i + 2 < fds.size(); ++i) {

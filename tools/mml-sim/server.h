@@ -33,12 +33,14 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and listens; false with a message on failure.
+    // Binds and listens, and takes over SIGINT, SIGTERM and SIGUSR1; false
+    // with a message on failure.
     bool listen(std::string& error);
     std::uint16_t port() const { return port_; }
 
     // Serves until SIGINT or SIGTERM (or, with `once`, until the first
-    // client has gone). Installs the signal handlers itself.
+    // client has gone). SIGUSR1 releases the answers held by hold steps, now
+    // and later.
     void run();
 
 private:
@@ -57,12 +59,14 @@ private:
         std::string closeReason;
     };
 
+    bool watchSignals();
     void accept();
     void readFrom(Client& c);
     // Fills the client's output from its dialogue; true when it stopped
     // only because the output is full.
     bool produce(Client& c, std::int64_t now);
     bool flush(Client& c);
+    void release();
     void drop(Client& c, const std::string& reason);
     void note(const Client& c, const std::string& text);
     void log(const Client& c, const std::string& text) const;
@@ -73,6 +77,7 @@ private:
     std::uint16_t port_ = 0;
     int nextId_ = 1;
     bool served_ = false;
+    bool released_ = false;
     std::vector<std::unique_ptr<Client>> clients_;
 };
 

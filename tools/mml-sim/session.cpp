@@ -223,7 +223,7 @@ void Session::expand(const Entry& entry)
     for (const Action& a : entry.actions) {
         // What comes after a prompt in the middle of an answer arrives
         // unasked and starts on a line of its own.
-        if (promptShown && a.kind != Action::Pause && a.kind != Action::Prompt) {
+        if (promptShown && a.kind != Action::Pause && a.kind != Action::Hold && a.kind != Action::Prompt) {
             queueBytes("\r\n", true);
             promptShown = false;
         }
@@ -276,6 +276,9 @@ void Session::expand(const Entry& entry)
             break;
         case Action::Pause:
             queuePause(a.number, true);
+            break;
+        case Action::Hold:
+            queue_.push_back(Item{Item::Hold, {}, 0, 0, {}, true});
             break;
         case Action::Lines:
         case Action::Bytes: {
@@ -364,6 +367,16 @@ Session::Output Session::next(std::size_t maxBytes)
         return out;
     while (!queue_.empty() && out.data.size() < maxBytes && !moreDue_) {
         Item& item = queue_.front();
+        if (item.kind == Item::Hold && released_) {
+            queue_.pop_front();
+            continue;
+        }
+        if (item.kind == Item::Hold) {
+            if (!out.data.empty())
+                break;
+            out.kind = Output::Held;
+            return out;
+        }
         if (item.kind == Item::Pause || item.kind == Item::Close) {
             if (!out.data.empty())
                 break;

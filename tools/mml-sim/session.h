@@ -37,6 +37,7 @@ public:
         enum Kind {
             Data,   // send `data`
             Wait,   // wait `waitMs`, then ask again
+            Held,   // nothing until release()
             Idle,   // nothing until the client types
             Close,  // hang up
         };
@@ -57,6 +58,10 @@ public:
     // Off when the client echoes for itself.
     void setEcho(bool on) { echo_ = on; }
 
+    // Lets an answer waiting at a hold step go on; holds reached later pass
+    // at once.
+    void release() { released_ = true; }
+
     // The next thing to do; data is at most `maxBytes` long.
     Output next(std::size_t maxBytes);
 
@@ -74,7 +79,7 @@ private:
     };
 
     struct Item {
-        enum Kind { Bytes, Pause, Generate, Close } kind = Bytes;
+        enum Kind { Bytes, Pause, Generate, Hold, Close } kind = Bytes;
         std::string bytes;
         std::size_t offset = 0;
         std::int64_t ms = 0;
@@ -109,6 +114,7 @@ private:
     bool moreDue_ = false;
     bool waitingMore_ = false;
     bool closed_ = false;
+    bool released_ = false;
     std::vector<std::string> events_;
 };
 

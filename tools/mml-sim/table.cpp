@@ -90,6 +90,7 @@ const std::map<std::string_view, Action::Kind>& bareActions()
         {"busy", Action::Busy},
         {"release", Action::Release},
         {"prompt", Action::Prompt},
+        {"hold", Action::Hold},
         {"close", Action::Close},
     };
     return kinds;

@@ -27,6 +27,7 @@ struct Action {
         Release,    // release and connection-end lines; a line end connects again
         Prompt,     // the prompt in the middle of an answer
         Pause,      // wait `number` milliseconds
+        Hold,       // wait until the exchange is released (SIGUSR1)
         Lines,      // `number` generated lines of `width` characters
         Bytes,      // generated lines of exactly `number` bytes in all
         Close,      // connection-end line, then the exchange hangs up

@@ -1,14 +1,15 @@
-// mirabo-run on the demo of examples/: the real program against mml-sim
-// answering from the demo's command table, through a channel file.
+// mirabo-run as a program against mml-sim, through a channel file: on the
+// sequences of fixtures/ (a copy of the demo), and on the demo of examples/
+// itself.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <sstream>
 
-#include "itumml.h"
+#include "tests/support/channel_file.h"
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
@@ -18,8 +19,10 @@ namespace {
 using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
+using mirabo::test::writeLoopbackChannelFile;
 
-const std::string demoDir = MIRABO_EXAMPLES_DIR "/demo";
+const std::string fixtures = MIRABO_TEST_DATA_DIR "/fixtures";
+const std::string seqDir = fixtures + "/seqs";
 
 struct Outcome {
     int status = -1;
@@ -44,16 +47,9 @@ class MiraboRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim_ = std::make_unique<Simulator>(
-            std::vector<std::string>{"--table", MIRABO_EXAMPLES_DIR "/demo.tbl"});
+        sim_ = std::make_unique<Simulator>(std::vector<std::string>{"--table", fixtures + "/exchange.tbl"});
         ASSERT_NE(sim_->port(), 0);
-        channelFile_ = dir_.file("demo.chn");
-        Process make({binary("mirabo-chn"), "new", channelFile_, "--name", "demo", "--id",
-                         channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol",
-                         "telnet.prt:0", "--target", std::string(ITUMML_FILE) + ":0"},
-            true);
-        const std::string made = make.readAll();
-        ASSERT_EQ(make.wait(), 0) << made;
+        channelFile_ = writeLoopbackChannelFile(dir_.file("sim.chn"), sim_->port());
     }
 
     Outcome run(const std::vector<std::string>& args)
@@ -76,9 +72,12 @@ protected:
     std::string channelFile_;
 };
 
+// The demo as scripts/run.sh runs it.
 TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
 {
-    const Outcome r = run({"--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"});
+    Simulator demo({"--table", MIRABO_EXAMPLES_DIR "/demo.tbl"});
+    const std::string channel = writeLoopbackChannelFile(dir_.file("demo.chn"), demo.port());
+    const Outcome r = run({"--seqdir", MIRABO_EXAMPLES_DIR "/demo", "--channel", channel, "MAIN.SEQ"});
     ASSERT_EQ(r.status, 0) << r.output;
     // The main sequence's commands, the script's own command and the
     // called sequence's, in walking order.
@@ -106,7 +105,7 @@ TEST_F(MiraboRun, OnATerminalAStatusLineShowsHowFarTheRunIs)
 {
     setenv("TERM", "xterm", 1);
     mirabo::test::Terminal tool(
-        {binary("mirabo-run"), "--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"});
+        {binary("mirabo-run"), "--seqdir", seqDir, "--channel", channelFile_, "MAIN.SEQ"});
     ASSERT_TRUE(tool.started());
     ASSERT_EQ(tool.finish(), 0) << tool.tail();
     const std::string& out = tool.output;
@@ -120,48 +119,49 @@ TEST_F(MiraboRun, OnATerminalAStatusLineShowsHowFarTheRunIs)
 
 TEST_F(MiraboRun, AnAnalysisTakingTheNotOkExitEndsWithStatusOne)
 {
-    const Outcome r = run({"--seqdir", demoDir, "--channel", channelFile_, "BLOCKED.SEQ"});
+    const Outcome r = run({"--seqdir", seqDir, "--channel", channelFile_, "BLOCKED.SEQ"});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(r.starting("send: "), std::vector<std::string>{"send: DISPSUB:DN=2002;"}) << r.output;
     ASSERT_FALSE(r.lines.empty());
     EXPECT_TRUE(r.lines.back().ends_with("result NOT OK")) << r.output;
 }
 
+// Ctrl+C while the first command is outstanding: the exchange holds its
+// answer until mirabo-run has taken the interrupt, so the run always stops
+// at the object after that command.
 TEST_F(MiraboRun, AnInterruptStopsTheRunAtTheNextObject)
 {
-    Process tool({binary("mirabo-run"), "--seqdir", demoDir, "--channel", channelFile_, "MAIN.SEQ"}, true);
+    Simulator held({"--table", fixtures + "/held.tbl"});
+    const std::string channel = writeLoopbackChannelFile(dir_.file("held.chn"), held.port());
+    Process tool({binary("mirabo-run"), "--seqdir", seqDir, "--channel", channel, "MAIN.SEQ"}, true);
     std::string seen;
-    while (std::optional<std::string> line = tool.readLine(std::chrono::seconds(30))) {
-        seen += *line + "\n";
-        if (line->starts_with("send: DISPTIME;"))
-            break;
-    }
-    ASSERT_NE(seen.find("send: DISPTIME;"), std::string::npos) << seen;
+    const auto readTo = [&](const std::string& start) {
+        while (std::optional<std::string> line = tool.readLine(std::chrono::seconds(30))) {
+            seen += *line + "\n";
+            if (line->starts_with(start))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(readTo("send: DISPTIME;")) << seen;
     ::kill(tool.pid(), SIGINT);
+    ASSERT_TRUE(readTo("interrupted: stopping at the next object")) << seen;
+    ::kill(held.process().pid(), SIGUSR1);
     const std::string rest = tool.readAll(std::chrono::seconds(30));
     EXPECT_EQ(tool.wait(std::chrono::seconds(30)), 1) << seen << rest;
     EXPECT_NE(rest.find("result STOPPED"), std::string::npos) << rest;
-    // The called sequence is never reached.
+    // The called sequence is never reached, nor any command after the first.
     EXPECT_EQ(rest.find("send: DISPALM;"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("send: "), std::string::npos) << rest;
 }
 
 TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
 {
-    // The demo with a stopsequence after the script's two messages: the
-    // last message is the page the browser gets, and no box is shown.
-    const std::string seqs = dir_.file("seqs");
-    std::filesystem::create_directory(seqs);
-    for (const char* name : {"MAIN.SEQ", "SUB.SEQ", "BLOCKED.SEQ"})
-        std::filesystem::copy_file(demoDir + "/" + name, seqs + "/" + name);
-    std::string main = mirabo::test::readFile(seqs + "/MAIN.SEQ");
-    const std::string lastMessage = "rowfromlist(1, 0));\",end;";
-    const size_t at = main.find(lastMessage);
-    ASSERT_NE(at, std::string::npos);
-    main.replace(at, lastMessage.size(), "rowfromlist(1, 0));\",\"  stopsequence;\",end;");
-    ASSERT_TRUE(mirabo::test::writeFile(seqs + "/MAIN.SEQ", main));
+    // RESPONSE.SEQ stops after its script's two messages: the last message
+    // is the page the browser gets, and no box is shown.
     const std::string page = dir_.file("response.html");
-
-    const Outcome r = run({"--seqdir", seqs, "--channel", channelFile_, "--http-response", page, "MAIN.SEQ"});
+    const Outcome r
+        = run({"--seqdir", seqDir, "--channel", channelFile_, "--http-response", page, "RESPONSE.SEQ"});
     EXPECT_TRUE(r.starting("message: ").empty()) << r.output;
     EXPECT_EQ(r.starting("http response: ").size(), 1u) << r.output;
     const std::string response = mirabo::test::readFile(page);
@@ -179,15 +179,15 @@ TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
         const char* message;
     };
     const Case cases[] = {
-        {{"--seqdir", demoDir, "--channel", channelFile_, "NONE.SEQ"}, "NONE.SEQ: no such sequence"},
+        {{"--seqdir", seqDir, "--channel", channelFile_, "NONE.SEQ"}, "NONE.SEQ: no such sequence"},
         {{"--seqdir", dir_.file("nodir"), "--channel", channelFile_, "MAIN.SEQ"},
             "no such sequence directory"},
-        {{"--seqdir", demoDir, "--channel", dir_.file("none.chn"), "MAIN.SEQ"},
+        {{"--seqdir", seqDir, "--channel", dir_.file("none.chn"), "MAIN.SEQ"},
             "none.chn: no such channel file"},
-        {{"--seqdir", demoDir, "--channel", channelFile_, "--answers", dir_.file("none.txt"), "MAIN.SEQ"},
+        {{"--seqdir", seqDir, "--channel", channelFile_, "--answers", dir_.file("none.txt"), "MAIN.SEQ"},
             "cannot read the answers"},
-        {{"--seqdir", demoDir, "MAIN.SEQ"}, "--channel is required"},
-        {{"--seqdir", demoDir, "--bogus", "MAIN.SEQ"}, "unknown option --bogus"},
+        {{"--seqdir", seqDir, "MAIN.SEQ"}, "--channel is required"},
+        {{"--seqdir", seqDir, "--bogus", "MAIN.SEQ"}, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
@@ -201,19 +201,8 @@ TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
 TEST(MiraboRunChannel, AChannelThatCannotOpenIsAnError)
 {
     mirabo::test::TempDir dir;
-    uint16_t port = 0;
-    {
-        Simulator gone;
-        port = gone.port();
-    }
-    const std::string file = dir.file("gone.chn");
-    Process make({binary("mirabo-chn"), "new", file, "--name", "gone", "--id",
-                     file + ";;127.0.0.1;" + std::to_string(port), "--protocol", "telnet.prt:0", "--target",
-                     std::string(ITUMML_FILE) + ":0"},
-        true);
-    make.readAll();
-    ASSERT_EQ(make.wait(), 0);
-    Process tool({binary("mirabo-run"), "--seqdir", demoDir, "--channel", file, "MAIN.SEQ"}, true);
+    const std::string file = writeLoopbackChannelFile(dir.file("gone.chn"), mirabo::test::freePort());
+    Process tool({binary("mirabo-run"), "--seqdir", seqDir, "--channel", file, "MAIN.SEQ"}, true);
     const std::string output = tool.readAll(std::chrono::seconds(60));
     EXPECT_EQ(tool.wait(std::chrono::seconds(60)), 2) << output;
     EXPECT_NE(output.find("the channel did not open: DLL Communication not succeeded."), std::string::npos)

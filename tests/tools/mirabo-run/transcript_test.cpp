@@ -1,12 +1,12 @@
 // A run recorded with mirabo-run --transcript against mml-sim answering the
-// demo's table, then run again against mml-sim --replay of that recording
+// fixtures' table, then run again against mml-sim --replay of that recording
 // alone: the rerun must see the same exchange.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "itumml.h"
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +16,7 @@ using mirabo::test::binary;
 using mirabo::test::Process;
 using mirabo::test::Simulator;
 
-const std::string demoDir = MIRABO_EXAMPLES_DIR "/demo";
+const std::string fixtures = MIRABO_TEST_DATA_DIR "/fixtures";
 
 struct Session {
     int status = -1;
@@ -28,20 +28,14 @@ class TranscriptRoundTrip : public ::testing::Test {
 protected:
     std::string channelFile(const std::string& name, const Simulator& sim)
     {
-        const std::string file = dir_.file(name);
-        Process make({binary("mirabo-chn"), "new", file, "--name", name, "--id",
-                         file + ";;127.0.0.1;" + std::to_string(sim.port()), "--protocol", "telnet.prt:0",
-                         "--target", std::string(ITUMML_FILE) + ":0"},
-            true);
-        const std::string made = make.readAll();
-        EXPECT_EQ(make.wait(), 0) << made;
-        return file;
+        return mirabo::test::writeLoopbackChannelFile(dir_.file(name), sim.port());
     }
 
     Session run(
         const std::string& channel, const std::string& sequence, const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> argv{binary("mirabo-run"), "--seqdir", demoDir, "--channel", channel};
+        std::vector<std::string> argv{
+            binary("mirabo-run"), "--seqdir", fixtures + "/seqs", "--channel", channel};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(sequence);
         Process tool(argv, true);
@@ -72,7 +66,7 @@ TEST_F(TranscriptRoundTrip, AReplayedRunSendsTheSameCommandsAndEndsTheSame)
         const std::string transcript = dir_.file(std::string(c.sequence) + ".txt");
         Session live;
         {
-            Simulator sim({"--table", MIRABO_EXAMPLES_DIR "/demo.tbl"});
+            Simulator sim({"--table", fixtures + "/exchange.tbl"});
             live = run(channelFile(std::string(c.sequence) + ".live.chn", sim), c.sequence,
                 {"--transcript", transcript});
         }
@@ -95,7 +89,7 @@ TEST_F(TranscriptRoundTrip, ACommandNeverRecordedGetsTheErrorAnswer)
 {
     const std::string transcript = dir_.file("main.txt");
     {
-        Simulator sim({"--table", MIRABO_EXAMPLES_DIR "/demo.tbl"});
+        Simulator sim({"--table", fixtures + "/exchange.tbl"});
         ASSERT_EQ(run(channelFile("live.chn", sim), "MAIN.SEQ", {"--transcript", transcript}).status, 0);
     }
     // The main sequence never asked for subscriber 2002.

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "itumml.h"
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,16 +66,8 @@ protected:
         const std::vector<std::string>& simOptions = {}, const std::string& driverSettings = "")
     {
         sim_ = std::make_unique<Simulator>(simOptions);
-        channelFile_ = dir_.file("sim.chn");
-        std::vector<std::string> argv{binary("mirabo-chn"), "new", channelFile_, "--name", "sim", "--id",
-            channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol", "telnet.prt:0",
-            "--target", std::string(ITUMML_FILE) + ":0"};
-        if (!driverSettings.empty()) {
-            argv.push_back("--set");
-            argv.push_back("{1B48E8C6-6E7C-4710-B1EE-144374AB3D76}=" + driverSettings);
-        }
-        Process make(argv, true);
-        ASSERT_EQ(make.wait(), 0) << make.readAll();
+        channelFile_ = mirabo::test::writeLoopbackChannelFile(
+            dir_.file("sim.chn"), sim_->port(), "itumml.trg:0", driverSettings);
     }
 
     Outcome send(const std::vector<std::string>& args, const std::string& input = "")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 
 #include "tests/support/temp_dir.h"
@@ -27,6 +28,10 @@ command SLOW
   line LATE
 command BYE
   close
+command HELD
+  line BEFORE
+  hold
+  line AFTER
 command ALARMS
   line A1
   pause 50
@@ -251,6 +256,27 @@ TEST(MmlSimProcess, WritesThePortFileAndEndsCleanlyOnSignal)
     client.readToEnd();
     EXPECT_TRUE(client.closedByPeer());
     EXPECT_NE(sim.log().find("close shutdown"), std::string::npos) << sim.log();
+}
+
+// Each client's held answer goes on at SIGUSR1, and so do the holds of a
+// client that connects later.
+TEST(MmlSimProcess, SigusrOneReleasesHeldAnswers)
+{
+    TempDir dir;
+    SimProcess sim({"--table", tableIn(dir)});
+    TelnetClient first(sim.port());
+    first.readUntil("<");
+    first.send("HELD;\r\n");
+    EXPECT_EQ(first.readUntil("BEFORE\r\n"), "HELD;\r\nBEFORE\r\n");
+    ASSERT_EQ(kill(sim.pid(), SIGUSR1), 0);
+    EXPECT_EQ(first.readUntil("<"), "AFTER\r\n<");
+
+    TelnetClient later(sim.port());
+    later.readUntil("<");
+    later.send("HELD;\r\n");
+    EXPECT_EQ(later.readUntil("<"), "HELD;\r\nBEFORE\r\nAFTER\r\n<");
+    EXPECT_EQ(sim.terminate(), 0);
+    EXPECT_NE(sim.log().find("[1] held answers released"), std::string::npos) << sim.log();
 }
 
 TEST(MmlSimProcess, RefusesABrokenTable)

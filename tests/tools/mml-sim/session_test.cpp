@@ -53,6 +53,10 @@ command EXIT
   close
 command HALF
   text PARTIAL
+command HELD
+  line BEFORE
+  hold
+  line AFTER
 default
   error 12 UNKNOWN COMMAND
 )";
@@ -72,7 +76,7 @@ SessionConfig config(const mirabo::mmlsim::Table& table = fixture())
 }
 
 // Everything the exchange says until it waits for the client; pauses show
-// as [wait MS], hanging up as [close].
+// as [wait MS], a hold as [held], hanging up as [close].
 std::string drain(Session& s, std::size_t max = 1 << 20)
 {
     std::string out;
@@ -85,6 +89,8 @@ std::string drain(Session& s, std::size_t max = 1 << 20)
         case Session::Output::Wait:
             out += "[wait " + std::to_string(o.waitMs) + "]";
             break;
+        case Session::Output::Held:
+            return out + "[held]";
         case Session::Output::Idle:
             return out;
         case Session::Output::Close:
@@ -194,6 +200,18 @@ TEST(Session, ReleasedSessionWaitsForALineEndBeforeItPrompts)
         ASSERT_EQ(talk(s.session, "LEAVE;\r"), "LEAVE;\r\nCONNECTION RELEASED\r\nCONNECTION CLOSED\r\n");
         EXPECT_EQ(talk(s.session, c.input), c.output) << c.input;
     }
+}
+
+TEST(Session, AHeldAnswerGoesOnOnlyOnceReleased)
+{
+    Started s(config());
+    EXPECT_EQ(talk(s.session, "HELD;\r"), "HELD;\r\nBEFORE\r\n[held]");
+    // What is typed meanwhile waits behind the answer, as behind a pause.
+    EXPECT_EQ(talk(s.session, "PING;\r"), "[held]");
+    s.session.release();
+    EXPECT_EQ(drain(s.session), "AFTER\r\n<PING;\r\nPONG\r\n<");
+    // The release stands for the rest of the session.
+    EXPECT_EQ(talk(s.session, "HELD;\r"), "HELD;\r\nBEFORE\r\nAFTER\r\n<");
 }
 
 TEST(Session, TableWithoutDefaultStillRefusesUnknownCommands)

@@ -23,6 +23,7 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& firstLine() const { return firstLine_; }
     // What the program wrote on standard error so far.
     std::string log() const;

@@ -31,6 +31,7 @@ TEST(Table, ParsesEntriesWithTheirSteps)
                                    "  lines 3 20\n"
                                    "  lines 2K\n"
                                    "  bytes 2M\n"
+                                   "  hold\n"
                                    "  continued\n"
                                    "  prompt\n"
                                    "command EXIT;\n"
@@ -56,6 +57,7 @@ TEST(Table, ParsesEntriesWithTheirSteps)
         act(Action::Lines, {}, 3, 20),
         act(Action::Lines, {}, 2048, 72),
         act(Action::Bytes, {}, 2 * 1024 * 1024, 72),
+        act(Action::Hold),
         act(Action::Continued),
         act(Action::Prompt),
     };
@@ -67,7 +69,7 @@ TEST(Table, ParsesEntriesWithTheirSteps)
     EXPECT_EQ(exit.actions, std::vector<Action>{act(Action::Close)});
 
     ASSERT_TRUE(result.table.fallback);
-    EXPECT_EQ(result.table.fallback->line, 19);
+    EXPECT_EQ(result.table.fallback->line, 20);
     EXPECT_EQ(result.table.fallback->actions, std::vector<Action>{act(Action::Busy)});
 }
 
@@ -94,6 +96,7 @@ TEST(Table, ReportsErrorsWithTheirLines)
         {"header\n", 1, "outside a command entry"},
         {"command A\n  lien X\n", 2, "unknown keyword 'lien'"},
         {"command A\n  header now\n", 2, "takes no argument"},
+        {"command A\n  hold 500\n", 2, "takes no argument"},
         {"command\n", 1, "needs a pattern"},
         {"command A*B\n", 1, "may only end"},
         {"command A;B\n", 1, "';' inside"},

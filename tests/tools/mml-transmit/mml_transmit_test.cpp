@@ -10,6 +10,7 @@
 #include <chrono>
 #include <regex>
 
+#include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
@@ -56,12 +57,7 @@ protected:
     {
         ASSERT_TRUE(mirabo::test::writeFile(dir_.file("sim.tbl"), kTable));
         sim_ = std::make_unique<Simulator>(std::vector<std::string>{"--table", dir_.file("sim.tbl")});
-        channelFile_ = dir_.file("sim.chn");
-        Process make({binary("mirabo-chn"), "new", channelFile_, "--name", "sim", "--id",
-                         channelFile_ + ";;127.0.0.1;" + std::to_string(sim_->port()), "--protocol",
-                         "telnet.prt:0", "--target", "itumml.trg:0"},
-            true);
-        ASSERT_EQ(make.wait(), 0) << make.readAll();
+        channelFile_ = mirabo::test::writeLoopbackChannelFile(dir_.file("sim.chn"), sim_->port());
         // 500 lines: the error on line 200, the busy command on line 300, a
         // comment every 50 lines and one command over two lines.
         std::string text;
