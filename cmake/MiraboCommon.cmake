@@ -24,7 +24,8 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 set(MIRABO_DRIVER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
 
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Sql DBus SerialPort Test)
+# The Qt modules the code links today; the studio's windows add theirs.
+find_package(Qt6 REQUIRED COMPONENTS Core Network Sql DBus)
 find_package(ZLIB REQUIRED)
 if(MIRABO_TESTS AND NOT MIRABO_FUZZ)
   find_package(GTest REQUIRED)
