@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "studio/runner/event_wait.h"
+#include "studio/runner/script_error.h"
 #include "studio/runner/sequence_runner.h"
 #include "studio/script/database_functions.h"
 #include "studio/script/file_functions.h"
 #include "studio/script/host_library.h"
 #include "studio/script/list_functions.h"
-#include "studio/runner/script_error.h"
 #include "studio/script/sms.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_error.h"

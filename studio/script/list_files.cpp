@@ -3,8 +3,8 @@
 #include <QSaveFile>
 
 #include "platform/codepage.h"
-#include "studio/script/list_functions.h"
 #include "studio/runner/script_error.h"
+#include "studio/script/list_functions.h"
 
 namespace mirabo::studio::scriptlists {
 

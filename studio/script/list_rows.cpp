@@ -1,5 +1,5 @@
-#include "studio/script/list_functions.h"
 #include "studio/runner/script_error.h"
+#include "studio/script/list_functions.h"
 
 namespace mirabo::studio::scriptlists {
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "studio/script/list_functions.h"
 #include "studio/runner/script_error.h"
+#include "studio/script/list_functions.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
