@@ -228,9 +228,53 @@ TEST(MiraboSeqCopy, AFailedWriteLeavesTheOutputFileAlone)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEW.SEQ"));
 }
 
+TEST(MiraboSeqLayout, APileOfObjectsIsWarnedAboutThenLaidOutInColumns)
+{
+    TempDir dir;
+    ObjectList piled;
+    for (int i = 0; i < 4; ++i)
+        mirabo::studio::test::add(piled, i == 0 ? kind::startStop : kind::command);
+    for (int i = 0; i < 3; ++i)
+        mirabo::studio::test::connect(piled, i, i + 1);
+    const std::string file = dir.file("PILE.SEQ");
+    ASSERT_TRUE(writeFile(file, bytesFromLines(sequenceLines(piled, {}))));
+
+    const Outcome before = seq({"check", q(file)});
+    EXPECT_EQ(before.exit, 0) << "a warning does not fail the check";
+    EXPECT_TRUE(before.err.contains(q(file) + ": warning: objects 0 and 1 overlap"))
+        << before.err.toStdString();
+    EXPECT_TRUE(before.err.contains(q(file) + ": warning: objects 2 and 3 overlap"))
+        << before.err.toStdString();
+
+    const Outcome laid = seq({"layout", "--rows", "3", q(file)});
+    EXPECT_EQ(laid.exit, 0) << laid.err.toStdString();
+    EXPECT_TRUE(laid.out.contains(q(file) + ": 4 object(s) laid out"));
+    ObjectList objects;
+    SequenceHeader header;
+    parseSequence(loadLines(q(file)), q(file), objects, header);
+    EXPECT_EQ(objects.at(2).TOPLEFTY_, QStringLiteral("120"));
+    EXPECT_EQ(objects.at(3).TOPLEFTX_, QStringLiteral("85"));
+    EXPECT_EQ(objects.at(3).TOPLEFTY_, QStringLiteral("40"));
+
+    const Outcome after = seq({"check", q(file)});
+    EXPECT_EQ(after.exit, 0);
+    EXPECT_FALSE(after.err.contains("warning")) << after.err.toStdString();
+}
+
+TEST(MiraboSeqLayout, AFileThatCannotBeReadIsLeftAndFails)
+{
+    TempDir dir;
+    const Outcome r = seq({"layout", q(dir.file("NONE.SEQ"))});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.err.contains(q(dir.file("NONE.SEQ")))) << r.err.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NONE.SEQ")));
+}
+
 TEST(MiraboSeq, UsageErrorsExitWithTwoAndHelpWithZero)
 {
-    const QStringList bad[] = {{}, {"frob"}, {"check"}, {"dump"}, {"dump", "a", "b"}, {"copy", "a"}};
+    const QStringList bad[] = {{}, {"frob"}, {"check"}, {"dump"}, {"dump", "a", "b"}, {"copy", "a"},
+        {"layout"}, {"layout", "--rows", "0", "A.SEQ"}, {"layout", "--rows", "x", "A.SEQ"},
+        {"layout", "--rows", "3"}};
     for (const QStringList& args : bad) {
         const Outcome r = seq(args);
         EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString();

@@ -3,6 +3,8 @@
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_check.h"
 #include "studio/sequence/sequence_error.h"
+#include "studio/sequence/sequence_file.h"
+#include "studio/sequence/sequence_layout.h"
 #include "tools/mirabo-seq/commands.h"
 #include "tools/mirabo-seq/output.h"
 
@@ -11,6 +13,21 @@ using namespace mirabo::studio;
 namespace mirabo::seqtool {
 
 namespace {
+
+// Boxes drawn on top of each other hide one another in the editor; the file
+// is still sound, so this only warns.
+void warnOverlaps(const QString& file, const std::string& bytes)
+{
+    ObjectList objects;
+    SequenceHeader header;
+    try {
+        parseSequence(linesFromBytes(bytes), file, objects, header);
+    } catch (const SequenceError&) {
+        return;
+    }
+    for (const auto& [a, b] : overlappingObjects(objects))
+        err(QStringLiteral("%1: warning: objects %2 and %3 overlap").arg(file).arg(a).arg(b));
+}
 
 bool checkOne(const QString& file)
 {
@@ -43,6 +60,8 @@ bool checkOne(const QString& file)
             where += QStringLiteral(": object %1").arg(p.object);
         err(QStringLiteral("%1: %2").arg(where, p.message));
     }
+    if (result.sound())
+        warnOverlaps(file, bytes);
     out(result.sound() ? QStringLiteral("  sound")
                        : QStringLiteral("  %1 problem(s)").arg(result.problems.size()));
     return result.sound();

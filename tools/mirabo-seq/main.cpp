@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "studio/sequence/sequence_layout.h"
 #include "tools/mirabo-seq/commands.h"
 #include "tools/mirabo-seq/output.h"
 
@@ -15,6 +16,9 @@ const char usageText[] = R"(Usage:
                               report every broken rule with its object and line
   mirabo-seq dump FILE        list the objects, commands, scripts and connections
   mirabo-seq copy IN OUT      read IN as the studio does and write it to OUT
+  mirabo-seq layout [--rows N] FILE...
+                              place the objects as the studio's automatic placement
+                              does, N to a column (default 8), and rewrite each file
   mirabo-seq --help           show this text
 
 Exit status: 0 when every file is sound (check) or the command succeeded,
@@ -56,6 +60,19 @@ int main(int argc, char** argv)
         if (args.size() != 2)
             return usageError(QStringLiteral("copy takes an input and an output file"));
         return mirabo::seqtool::copy(args[0], args[1]);
+    }
+    if (command == u"layout") {
+        int rows = mirabo::studio::layoutDefaultRows;
+        if (!args.isEmpty() && args.front() == u"--rows") {
+            bool ok = false;
+            rows = args.size() > 1 ? args[1].toInt(&ok) : 0;
+            if (!ok || rows < 1)
+                return usageError(QStringLiteral("--rows needs a number of at least 1"));
+            args.remove(0, 2);
+        }
+        if (args.isEmpty())
+            return usageError(QStringLiteral("layout needs at least one file"));
+        return mirabo::seqtool::layout(args, rows);
     }
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
