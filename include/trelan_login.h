@@ -37,12 +37,16 @@ extern "C" {
  *                            one else (mode 0600 or stricter), or the engine
  *                            does not answer the password question
  *   login.user-question      the user-name questions, "|" between them
- *                            (default "username:|user name:|login:|user:")
- *   login.password-question  the password questions (default "password:")
- *   login.done               the text that ends the log-on when it closes a
- *                            line (default "<", the exchange's prompt)
+ *                            (default: "username", "user name", "login" or
+ *                            "user" ending in ":" or "<")
+ *   login.password-question  the password questions (default: "password"
+ *                            ending in ":" or "<")
+ *   login.done               the prompt that ends the log-on when a line
+ *                            holds it alone (default "<")
  * Questions match the end of the line received so far, letter case and
- * trailing blanks ignored. Each question is answered once: when the exchange
+ * trailing blanks ignored; the default ones allow blanks before their ":" or
+ * "<", so that both "USERNAME:" and "ENTER USERNAME < " are answered, and
+ * the prompt alone marks the end, not a question ending in "<". Each question is answered once: when the exchange
  * asks again the log-on has failed and the engine falls silent, so that a
  * wrong password is never repeated. The password is never written anywhere
  * but to the port. */

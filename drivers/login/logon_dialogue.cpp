@@ -1,6 +1,6 @@
 #include "drivers/login/logon_dialogue.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -9,6 +9,30 @@ namespace mirabo::login {
 namespace {
 
 constexpr std::size_t kMaxLine = 512;
+
+// A built-in question is one of these words at the end of the line, then ":"
+// or "<" with blanks or none between: exchanges with the "<" prompt end their
+// questions with it ("ENTER USERNAME <"), others with a colon.
+const std::vector<std::string> kUserWords{"username", "user name", "login", "user"};
+const std::vector<std::string> kPasswordWords{"password"};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimEnd(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view end)
+{
+    return !end.empty() && text.size() >= end.size()
+        && strncasecmp(text.data() + text.size() - end.size(), end.data(), end.size()) == 0;
+}
 
 void wipe(std::string& secret)
 {
@@ -29,17 +53,26 @@ LogonDialogue::~LogonDialogue()
     wipe(line_);
 }
 
-bool LogonDialogue::lineEndsWith(const std::vector<std::string>& texts) const
+bool LogonDialogue::asks(const std::optional<std::vector<std::string>>& questions,
+    const std::vector<std::string>& builtInWords) const
 {
-    std::string_view line(line_);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    for (const std::string& text : texts) {
-        if (!text.empty() && line.size() >= text.size()
-            && strncasecmp(line.data() + line.size() - text.size(), text.data(), text.size()) == 0)
-            return true;
-    }
-    return false;
+    std::string_view line = trimEnd(line_);
+    const auto endsWith = [&line](const std::string& text) { return endsWithNoCase(line, text); };
+    if (questions)
+        return std::ranges::any_of(*questions, endsWith);
+    if (line.empty() || (line.back() != ':' && line.back() != '<'))
+        return false;
+    line = trimEnd(line.substr(0, line.size() - 1));
+    return std::ranges::any_of(builtInWords, endsWith);
+}
+
+bool LogonDialogue::atPrompt() const
+{
+    std::string_view line = trimEnd(line_);
+    while (!line.empty() && isBlank(line.front()))
+        line.remove_prefix(1);
+    return !settings_.done.empty() && line.size() == settings_.done.size()
+        && endsWithNoCase(line, settings_.done);
 }
 
 void LogonDialogue::answer(const std::string& text, std::string& reply)
@@ -65,21 +98,21 @@ std::string LogonDialogue::receive(std::string_view bytes)
     }
     // An exchange asks and then waits: a question is what the line ends with
     // once the read is over, never text that merely passes by.
-    if (lineEndsWith(settings_.passwordQuestions)) {
+    if (asks(settings_.passwordQuestions, kPasswordWords)) {
         if (passwordSent_ || !settings_.hasPassword)
             outcome_ = Outcome::Failed;
         else {
             passwordSent_ = true;
             answer(settings_.password, reply);
         }
-    } else if (lineEndsWith(settings_.userQuestions)) {
+    } else if (asks(settings_.userQuestions, kUserWords)) {
         if (userSent_)
             outcome_ = Outcome::Failed;
         else {
             userSent_ = true;
             answer(settings_.user, reply);
         }
-    } else if (lineEndsWith({settings_.done})) {
+    } else if (atPrompt()) {
         outcome_ = Outcome::LoggedOn;
     }
     return reply;

@@ -3,6 +3,7 @@
 // The log-on dialogue with an exchange, free of I/O: given what the exchange
 // sends, it tells what to answer.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,11 @@ struct LogonSettings {
     std::string user;
     std::string password;  // empty: the password question goes unanswered
     bool hasPassword = false;
-    std::vector<std::string> userQuestions{"username:", "user name:", "login:", "user:"};
-    std::vector<std::string> passwordQuestions{"password:"};
+    // Unset: the built-in questions, which take either style of exchange
+    // ("USERNAME:", "ENTER USERNAME <"). Set: the line ends with one of these.
+    std::optional<std::vector<std::string>> userQuestions;
+    std::optional<std::vector<std::string>> passwordQuestions;
+    // The prompt: the log-on is over at a line that holds it alone.
     std::string done = "<";
 };
 
@@ -33,7 +37,9 @@ public:
     Outcome outcome() const { return outcome_; }
 
 private:
-    bool lineEndsWith(const std::vector<std::string>& texts) const;
+    bool asks(const std::optional<std::vector<std::string>>& questions,
+        const std::vector<std::string>& builtInWords) const;
+    bool atPrompt() const;
     void answer(const std::string& text, std::string& reply);
 
     LogonSettings settings_;

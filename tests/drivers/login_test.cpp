@@ -61,6 +61,36 @@ TEST_F(Login, AnswersUserAndPasswordThenTheSessionRuns)
     EXPECT_EQ(api.shutdown(c), 1);
 }
 
+// With only the user and the password file set, the built-in questions
+// answer either style of exchange.
+TEST_F(Login, AnswersEitherStyleOfQuestionByDefault)
+{
+    struct Row {
+        const char* style;
+        const char* userQuestion;
+        const char* passwordQuestion;
+    };
+    const Row rows[] = {
+        {"colon", "USERNAME:", "PASSWORD:"},
+        {"mml", "ENTER USERNAME < ", "ENTER PASSWORD < "},
+    };
+    for (const Row& row : rows) {
+        Simulator sim({"--login-file", dir.file("account"), "--login-style", row.style});
+        const NCCHANNEL c
+            = channel(sim.port(), "login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\"");
+        // The prompt alone on its line; a question may end in "<" too.
+        const std::string logon = readUntil(api, c, "\r\n<");
+        EXPECT_NE(logon.find(std::string(row.userQuestion) + "opr\r\n"), std::string::npos)
+            << row.style << ": " << logon;
+        EXPECT_NE(logon.find(row.passwordQuestion), std::string::npos) << row.style << ": " << logon;
+        EXPECT_EQ(logon.find("LOGIN INCORRECT"), std::string::npos) << row.style << ": " << logon;
+        ASSERT_EQ(api.write(c, "DISPTIME;\r\n", 11), 1);
+        EXPECT_NE(readUntil(api, c, "END\r\n<").find("EXECUTED"), std::string::npos) << row.style;
+        EXPECT_EQ(api.close(c, 1), 1);
+        EXPECT_EQ(api.shutdown(c), 1);
+    }
+}
+
 TEST_F(Login, RefusedOrUnanswerableLogonGoesQuiet)
 {
     struct Row {

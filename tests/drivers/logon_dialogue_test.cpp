@@ -45,6 +45,19 @@ TEST(LogonDialogue, AnswersTheQuestionsOnce)
         {"questions after the prompt", {"USERNAME:", "PASSWORD:", "\r\n<", "PASSWORD:"}, "opr\r\ns3cret\r\n",
             Outcome::LoggedOn, true},
         {"question not at the end of the line", {"PASSWORD: EXPIRED\r\n<"}, "", Outcome::LoggedOn, true},
+        // Exchanges with the "<" prompt end their questions with it too.
+        {"questions ending in <", {"ENTER USERNAME < ", "\r\nENTER PASSWORD < ", "\r\n<"},
+            "opr\r\ns3cret\r\n", Outcome::LoggedOn, true},
+        {"either end, any case", {"Login:", "\r\npassword<"}, "opr\r\ns3cret\r\n", Outcome::Running, true},
+        {"user name with a blank", {"User Name <"}, "opr\r\n", Outcome::Running, true},
+        {"refused in the < style", {"USERNAME <", "PASSWORD <", "\r\nLOGIN INCORRECT\r\nUSERNAME <"},
+            "opr\r\ns3cret\r\n", Outcome::Failed, true},
+        // Only the prompt alone on its line ends the log-on.
+        {"other question ending in <", {"WELCOME\r\nENTER TERMINAL TYPE <"}, "", Outcome::Running, true},
+        {"prompt between blanks", {"USERNAME:", "PASSWORD:", "\r\n  < "}, "opr\r\ns3cret\r\n",
+            Outcome::LoggedOn, true},
+        {"prompt after text on its line", {"USERNAME:", "PASSWORD:", "\r\nREADY <"}, "opr\r\ns3cret\r\n",
+            Outcome::Running, true},
     };
     for (const Row& row : rows) {
         LogonDialogue dialogue(settings(row.withPassword));
@@ -64,7 +77,9 @@ TEST(LogonDialogue, OwnQuestionsAndEnd)
     s.done = "READY";
     EXPECT_EQ(s.userQuestions, (std::vector<std::string>{"Benutzer:", "Kennung:"}));
     LogonDialogue dialogue(s);
-    EXPECT_EQ(dialogue.receive("Kennung: "), "opr\r\n");
+    // Questions set by hand are taken as written, without the other style.
+    EXPECT_EQ(dialogue.receive("Kennung <"), "");
+    EXPECT_EQ(dialogue.receive("\r\nKennung: "), "opr\r\n");
     EXPECT_EQ(dialogue.receive("Kennwort: "), "s3cret\r\n");
     EXPECT_EQ(dialogue.receive("\r\n<"), "");
     EXPECT_EQ(dialogue.outcome(), Outcome::Running);

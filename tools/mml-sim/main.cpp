@@ -36,6 +36,10 @@ Options:
   --login USER:PASS    ask for user name and password first
   --login-file FILE    the same, USER:PASS read from the first line of FILE
                        (keeps the password out of the process list)
+  --login-style STYLE  colon (default): ask "USERNAME:" and "PASSWORD:" (or
+                       the table's questions); mml: ask "ENTER USERNAME < "
+                       and "ENTER PASSWORD < ", as exchanges with the "<"
+                       prompt do
   --delay MS           wait MS milliseconds before every answer
   --char-delay MS      dribble output: one chunk (see --chunk, default one
                        byte) every MS milliseconds
@@ -109,6 +113,7 @@ struct Settings {
     std::string tableFile, portFile, transcriptFile, replayFile;
     std::optional<std::int64_t> bigMb;
     bool printTable = false, check = false;
+    bool mmlLoginStyle = false;
 };
 
 Exit parseOptions(int argc, char** argv, Settings& settings)
@@ -170,6 +175,11 @@ Exit parseOptions(int argc, char** argv, Settings& settings)
             text = text.substr(0, text.find_first_of("\r\n"));
             if (!splitLogin(text, options.session))
                 return fail("the login file must hold USER:PASSWORD");
+        } else if (arg == "--login-style") {
+            const auto v = value();
+            if (!v || (*v != "colon" && *v != "mml"))
+                return fail("--login-style needs colon or mml");
+            settings.mmlLoginStyle = *v == "mml";
         } else if (arg == "--delay") {
             if (!count(options.session.delayMs))
                 return fail("--delay needs milliseconds");
@@ -234,6 +244,10 @@ Exit loadTable(const Settings& settings, mirabo::mmlsim::Table& table)
     }
     if (settings.bigMb)
         addBigCommand(table, *settings.bigMb);
+    if (settings.mmlLoginStyle) {
+        table.strings.username = "ENTER USERNAME < ";
+        table.strings.password = "ENTER PASSWORD < ";
+    }
     return std::nullopt;
 }
 

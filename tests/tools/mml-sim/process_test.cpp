@@ -224,6 +224,39 @@ TEST(MmlSimProcess, LogsInWithoutRevealingThePassword)
     EXPECT_EQ(sim.log().find("Pa55word"), std::string::npos);
 }
 
+TEST(MmlSimProcess, AsksTheLoginQuestionsInTheChosenStyle)
+{
+    TempDir dir;
+    const std::string loginFile = dir.file("login");
+    writeFile(loginFile, "operator:Pa55word\n");
+    struct Row {
+        std::vector<std::string> style;
+        std::string userQuestion;
+        std::string passwordQuestion;
+    };
+    const Row rows[] = {
+        {{}, "USERNAME:", "PASSWORD:"},
+        {{"--login-style", "colon"}, "USERNAME:", "PASSWORD:"},
+        {{"--login-style", "mml"}, "ENTER USERNAME < ", "ENTER PASSWORD < "},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args{"--quiet", "--login-file", loginFile};
+        args.insert(args.end(), row.style.begin(), row.style.end());
+        SimProcess sim(args);
+        ASSERT_NE(sim.port(), 0) << sim.log();
+        TelnetClient client(sim.port());
+        EXPECT_EQ(client.readUntil(row.userQuestion), row.userQuestion);
+        client.send("operator\r\n");
+        EXPECT_EQ(client.readUntil(row.passwordQuestion), "operator\r\n" + row.passwordQuestion);
+        client.send("Pa55word\r\n");
+        EXPECT_EQ(client.readUntil("<"), "\r\n<");
+    }
+    SimProcess unknown({"--login-file", loginFile, "--login-style", "ENTER"});
+    EXPECT_EQ(unknown.port(), 0);
+    EXPECT_EQ(unknown.wait(), 2);
+    EXPECT_NE(unknown.log().find("--login-style needs colon or mml"), std::string::npos) << unknown.log();
+}
+
 TEST(MmlSimProcess, ServesSeveralClientsAtOnce)
 {
     TempDir dir;
