@@ -69,10 +69,11 @@ bool LogonDialogue::asks(const std::optional<std::vector<std::string>>& question
 bool LogonDialogue::atPrompt() const
 {
     std::string_view line = trimEnd(line_);
+    if (settings_.done)
+        return !settings_.done->empty() && endsWithNoCase(line, *settings_.done);
     while (!line.empty() && isBlank(line.front()))
         line.remove_prefix(1);
-    return !settings_.done.empty() && line.size() == settings_.done.size()
-        && endsWithNoCase(line, settings_.done);
+    return line == "<";
 }
 
 void LogonDialogue::answer(const std::string& text, std::string& reply)

@@ -18,8 +18,10 @@ struct LogonSettings {
     // ("USERNAME:", "ENTER USERNAME <"). Set: the line ends with one of these.
     std::optional<std::vector<std::string>> userQuestions;
     std::optional<std::vector<std::string>> passwordQuestions;
-    // The prompt: the log-on is over at a line that holds it alone.
-    std::string done = "<";
+    // Unset: the log-on is over at a line that holds the prompt "<" alone, so
+    // a question ending in "<" does not end it. Set: at a line that ends with
+    // this text, as channels configured by hand have always had it.
+    std::optional<std::string> done;
 };
 
 class LogonDialogue {

@@ -87,6 +87,16 @@ TEST(LogonDialogue, OwnQuestionsAndEnd)
     EXPECT_EQ(dialogue.outcome(), Outcome::LoggedOn);
 }
 
+TEST(LogonDialogue, AnEndSetByHandEndsTheLogOnAtTheEndOfAnyLine)
+{
+    LogonSettings s = settings();
+    s.done = "ready";
+    LogonDialogue dialogue(s);
+    EXPECT_EQ(dialogue.receive("USERNAME:"), "opr\r\n");
+    EXPECT_EQ(dialogue.receive("\r\nSYSTEM READY  "), "");
+    EXPECT_EQ(dialogue.outcome(), Outcome::LoggedOn);
+}
+
 TEST(PasswordFile, OnlyPrivateFilesAreRead)
 {
     mirabo::test::TempDir dir;
