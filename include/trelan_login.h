@@ -41,12 +41,13 @@ extern "C" {
  *                            "user" ending in ":" or "<")
  *   login.password-question  the password questions (default: "password"
  *                            ending in ":" or "<")
- *   login.done               the prompt that ends the log-on when a line
- *                            holds it alone (default "<")
+ *   login.done               the text that ends the log-on at the end of a
+ *                            line (default: the prompt "<" alone on a line)
  * Questions match the end of the line received so far, letter case and
  * trailing blanks ignored; the default ones allow blanks before their ":" or
  * "<", so that both "USERNAME:" and "ENTER USERNAME < " are answered, and
- * the prompt alone marks the end, not a question ending in "<". Each question is answered once: when the exchange
+ * the prompt alone marks the end, not a question ending in "<". Each
+ * question is answered once: when the exchange
  * asks again the log-on has failed and the engine falls silent, so that a
  * wrong password is never repeated. The password is never written anywhere
  * but to the port. */
