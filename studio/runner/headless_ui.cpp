@@ -36,6 +36,11 @@ void HeadlessUi::scriptError(const QString& message, int line, int column)
     write_(QStringLiteral("script error: %1 [line: %2, column: %3]").arg(message).arg(line).arg(column));
 }
 
+void HeadlessUi::commandSimulated(const QString& command)
+{
+    write_(QStringLiteral("send: %1 (simulated)").arg(command));
+}
+
 void HeadlessUi::setStatus(int panel, const QString& text)
 {
     if (panel >= 0 && panel < static_cast<int>(status_.size()))

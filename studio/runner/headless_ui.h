@@ -15,13 +15,15 @@ namespace mirabo::studio {
 class HeadlessUi : public HostUi {
 public:
     // Every shown text goes to the writer as one line: "error: ...",
-    // "message: ...", "input: <prompt> -> <answer>", "script error: ...", "log: ...".
+    // "message: ...", "input: <prompt> -> <answer>", "script error: ...", "log: ...",
+    // "send: <command> (simulated)".
     explicit HeadlessUi(std::function<void(const QString&)> writer, QStringList answers = {});
 
     void showError(const QString& text) override;
     void showMessage(const QString& text) override;
     QString inputText(const QString& caption, const QString& prompt) override;
     void scriptError(const QString& message, int line, int column) override;
+    void commandSimulated(const QString& command) override;
     void setStatus(int panel, const QString& text) override;
     QString status(int panel) const override;
     void showLog(const QString& text) override;

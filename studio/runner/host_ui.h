@@ -22,6 +22,8 @@ public:
     virtual void setStatus(int panel, const QString& text) = 0;
     virtual QString status(int panel) const = 0;
     virtual void showPrintout(const QString&) { }
+    // A command a simulated run would have sent at this point.
+    virtual void commandSimulated(const QString&) { }
     // The object the walk reached; the canvas highlights it.
     virtual void currentObject(int) { }
     // The blink timer redraws a start or stop object alternately in white

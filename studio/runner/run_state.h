@@ -41,5 +41,7 @@ struct RunState {
 
 // The sequence's simulation marker: the start object's script names it.
 bool sequenceSimulation(const QStringList& startScript);
+// The start object's script that sets the marker.
+QStringList simulationMarkerScript();
 
 }  // namespace mirabo::studio

@@ -50,6 +50,17 @@ bool sequenceSimulation(const QStringList& startScript)
     return startScript.join(crlf).toUpper().contains(QStringLiteral("SIMULATEON;"));
 }
 
+QString commandOf(const QString& text)
+{
+    const int semicolon = text.indexOf(u';');
+    return semicolon < 0 ? QString() : text.left(semicolon + 1).toUpper();
+}
+
+QStringList simulationMarkerScript()
+{
+    return QStringList{QStringLiteral("begin"), QStringLiteral("SimulateOn;"), QStringLiteral("end;")};
+}
+
 QString substituteParameters(const QString& command, const GlobalParameters& parameters)
 {
     static const QString tag = QStringLiteral("<param");
@@ -418,8 +429,12 @@ void SequenceRunner::commandObject(int position)
         const QString text = line.contains(QStringLiteral("<param"))
             ? substituteParameters(line, state_.data.parameters)
             : line;
-        if (!text.isEmpty() && state_.OkFlag && !simulating())
+        if (text.isEmpty() || !state_.OkFlag)
+            continue;
+        if (!simulating())
             sendCommandAndWait(text);
+        else if (const QString command = commandOf(text); !command.isEmpty())
+            ui_.commandSimulated(command);
     }
 }
 
@@ -430,12 +445,9 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
     state_.data.resultMemo.clear();
     channel_.printout().clear();
     channel_.setPrintoutReady(false);
-    const int semicolon = text.indexOf(u';');
-    QString command;
-    if (semicolon < 0)
+    const QString command = commandOf(text);
+    if (command.isEmpty())
         state_.OkFlag = false;
-    else
-        command = text.left(semicolon + 1).toUpper();
     const bool send = !command.isEmpty() && !simulating();
     if (send)
         channel_.sendCommand(QStringLiteral("[Send(") + command + QStringLiteral(")]"));
@@ -500,6 +512,8 @@ private:
 
 void SequenceRunner::analyzeObject(int position)
 {
+    if (passAnalysesWhenSimulating_ && simulating())
+        return;
     RunAnalysisHost host(state_, printoutWindow_, scripts_);
     analyseObject(objects_.at(position), state_.data, host);
 }
@@ -540,7 +554,7 @@ void SequenceRunner::toggleSimulationMode()
         state_.SequenceSimulation = false;
         ui_.setStatus(2, QString());
     } else {
-        script = QStringList{QStringLiteral("begin"), QStringLiteral("SimulateOn;"), QStringLiteral("end;")};
+        script = simulationMarkerScript();
         state_.SequenceSimulation = true;
         ui_.setStatus(2, simulationOn);
     }

@@ -29,6 +29,10 @@ inline const QString simulationOn = QStringLiteral("Simulation on");
 // How deep sequences may call each other before the run is stopped.
 inline constexpr int maxCallDepth = 1000;
 
+// The command a line sends: its text up to the first ";", in capitals; empty
+// when the line has no ";", which is no command.
+QString commandOf(const QString& text);
+
 class SequenceRunner {
 public:
     SequenceRunner(RunState& state, ObjectList& objects, SequenceHeader& header, const SequenceCache& cache,
@@ -42,6 +46,10 @@ public:
     // window every interval.
     void setListenTimer(bool on);
     void setListenInterval(int milliseconds) { listenTimer_.setInterval(milliseconds); }
+    // A simulated run gets a printout only from a listening script, so its
+    // analyses wait for one until the operator stops the run. A run with
+    // nobody to stop it passes them instead, with the verdict it has.
+    void setPassAnalysesWhenSimulating(bool on) { passAnalysesWhenSimulating_ = on; }
     // The blink timer runs from the first walk step on; a new object or a
     // new sequence in the editor stops it.
     void stopBlinking() { blinkTimer_.stop(); }
@@ -114,6 +122,7 @@ private:
     // newest first.
     QList<int> callers_;
     bool modified_ = false;
+    bool passAnalysesWhenSimulating_ = false;
     bool active_ = false;
 };
 

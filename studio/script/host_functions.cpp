@@ -86,6 +86,8 @@ std::span<const HostLibrary::HostFunction> HostLibrary::hostFunctions()
                 const QString command = text(c, 0);
                 RunState& st = ctx.state;
                 if (st.SequenceSimulation || st.SetupSimulation || !command.contains(u';')) {
+                    if (command.contains(u';'))
+                        ctx.ui.commandSimulated(commandOf(command));
                     st.StopFlag = true;
                     c.setResult(value(refusal));
                     return;

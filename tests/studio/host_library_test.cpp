@@ -154,7 +154,8 @@ struct RefusalCase {
     const char* name;
     const char* command;
     bool setup;
-    bool marker;  // the start object's script switches the sequence's simulation on
+    bool marker;        // the start object's script switches the sequence's simulation on
+    QStringList shown;  // what the host shows of the command
 };
 
 class SendCommandRefused : public ::testing::TestWithParam<RefusalCase> { };
@@ -174,13 +175,14 @@ TEST_P(SendCommandRefused, SendsNothingAndStopsTheRunAfterTheScript)
     EXPECT_EQ(QString::fromStdString(s.library.S.toText()), refusal);
     EXPECT_EQ(s.library.I.toInt(), 7);
     EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_EQ(s.shown("send: "), GetParam().shown);
     EXPECT_EQ(s.state.CurrentIndex, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SendCommandRefused,
-    ::testing::Values(RefusalCase{"no_semicolon", "ALLIP", false, false},
-        RefusalCase{"simulation", "ALLIP;", true, false},
-        RefusalCase{"sequence_simulation", "ALLIP;", false, true}),
+    ::testing::Values(RefusalCase{"no_semicolon", "ALLIP", false, false, {}},
+        RefusalCase{"simulation", "ALLIP;", true, false, {"send: ALLIP; (simulated)"}},
+        RefusalCase{"sequence_simulation", "ALLIP;", false, true, {"send: ALLIP; (simulated)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialogs, GoThroughTheHostAndTakePreparedAnswers)

@@ -126,6 +126,8 @@ TEST_P(Simulation, SendsNothingShowsNoErrorAndSetupIsOffAfterwards)
     s.state.SetupSimulation = GetParam().setup;
     s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
+    // Each command the walk passes is shown as the one it would have sent.
+    EXPECT_EQ(s.shown("send: "), (QStringList{"send: C1; (simulated)", "send: C2; (simulated)"}));
     EXPECT_TRUE(s.shown("error").isEmpty());
     EXPECT_FALSE(s.state.SetupSimulation);
     EXPECT_EQ(s.state.CurrentIndex, 3);
@@ -148,6 +150,36 @@ TEST(Run, SetupSimulationOfflineEndsWithoutAWalk)
     EXPECT_TRUE(s.channel.sent.isEmpty());
     EXPECT_TRUE(s.shown("error").isEmpty());
     EXPECT_FALSE(s.state.SetupSimulation);
+}
+
+TEST(Run, ASimulatedRunWithNobodyToStopItPassesAnAnalysis)
+{
+    // No command is sent, so no printout comes: the analysis keeps the
+    // verdict the walk has and the walk goes on by its OK exit.
+    Studio s;
+    s.runner.setPassAnalysesWhenSimulating(true);
+    s.channel.online = false;
+    ObjectList list = ObjectList::newSequence();
+    list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"DISPSUB:DN=2001;"};
+    SequenceObject& analysis = add(list, kind::analyze);
+    analysis.PARAM_[0] = QStringList{"GOTO LINE.............2", "SEL PARAMETER LENGHT..4"};
+    analysis.SCRIPT_EXEC_ = script("begin\n  setno;\n  i := 0;\nend;");
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"OK;"};
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"NOTOK;"};
+    add(list, kind::startStop);
+    connect(list, 0, 1);
+    connect(list, 1, 2);
+    connect(list, 2, 3);
+    connect(list, 2, 4, 1);
+    connect(list, 3, 5);
+    s.load("MAIN.SEQ", list);
+    s.runner.runFromStart();
+    EXPECT_TRUE(s.channel.sent.isEmpty());
+    EXPECT_EQ(
+        s.shown("send: "), (QStringList{"send: DISPSUB:DN=2001; (simulated)", "send: OK; (simulated)"}));
+    EXPECT_EQ(s.state.CurrentIndex, 5);
+    EXPECT_TRUE(s.shown("error").isEmpty());
 }
 
 TEST(Run, ToggleSimulationModeWritesTheMarkerIntoTheStartObject)

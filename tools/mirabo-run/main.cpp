@@ -17,6 +17,7 @@
 #include "tools/mirabo-run/console.h"
 #include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
+#include "tools/mirabo-run/simulation.h"
 #include "tools/mirabo-run/transcript.h"
 
 namespace {
@@ -73,6 +74,14 @@ public:
         console->objectReached(text);
     }
 
+    // Whatever the runner shows as an error ends its run, or kept it from
+    // starting: the run's result is an error however the walk ended.
+    void showError(const QString& text) override
+    {
+        errorShown = true;
+        HeadlessUi::showError(text);
+    }
+
     void showPrintout(const QString& text) override
     {
         if (text.isEmpty() || text == lastPrintout_)
@@ -86,6 +95,7 @@ public:
     const ObjectList* objects = nullptr;
     int objectsRun = 0;
     bool scriptFailed = false;
+    bool errorShown = false;
 
 private:
     QString lastPrintout_;
@@ -203,9 +213,12 @@ int run(const mirabo::run::Options& options)
     sessionOptions.channelName = QFileInfo(options.channelFile).absoluteFilePath();
     Session session(sessionOptions, ui);
     ui.objects = &session.objects;
+    session.runner.setPassAnalysesWhenSimulating(true);
     const QString sequenceName = QFileInfo(options.sequence).fileName();
     try {
         session.loadLibrary(options.seqDir);
+        if (options.simulate)
+            mirabo::run::markForSimulation(session);
         session.open(sequenceName);
     } catch (const SequenceError& e) {
         return fail(QDir(options.seqDir).filePath(sequenceName) + QStringLiteral(": ") + e.message());
@@ -231,9 +244,6 @@ int run(const mirabo::run::Options& options)
         ui.setRemoteControl(true, {});
         session.library.remote.beginRequest();
     }
-    if (options.simulate)
-        session.runner.toggleSimulationMode();
-
     const Outcome outcome = runFromStart(session.runner);
     if (facade.connected())
         facade.closeChannel();
@@ -244,7 +254,7 @@ int run(const mirabo::run::Options& options)
         result = QStringLiteral("STOPPED");
         status = 1;
     }
-    if (ui.scriptFailed || !outcome.channelError.isEmpty()) {
+    if (ui.scriptFailed || ui.errorShown || !outcome.channelError.isEmpty()) {
         result = QStringLiteral("ERROR");
         status = 2;
     }

@@ -210,3 +210,64 @@ TEST(MiraboRunChannel, AChannelThatCannotOpenIsAnError)
 }
 
 }  // namespace
+
+// --simulate without a channel walks the demo, its called sequence too, and
+// shows each command it would send; the files of the library stay as they
+// were.
+TEST_F(MiraboRun, SimulatingTheDemoWalksEveryObjectAndSendsNothing)
+{
+    const std::string demo = MIRABO_EXAMPLES_DIR "/demo";
+    const std::vector<std::string> files{"MAIN.SEQ", "SUB.SEQ", "BLOCKED.SEQ"};
+    std::vector<std::string> before;
+    for (const std::string& file : files)
+        before.push_back(mirabo::test::readFile(demo + "/" + file));
+    const Outcome r = run({"--seqdir", demo, "--simulate", "MAIN.SEQ"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.starting("error: ").empty()) << r.output;
+    // The commands of a real run, in the same order, the script's own
+    // included.
+    const std::vector<std::string> simulated{"send: DISPTIME; (simulated)",
+        "send: DISPSUB:DN=2001; (simulated)", "send: DISPALM; (simulated)",
+        "send: DISPSUB:DN=2001; (simulated)", "send: DISPALM; (simulated)"};
+    EXPECT_EQ(r.starting("send: "), simulated) << r.output;
+    // The main sequence up to its script, whose refused sendcommand stops
+    // the run as in the studio, and the called sequence whole.
+    const std::vector<std::string> objects{"object 0 [0]", "object 1 [1] exchange time",
+        "object 2 [2] subscriber 2001", "object 3 [3] is it active?", "object 4 [4] alarms", "object 0 [0]",
+        "object 1 [1]", "object 2 [2]", "object 5 [5] category into list 1"};
+    EXPECT_EQ(r.starting("object "), objects) << r.output;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "summary: 9 objects run, 0 commands sent, result OK") << r.output;
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(mirabo::test::readFile(demo + "/" + files[i]), before[i]) << files[i];
+}
+
+// Whatever keeps the runner from walking, or ends its walk with an error,
+// is the run's error.
+TEST_F(MiraboRun, TheRunnersRefusalsEndTheRunWithAnError)
+{
+    struct Case {
+        const char* sequence;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"EMPTY.SEQ", "error: No Sequence loaded"},
+        {"CALLNONE.SEQ", "error: NONE.SEQ: there is no such sequence in the sequence directory"},
+        {"SELF.SEQ", "error: Sequences are nested more than 1000 calls deep"},
+    };
+    for (const Case& c : cases) {
+        for (const bool simulate : {false, true}) {
+            std::vector<std::string> args{"--seqdir", seqDir, "--channel", channelFile_, c.sequence};
+            if (simulate)
+                args = {"--seqdir", seqDir, "--simulate", c.sequence};
+            const Outcome r = run(args);
+            const std::string what = std::string(c.sequence) + (simulate ? " simulated\n" : "\n") + r.output;
+            EXPECT_EQ(r.status, 2) << what;
+            const std::vector<std::string> errors = r.starting("error: ");
+            ASSERT_EQ(errors.size(), 1u) << what;
+            EXPECT_TRUE(errors[0].starts_with(c.error)) << what;
+            ASSERT_FALSE(r.lines.empty()) << what;
+            EXPECT_TRUE(r.lines.back().ends_with("result ERROR")) << what;
+        }
+    }
+}
