@@ -4,8 +4,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/support/loopback.h"
@@ -14,6 +15,14 @@
 namespace mirabo::norvel::test {
 
 namespace {
+
+// A descriptor that becomes readable when the process ends; -1 where the
+// kernel has none (a wait on it then only times out). glibc's header for
+// pidfd_open is not usable from C++ here, so the system call is made directly.
+int processDescriptor(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 constexpr const char* kSchema = R"(
 attributetype ( 1.3.6.1.4.1.99999.1.1 NAME 'ne'
@@ -90,12 +99,19 @@ bool SlapdServer::start(uint16_t port)
             static_cast<char*>(nullptr));
         _exit(127);
     }
-    const bool answers = mirabo::test::waitUntilAnswering(port, [this] {
-        if (waitpid(pid_, nullptr, WNOHANG) != pid_)
-            return true;
-        pid_ = -1;
-        return false;
-    });
+    // The process's descriptor becomes readable when it ends.
+    const int ending = processDescriptor(pid_);
+    const bool answers
+        = mirabo::test::waitUntilAnswering(port, [this, ending](std::chrono::milliseconds wait) {
+              pollfd end{ending, POLLIN, 0};
+              poll(&end, 1, static_cast<int>(wait.count()));
+              if (waitpid(pid_, nullptr, WNOHANG) != pid_)
+                  return false;
+              pid_ = -1;
+              return true;
+          });
+    if (ending >= 0)
+        close(ending);
     if (!answers)
         error_ = (pid_ < 0 ? "slapd ended: " : "slapd does not answer: ") + mirabo::test::readFile(log);
     return answers;
@@ -105,13 +121,15 @@ void SlapdServer::stop()
 {
     if (pid_ <= 0)
         return;
+    const int ending = processDescriptor(pid_);
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 250; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pollfd end{ending, POLLIN, 0};
+    poll(&end, 1, 5000);
+    if (ending >= 0)
+        close(ending);
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
     }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

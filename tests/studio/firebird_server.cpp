@@ -82,9 +82,8 @@ bool FirebirdServer::start(uint16_t port)
         error_ = QStringLiteral("cannot start /usr/sbin/firebird: ") + server_.errorString();
         return false;
     }
-    const bool listening = mirabo::test::waitUntilAnswering(port, [this] {
-        server_.waitForFinished(0);
-        return server_.state() == QProcess::Running;
+    const bool listening = mirabo::test::waitUntilAnswering(port, [this](auto wait) {
+        return server_.state() != QProcess::Running || server_.waitForFinished(int(wait.count()));
     });
     if (listening) {
         error_.clear();

@@ -20,9 +20,8 @@ FtpServer::FtpServer()
 bool waitUntilListening(QProcess& process, uint16_t port)
 {
     const bool listening
-        = process.waitForStarted(10000) && mirabo::test::waitUntilAnswering(port, [&process] {
-              process.waitForFinished(0);
-              return process.state() == QProcess::Running;
+        = process.waitForStarted(10000) && mirabo::test::waitUntilAnswering(port, [&process](auto wait) {
+              return process.state() != QProcess::Running || process.waitForFinished(int(wait.count()));
           });
     if (!listening) {
         process.kill();

@@ -1,10 +1,10 @@
 #include "tests/support/loopback.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace mirabo::test {
@@ -66,18 +66,21 @@ bool portAnswers(uint16_t port)
     return answered;
 }
 
-bool waitUntilAnswering(
-    uint16_t port, const std::function<bool()>& running, std::chrono::milliseconds timeout)
+bool waitUntilAnswering(uint16_t port, const std::function<bool(std::chrono::milliseconds)>& ended,
+    std::chrono::milliseconds timeout)
 {
+    // Listening raises no event a client can wait for, so the port is tried
+    // again after each wait on the server.
+    // A server that ended does not answer, whoever else took the port.
+    constexpr std::chrono::milliseconds retry(20);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (!running())
+    for (std::chrono::milliseconds wait(0);; wait = retry) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0) || ended(std::min(wait, left)))
             return false;
         if (portAnswers(port))
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -25,10 +25,12 @@ uint16_t startOnFreePort(const std::function<bool(uint16_t port)>& start);
 // True when something accepts connections on 127.0.0.1:port now.
 bool portAnswers(uint16_t port);
 
-// Waits until a server just started accepts connections on 127.0.0.1:port;
-// false as soon as `running` says it has ended (a server that lost the port
-// ends), or when the time is up.
-bool waitUntilAnswering(uint16_t port, const std::function<bool()>& running,
+// Waits until a server just started accepts connections on 127.0.0.1:port.
+// Between two tries of the port it waits on the server itself: `ended(ms)`
+// waits at most that long for the server to end and says whether it has (a
+// server that lost the port ends), so that ends the wait at once. False when
+// the server ended or the time is up.
+bool waitUntilAnswering(uint16_t port, const std::function<bool(std::chrono::milliseconds)>& ended,
     std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Listens on 127.0.0.1: the system completes every connection, nothing ever

@@ -50,13 +50,7 @@ int fail(const QString& message)
 class RunUi : public HeadlessUi {
 public:
     explicit RunUi(QStringList answers)
-        : HeadlessUi(
-            [this](const QString& line) {
-                if (line.startsWith(QLatin1String("script error:")))
-                    scriptFailed = true;
-                print(line);
-            },
-            std::move(answers))
+        : HeadlessUi(print, std::move(answers))
     {
     }
 
@@ -78,8 +72,14 @@ public:
     // starting: the run's result is an error however the walk ended.
     void showError(const QString& text) override
     {
-        errorShown = true;
+        failed = true;
         HeadlessUi::showError(text);
+    }
+
+    void scriptError(const QString& message, int line, int column) override
+    {
+        failed = true;
+        HeadlessUi::scriptError(message, line, column);
     }
 
     void showPrintout(const QString& text) override
@@ -94,8 +94,8 @@ public:
     // The open sequence, named once the session exists.
     const ObjectList* objects = nullptr;
     int objectsRun = 0;
-    bool scriptFailed = false;
-    bool errorShown = false;
+    // An error or a script error was shown.
+    bool failed = false;
 
 private:
     QString lastPrintout_;
@@ -254,7 +254,7 @@ int run(const mirabo::run::Options& options)
         result = QStringLiteral("STOPPED");
         status = 1;
     }
-    if (ui.scriptFailed || ui.errorShown || !outcome.channelError.isEmpty()) {
+    if (ui.failed || !outcome.channelError.isEmpty()) {
         result = QStringLiteral("ERROR");
         status = 2;
     }
