@@ -42,17 +42,17 @@ std::vector<int> layoutOrder(const ObjectList& objects)
 
 void layOut(ObjectList& objects, int rows)
 {
+    // Only the order can fail (a corrupt connection), and it is found before
+    // any object moves; the corners written below are numbers.
     const std::vector<int> order = layoutOrder(objects);
-    ObjectList placed = objects;
     for (size_t i = 0; i < order.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
-        SequenceObject& object = placed.at(order[i]);
+        SequenceObject& object = objects.at(order[i]);
         object.TOPLEFTX_ = QString::number(layoutLeft + column * layoutColumnStep);
         object.TOPLEFTY_ = QString::number(layoutTop + row * layoutRowStep);
         object.updateBox(order[i]);
     }
-    objects = std::move(placed);
 }
 
 std::vector<std::pair<int, int>> overlappingObjects(const ObjectList& objects)

@@ -26,7 +26,7 @@ std::vector<int> layoutOrder(const ObjectList& objects);
 
 // Places every object in layout order, `rows` to a column, and redraws its
 // box; connections and every other field stay as they are. A corrupt number
-// in a connection or a corner throws SequenceError before anything changed.
+// in a connection throws SequenceError before anything changed.
 void layOut(ObjectList& objects, int rows = layoutDefaultRows);
 
 // The pairs of positions whose stored boxes overlap, lower position first.

@@ -17,6 +17,28 @@ using mirabo::studio::test::connect;
 
 namespace {
 
+// Start, the command, an analysis object with the program and script, the
+// command of its OK exit (slot 0), the command of its other exit (slot 1),
+// and a stop object after the OK one.
+ObjectList analysisBranch(const QString& command, const QStringList& program, const QString& analysisScript,
+    const QString& ok, const QString& notOk)
+{
+    ObjectList list = ObjectList::newSequence();
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{command};
+    SequenceObject& analysis = add(list, kind::analyze);
+    analysis.PARAM_[0] = program;
+    analysis.SCRIPT_EXEC_ = script(analysisScript);
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{ok};
+    add(list, kind::command).GIVEN_COMMAND_ = QStringList{notOk};
+    add(list, kind::startStop);
+    connect(list, 0, 1);
+    connect(list, 1, 2);
+    connect(list, 2, 3);
+    connect(list, 2, 4, 1);
+    connect(list, 3, 5);
+    return list;
+}
+
 // start -> one command object per entry -> stop.
 ObjectList commands(const std::vector<QStringList>& perObject)
 {
@@ -159,20 +181,10 @@ TEST(Run, ASimulatedRunWithNobodyToStopItPassesAnAnalysis)
     Studio s;
     s.runner.setPassAnalysesWhenSimulating(true);
     s.channel.online = false;
-    ObjectList list = ObjectList::newSequence();
+    ObjectList list
+        = analysisBranch("DISPSUB:DN=2001;", {"GOTO LINE.............2", "SEL PARAMETER LENGHT..4"},
+            "begin\n  setno;\n  i := 0;\nend;", "OK;", "NOTOK;");
     list.at(0).SCRIPT_EXEC_ = script("begin\nSimulateOn;\nend;");
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"DISPSUB:DN=2001;"};
-    SequenceObject& analysis = add(list, kind::analyze);
-    analysis.PARAM_[0] = QStringList{"GOTO LINE.............2", "SEL PARAMETER LENGHT..4"};
-    analysis.SCRIPT_EXEC_ = script("begin\n  setno;\n  i := 0;\nend;");
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"OK;"};
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"NOTOK;"};
-    add(list, kind::startStop);
-    connect(list, 0, 1);
-    connect(list, 1, 2);
-    connect(list, 2, 3);
-    connect(list, 2, 4, 1);
-    connect(list, 3, 5);
     s.load("MAIN.SEQ", list);
     s.runner.runFromStart();
     EXPECT_TRUE(s.channel.sent.isEmpty());
@@ -465,20 +477,10 @@ TEST(Analysis, TakesItsValueFromTheLastPrintoutAndDecides)
     Studio s;
     s.channel.table["DISPSUB:DN=2001;"]
         = Answer{{"MIRABO-SIM  2026-12-12  21:30:00", "DN    STATE", "2001  IDLE", "END"}};
-    ObjectList list = ObjectList::newSequence();
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"DISPSUB:DN=2001;"};
-    SequenceObject& analysis = add(list, kind::analyze);
-    analysis.PARAM_[0]
-        = QStringList{"GOTO LINE.............2", "GOTO RIGHT............7", "SEL PARAMETER LENGHT..4"};
-    analysis.SCRIPT_EXEC_ = script("begin\n  if getpar(1) = 'IDLE' then setyes\n  else setno;\nend;");
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"MOD:DN=2001,STATE=<param01>;"};
-    add(list, kind::command).GIVEN_COMMAND_ = QStringList{"RESET;"};
-    add(list, kind::startStop);
-    connect(list, 0, 1);
-    connect(list, 1, 2);
-    connect(list, 2, 3);
-    connect(list, 2, 4, 1);
-    connect(list, 3, 5);
+    ObjectList list = analysisBranch("DISPSUB:DN=2001;",
+        {"GOTO LINE.............2", "GOTO RIGHT............7", "SEL PARAMETER LENGHT..4"},
+        "begin\n  if getpar(1) = 'IDLE' then setyes\n  else setno;\nend;", "MOD:DN=2001,STATE=<param01>;",
+        "RESET;");
     s.load("MAIN.SEQ", list);
     s.runner.runFromStart();
     EXPECT_EQ(s.state.data.parameters.at(1), "IDLE");

@@ -1,5 +1,6 @@
 #include "tools/mirabo-run/simulation.h"
 
+#include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
 #include "studio/sequence/sequence_file.h"
 
@@ -16,15 +17,17 @@ void markForSimulation(studio::Session& session)
     for (const QString& name : session.cache.names()) {
         // A sequence that cannot be read stays as it is; the run reports it
         // if it gets there.
+        studio::ObjectList objects;
+        studio::SequenceHeader header;
         try {
-            session.open(name);
+            studio::readSequence(session.cache, name, objects, header);
         } catch (const studio::SequenceError&) {
             continue;
         }
-        if (session.objects.isEmpty() || studio::sequenceSimulation(session.objects.at(0).SCRIPT_EXEC_))
+        if (objects.isEmpty() || studio::sequenceSimulation(objects.at(0).SCRIPT_EXEC_))
             continue;
-        session.objects.at(0).SCRIPT_EXEC_ = studio::simulationMarkerScript();
-        session.cache.putText(name, studio::sequenceLines(session.objects, session.header));
+        objects.at(0).SCRIPT_EXEC_ = studio::simulationMarkerScript();
+        session.cache.putText(name, studio::sequenceLines(objects, header));
     }
 }
 
