@@ -79,14 +79,15 @@ TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
     const std::string channel = writeLoopbackChannelFile(dir_.file("demo.chn"), demo.port());
     const Outcome r = run({"--seqdir", MIRABO_EXAMPLES_DIR "/demo", "--channel", channel, "MAIN.SEQ"});
     ASSERT_EQ(r.status, 0) << r.output;
-    // The main sequence's commands, the script's own command and the
-    // called sequence's, in walking order.
-    const std::vector<std::string> sent{"send: DISPTIME;", "send: DISPSUB:DN=2001;", "send: DISPALM;",
-        "send: DISPSUB:DN=2001;", "send: DISPALM;"};
+    // The main sequence's commands and the called sequence's, in walking
+    // order.
+    const std::vector<std::string> sent{
+        "send: DISPTIME;", "send: DISPSUB:DN=2001;", "send: DISPALM;", "send: DISPALM;"};
     EXPECT_EQ(r.starting("send: "), sent) << r.output;
     EXPECT_TRUE(r.has("  | 2001        ACTIVE     ORDINARY   0-0-1-1")) << r.output;
     EXPECT_TRUE(r.has("  | 1234  MAJOR   POWER SUPPLY    RACK 1")) << r.output;
-    // The script read the category with fetchpar and kept it in list 1.
+    // The analysis read the category as parameter 3; the last object's
+    // script kept it in list 1.
     const std::vector<std::string> messages = r.starting("message: ");
     ASSERT_EQ(messages.size(), 2u) << r.output;
     EXPECT_NE(messages[0].find("category of 2001: ORDINARY"), std::string::npos) << r.output;
@@ -94,7 +95,7 @@ TEST_F(MiraboRun, TheDemoRunsToItsEndWithEveryCommandAnswered)
     // Seven objects of the main sequence and three of the called one.
     EXPECT_EQ(r.starting("object ").size(), 10u) << r.output;
     ASSERT_FALSE(r.lines.empty());
-    EXPECT_EQ(r.lines.back(), "summary: 10 objects run, 5 commands sent, result OK") << r.output;
+    EXPECT_EQ(r.lines.back(), "summary: 10 objects run, 4 commands sent, result OK") << r.output;
     // Not on a terminal: plain lines, no status line.
     EXPECT_EQ(r.output.find('\033'), std::string::npos) << r.output;
 }
@@ -224,20 +225,17 @@ TEST_F(MiraboRun, SimulatingTheDemoWalksEveryObjectAndSendsNothing)
     const Outcome r = run({"--seqdir", demo, "--simulate", "MAIN.SEQ"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.starting("error: ").empty()) << r.output;
-    // The commands of a real run, in the same order, the script's own
-    // included.
+    // The commands of a real run, in the same order.
     const std::vector<std::string> simulated{"send: DISPTIME; (simulated)",
-        "send: DISPSUB:DN=2001; (simulated)", "send: DISPALM; (simulated)",
-        "send: DISPSUB:DN=2001; (simulated)", "send: DISPALM; (simulated)"};
+        "send: DISPSUB:DN=2001; (simulated)", "send: DISPALM; (simulated)", "send: DISPALM; (simulated)"};
     EXPECT_EQ(r.starting("send: "), simulated) << r.output;
-    // The main sequence up to its script, whose refused sendcommand stops
-    // the run as in the studio, and the called sequence whole.
+    // Every object of both sequences, the stop object included.
     const std::vector<std::string> objects{"object 0 [0]", "object 1 [1] exchange time",
         "object 2 [2] subscriber 2001", "object 3 [3] is it active?", "object 4 [4] alarms", "object 0 [0]",
-        "object 1 [1]", "object 2 [2]", "object 5 [5] category into list 1"};
+        "object 1 [1]", "object 2 [2]", "object 5 [5] category into list 1", "object 6 [6]"};
     EXPECT_EQ(r.starting("object "), objects) << r.output;
     ASSERT_FALSE(r.lines.empty());
-    EXPECT_EQ(r.lines.back(), "summary: 9 objects run, 0 commands sent, result OK") << r.output;
+    EXPECT_EQ(r.lines.back(), "summary: 10 objects run, 0 commands sent, result OK") << r.output;
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(mirabo::test::readFile(demo + "/" + files[i]), before[i]) << files[i];
 }
