@@ -24,8 +24,9 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 set(MIRABO_DRIVER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
 
 find_package(Threads REQUIRED)
-# The Qt modules the code links today; the studio's windows add theirs.
-find_package(Qt6 REQUIRED COMPONENTS Core Network Sql DBus)
+# Gui and Widgets for the studio's windows and its drawing, Svg for rendering
+# a sequence to a file, Test for the widget tests.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network Sql DBus)
 find_package(ZLIB REQUIRED)
 if(MIRABO_TESTS AND NOT MIRABO_FUZZ)
   find_package(GTest REQUIRED)

@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # Qt and the libraries the modules use
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-dejavu-core
   libqt6sql6-ibase libqt6sql6-sqlite libcurl4-openssl-dev libldap-dev
   # the servers the tests start: the session bus, the serial line's pty
   # pair, slapd, the FTP server, Firebird (and its isql-fb)
