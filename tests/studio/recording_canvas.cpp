@@ -102,13 +102,3 @@ void PrintTo(const Drawn& d, std::ostream* os)
 }
 
 }  // namespace mirabo::studio::test
-
-void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << '(' << p.x() << ',' << p.y() << ')';
-}
-
-void PrintTo(const QColor& c, std::ostream* os)
-{
-    *os << c.name().toStdString();
-}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "studio/canvas/canvas_ops.h"
+#include "tests/studio/qt_printers.h"
 
 namespace mirabo::studio::test {
 
@@ -77,7 +78,3 @@ void PrintTo(const Segment& s, std::ostream* os);
 void PrintTo(const Drawn& d, std::ostream* os);
 
 }  // namespace mirabo::studio::test
-
-// Readable points and colours in failures.
-void PrintTo(const QPoint& p, std::ostream* os);
-void PrintTo(const QColor& c, std::ostream* os);
