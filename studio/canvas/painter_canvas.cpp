@@ -19,9 +19,18 @@ QRect figureRect(int x1, int y1, int x2, int y2)
 
 }  // namespace
 
+QFont canvasFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    return font;
+}
+
 PainterCanvas::PainterCanvas(QPainter& painter)
     : painter_(painter)
 {
+    painter_.setFont(canvasFont());
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     setPen(1, Qt::black, PenStyle::Solid, PenMode::Copy);

@@ -5,9 +5,10 @@
 //
 // Model coordinates go to the painter unchanged; zoom and high-DPI screens are
 // the painter's transform (QPainter::scale) and the device's pixel ratio, so
-// lines and text grow with the scale and stay sharp. Text uses the painter's
-// font; setFont changes only its weight and colour. Painting is aliased, so a
-// width-1 line covers whole pixels as on the studio's own picture.
+// lines and text grow with the scale and stay sharp. Text is drawn in
+// canvasFont(), set on the painter when the canvas is made; setFont changes
+// only its weight and colour. Painting is aliased, so a width-1 line covers
+// whole pixels as on the studio's own picture.
 //
 // Not-xor needs a raster device (a QImage, a widget's backing store); other
 // devices (SVG) paint it as copy.
@@ -19,6 +20,11 @@
 #include "studio/canvas/canvas_ops.h"
 
 namespace mirabo::studio {
+
+// The font of numbers and labels: sized in pixels, so that a label fits its
+// 20-pixel box whatever the screen's resolution, and the same on every
+// machine that has DejaVu Sans (the default sans-serif font elsewhere).
+QFont canvasFont();
 
 class PainterCanvas : public CanvasOps {
 public:
