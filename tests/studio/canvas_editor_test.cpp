@@ -5,6 +5,7 @@
 #include "studio/editor/canvas_editor.h"
 #include "studio/editor/sequence_document.h"
 #include "studio/sequence/sequence_cache.h"
+#include "tests/studio/recording_canvas.h"
 #include "tests/studio/sequence_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,6 +13,9 @@ using namespace mirabo::studio;
 using mirabo::studio::test::add;
 using mirabo::studio::test::chain;
 using mirabo::studio::test::connect;
+using mirabo::studio::test::Drawn;
+using mirabo::studio::test::only;
+using mirabo::studio::test::RecordingCanvas;
 using mirabo::test::TempDir;
 
 namespace {
@@ -600,6 +604,54 @@ TEST(CorruptSequence, APressOnACorruptBoxEndsWithAnErrorNotHalfDone)
     ASSERT_EQ(e.errors.size(), 1);
     EXPECT_TRUE(e.errors.at(0).at(1).toString().contains("BOTTOMRIGHTX_"));
     EXPECT_EQ(e.document.undoStack()->count(), 0);
+}
+
+// --- Marks over the canvas -----------------------------------------------------
+
+std::vector<Drawn> transient(const CanvasEditor& editor)
+{
+    RecordingCanvas canvas;
+    editor.drawTransient(canvas);
+    return canvas.drawn;
+}
+
+TEST(TransientMarks, RubberBandWhileGroupSelecting)
+{
+    Editing e(chain({"2"}));
+    EXPECT_TRUE(transient(e.editor).empty());
+    e.editor.setTool(EditTool::GroupSelect);
+    e.editor.press({10, 200}, Qt::LeftButton);
+    e.editor.move({120, 15});
+    const std::vector<Drawn> rectangles = only(transient(e.editor), Drawn::Kind::Rectangle);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(rectangles[0].points, (std::vector<QPoint>{{10, 200}, {120, 15}}));
+    EXPECT_EQ(rectangles[0].pen.mode, PenMode::NotXor);
+    e.editor.release({120, 15});
+    EXPECT_TRUE(only(transient(e.editor), Drawn::Kind::Rectangle).empty());
+}
+
+TEST(TransientMarks, ConnectionDotsFromTheFirstPickUntilTheSecond)
+{
+    Editing e(chain({"2", "2"}));
+    e.editor.setTool(EditTool::Connect);
+    e.click(e.on(2));
+    // Two dots, left and right, on each of the three objects.
+    EXPECT_EQ(only(transient(e.editor), Drawn::Kind::Ellipse).size(), 6u);
+    e.click(e.on(1));
+    EXPECT_TRUE(transient(e.editor).empty());
+}
+
+TEST(TransientMarks, EachGroupedObjectShowsItsPlaceInTheGroup)
+{
+    Editing e(chain({"2", "2", "2"}));
+    e.editor.setTool(EditTool::GroupSelect);
+    e.drag({20, 170}, {{70, 110}});  // objects 2 (y 120) and 3 (y 160)
+    const std::vector<Drawn> texts = only(transient(e.editor), Drawn::Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "1");
+    EXPECT_EQ(texts[0].points, std::vector<QPoint>{QPoint(30, 120)});
+    EXPECT_EQ(texts[1].text, "2");
+    EXPECT_EQ(texts[1].points, std::vector<QPoint>{QPoint(30, 160)});
 }
 
 // --- Find object ------------------------------------------------------------
