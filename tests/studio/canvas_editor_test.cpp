@@ -10,12 +10,14 @@
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
+using Segment;
 using mirabo::studio::test::add;
 using mirabo::studio::test::chain;
 using mirabo::studio::test::connect;
 using mirabo::studio::test::Drawn;
 using mirabo::studio::test::only;
 using mirabo::studio::test::RecordingCanvas;
+using mirabo::studio::test::segments;
 using mirabo::test::TempDir;
 
 namespace {
@@ -73,6 +75,13 @@ struct Editing {
         return out;
     }
 };
+
+std::vector<Drawn> transient(const CanvasEditor& editor)
+{
+    RecordingCanvas canvas;
+    editor.drawTransient(canvas);
+    return canvas.drawn;
+}
 
 // --- Connect/Unconnect Mode -------------------------------------------------
 
@@ -312,8 +321,12 @@ TEST(MoveObject, KeepsTheDragOffsetAndIsOneStep)
     e.editor.press({40, 75}, Qt::LeftButton);  // 10 right of the anchor, 5 above it
     EXPECT_EQ(e.lastStatus(1), "2/Left");
     e.editor.move({100, 150});
-    EXPECT_EQ(e.at(1).TOPLEFTX_, "90");
-    EXPECT_EQ(e.at(1).TOPLEFTY_, "155");
+    // While the mouse moves, the outline follows it and the document waits.
+    EXPECT_EQ(e.at(1).TOPLEFTX_, "30");
+    const std::vector<Drawn> outline = only(transient(e.editor), Drawn::Kind::Rectangle);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].points, (std::vector<QPoint>{{90, 155}, {125, 135}}));
+    EXPECT_EQ(outline[0].pen.mode, PenMode::NotXor);
     e.editor.move({300, 250});
     e.editor.release({300, 250});
     const SequenceObject& o = e.at(1);
@@ -328,6 +341,41 @@ TEST(MoveObject, KeepsTheDragOffsetAndIsOneStep)
     EXPECT_EQ(e.at(1).TOPLEFTX_, "30");
     EXPECT_EQ(e.at(1).TOPLEFTY_, "80");
     EXPECT_EQ(e.at(1).BOTTOMRIGHTY_, "60");
+}
+
+TEST(MoveObject, TheOutlineCarriesTheConnectionsInAndOut)
+{
+    Editing e(chain({"2", "2"}));  // 0 -> 1 -> 2 in slot 0
+    e.editor.setTool(EditTool::Move);
+    e.editor.press(e.on(1), Qt::LeftButton);
+    e.editor.move(e.on(1) + QPoint(200, 0));
+    // Into object 1 from the start object, and out of it to object 2.
+    std::vector<Segment> expected;
+    for (const auto& [from, to] :
+        {std::pair{QPoint(30, 40), QPoint(230, 80)}, std::pair{QPoint(230, 80), QPoint(30, 120)}}) {
+        RecordingCanvas route;
+        drawRoute(route, 0, from, to);
+        for (const auto& s : segments(route.drawn))
+            expected.push_back(s);
+    }
+    const auto routes = segments(transient(e.editor));
+    for (const auto& s : expected)
+        EXPECT_NE(std::find(routes.begin(), routes.end(), s), routes.end());
+}
+
+TEST(MoveObject, AnUndoInTheMiddleEndsTheDragWithoutAStep)
+{
+    Editing e(chain({"2"}));
+    e.editor.insertObject('2');
+    e.editor.setTool(EditTool::Move);
+    e.editor.press(e.on(2), Qt::LeftButton);
+    e.editor.move({300, 300});
+    e.document.undoStack()->undo();  // object 2 is gone
+    e.editor.move({310, 310});
+    e.editor.release({310, 310});
+    EXPECT_EQ(e.objects().count(), 2);
+    EXPECT_EQ(e.document.undoStack()->index(), 0);
+    EXPECT_TRUE(transient(e.editor).empty());
 }
 
 TEST(MoveObject, AClickWithoutMovingIsNoStep)
@@ -607,13 +655,6 @@ TEST(CorruptSequence, APressOnACorruptBoxEndsWithAnErrorNotHalfDone)
 }
 
 // --- Marks over the canvas -----------------------------------------------------
-
-std::vector<Drawn> transient(const CanvasEditor& editor)
-{
-    RecordingCanvas canvas;
-    editor.drawTransient(canvas);
-    return canvas.drawn;
-}
 
 TEST(TransientMarks, RubberBandWhileGroupSelecting)
 {
