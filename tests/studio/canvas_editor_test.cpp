@@ -10,13 +10,13 @@
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
-using Segment;
 using mirabo::studio::test::add;
 using mirabo::studio::test::chain;
 using mirabo::studio::test::connect;
 using mirabo::studio::test::Drawn;
 using mirabo::studio::test::only;
 using mirabo::studio::test::RecordingCanvas;
+using mirabo::studio::test::Segment;
 using mirabo::studio::test::segments;
 using mirabo::test::TempDir;
 
