@@ -206,6 +206,7 @@ void CanvasEditor::releaseAt(QPoint point)
         setTool(EditTool::MoveGroup);
         break;
     case Gesture::Drag: {
+        dragTo(point);
         std::vector<ObjectMove> moves = std::move(dragMoves_);
         for (ObjectMove& move : moves)
             move.after = cornersOf(dragView_.at(move.position));

@@ -327,7 +327,7 @@ TEST(MoveObject, KeepsTheDragOffsetAndIsOneStep)
     ASSERT_EQ(outline.size(), 1u);
     EXPECT_EQ(outline[0].points, (std::vector<QPoint>{{90, 155}, {125, 135}}));
     EXPECT_EQ(outline[0].pen.mode, PenMode::NotXor);
-    e.editor.move({300, 250});
+    e.editor.move({299, 251});
     e.editor.release({300, 250});
     const SequenceObject& o = e.at(1);
     EXPECT_EQ(QStringList({o.TOPLEFTX_, o.TOPLEFTY_, o.BOTTOMRIGHTX_, o.BOTTOMRIGHTY_}),
