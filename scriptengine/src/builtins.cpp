@@ -183,8 +183,8 @@ Value fnIntToStr(Vm&, Value* a, int)
     return Value(std::to_string(a[0].toInt()));
 }
 
-// Leading blanks are skipped, trailing ones are not: the digits must end
-// the text.
+// StrToInt skips leading blanks but not trailing ones: the digits must end
+// the text. StrToFloat skips both, as Pascal's does.
 bool strictNumber(const std::string& s)
 {
     return !s.empty() && static_cast<unsigned char>(s.back()) > ' ';
@@ -217,7 +217,7 @@ Value fnStrToFloat(Vm&, Value* a, int)
 {
     std::string s = text(a[0]);
     double d;
-    if (!strictNumber(s) || !parseFloat(s, d))
+    if (!parseFloat(s, d))
         runtimeError("'" + s + "' is not a valid floating point value");
     return Value(d);
 }
