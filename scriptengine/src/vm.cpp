@@ -872,18 +872,23 @@ Flow RaiseStmt::exec(Vm& vm) const
     throw RuntimeError{msg, line, column};
 }
 
+// Each argument is printed before the next one is evaluated: an argument
+// may call a routine that writes too.
 Flow WriteStmt::exec(Vm& vm) const
 {
-    std::string out;
-    for (const auto& item : items) {
+    std::size_t last = items.size();
+    for (std::size_t i = 0; i < last; ++i) {
+        const Item& item = items[i];
         Value v = item.value->eval(vm);
         int64_t w = item.width ? item.width->eval(vm).toInt() : -1;
         int64_t d = item.decimals ? item.decimals->eval(vm).toInt() : -1;
-        out += guarded(this, [&] { return writeText(v, item.value->stype, w, d); });
+        std::string text = guarded(this, [&] { return writeText(v, item.value->stype, w, d); });
+        if (newline && i + 1 == last)
+            text += '\n';
+        vm.engine->write(text);
     }
-    if (newline)
-        out += '\n';
-    vm.engine->write(out);
+    if (newline && last == 0)
+        vm.engine->write("\n");
     return Flow::Normal;
 }
 
