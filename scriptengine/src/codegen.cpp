@@ -423,9 +423,14 @@ ENodePtr Codegen::expr(Expr* e)
         if (bt == BaseType::String && n->indexes.size() == 1)
             n->stype = BaseType::Char;
         if (base->kind == EK::Name && (base->bind == Bind::Local || base->bind == Bind::Global)) {
-            const TypeRef& t = slotType(base->bind, base->index);
-            if (t.base == BaseType::Array && t.element && n->indexes.size() == 1)
-                n->stype = t.element->base;
+            const TypeRef* t = &slotType(base->bind, base->index);
+            std::size_t depth = 0;
+            while (depth < n->indexes.size() && t->base == BaseType::Array && t->element) {
+                t = t->element.get();
+                ++depth;
+            }
+            if (depth == n->indexes.size())
+                n->stype = t->base;
         }
         return n;
     }

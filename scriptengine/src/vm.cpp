@@ -405,7 +405,12 @@ Value coerce(Value v, const TypeRef& type)
             if (!type.isStatic)
                 return v;
             Value copy = Value::array(v.arrayLow(), 0);
-            copy.arrayItems() = v.rawArray()->items;
+            auto& items = copy.arrayItems();
+            items = v.rawArray()->items;
+            // The rows of a static array of static arrays are copied too.
+            if (type.element && type.element->base == BaseType::Array && type.element->isStatic)
+                for (Value& item : items)
+                    item = coerce(std::move(item), *type.element);
             return copy;
         }
         if (nilish(v))
