@@ -291,11 +291,13 @@ ENodePtr Codegen::call(
     HostRegistry& host = eng_.host;
     if (callee->kind == EK::Member) {
         Expr* object = callee->kids[0].get();
+        ExceptionClass cls;
         if (object->kind == EK::Name && object->bind == Bind::Builtin && object->index == UINT32_MAX
-            && eng_.interner.name(object->sym) == "exception"
+            && findExceptionClass(eng_.interner.name(object->sym), cls)
             && eng_.interner.name(callee->sym) == "create") {
             checkCount(e, count, 1, 1);
             auto n = make<ExceptionCreateNode>(e);
+            n->cls = cls;
             n->message = expr(first->get());
             return n;
         }
@@ -697,6 +699,8 @@ SNodePtr Codegen::stmt(Stmt* s)
         list(n->body, s->body);
         for (auto& h : s->handlers) {
             TryExceptStmt::Handler out;
+            if (!findExceptionClass(eng_.interner.name(h.classSym), out.cls))
+                fail("Undeclared identifier: '" + h.className + "'", h.classLine, h.classColumn);
             out.hasVar = h.hasVar;
             out.global = h.varGlobal;
             out.slot = h.varSlot;
@@ -705,6 +709,7 @@ SNodePtr Codegen::stmt(Stmt* s)
             n->handlers.push_back(std::move(out));
         }
         list(n->elseBody, s->other);
+        n->catchAll = s->handlers.empty() || s->hasElse;
         return n;
     }
     case SK::TryFinally: {

@@ -263,8 +263,9 @@ struct BuiltinNode : ENode {
 };
 
 struct ExceptionCreateNode : ENode {
+    ExceptionClass cls;
     ENodePtr message;
-    Value eval(Vm& vm) const override { return Value(message->eval(vm).toText()); }
+    Value eval(Vm& vm) const override;
 };
 
 // ---- statements
@@ -477,13 +478,15 @@ struct ExitStmt : SNode {
 struct TryExceptStmt : SNode {
     std::vector<SNodePtr> body;
     struct Handler {
+        ExceptionClass cls = ExceptionClass::Exception;
         bool hasVar = false;
         bool global = false;
         uint32_t slot = 0;
         SNodePtr body;
     };
     std::vector<Handler> handlers;
-    std::vector<SNodePtr> elseBody;
+    std::vector<SNodePtr> elseBody;  // the else part, or the whole except part without handlers
+    bool catchAll = true;            // an exception no handler matches goes to elseBody, not on
     Flow exec(Vm& vm) const override;
 };
 

@@ -520,12 +520,16 @@ StmtPtr Parser::statement()
             while (isIdent("on")) {
                 advance();
                 ExceptHandler h;
-                Token first = expectIdent();
+                Token cls = expectIdent();
                 if (accept(Tok::Colon)) {
                     h.hasVar = true;
-                    h.varSym = first.sym;
-                    expectIdent();
+                    h.varSym = cls.sym;
+                    cls = expectIdent();
                 }
+                h.classSym = cls.sym;
+                h.className = cls.text;
+                h.classLine = cls.line;
+                h.classColumn = cls.column;
                 expect(Tok::KwDo);
                 h.body = statement();
                 s->handlers.push_back(std::move(h));
@@ -533,6 +537,7 @@ StmtPtr Parser::statement()
                     break;
             }
             if (accept(Tok::KwElse)) {
+                s->hasElse = true;
                 statementList(s->other, Tok::KwEnd);
             }
         } else {

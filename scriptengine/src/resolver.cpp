@@ -14,7 +14,8 @@ namespace {
 // Names the code generator handles itself.
 bool isSpecialName(const std::string& n)
 {
-    return n == "write" || n == "writeln" || n == "readln" || n == "read" || n == "exception";
+    ExceptionClass cls;
+    return n == "write" || n == "writeln" || n == "readln" || n == "read" || findExceptionClass(n, cls);
 }
 
 // The range of an ordinal type named by a predeclared type name, for

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void rangeError()
 {
-    runtimeError("Range check error");
+    runtimeError("Range check error", ExceptionClass::ERangeError);
 }
 
 bool nilish(const Value& v)
@@ -57,8 +57,11 @@ Value doubleOp(Tok op, double x, double y)
     case Tok::Star:
         return Value(x * y);
     default:
-        if (y == 0.0)
-            runtimeError(x == 0.0 ? "Invalid floating point operation" : "Floating point division by zero");
+        if (y == 0.0) {
+            if (x == 0.0)
+                runtimeError("Invalid floating point operation", ExceptionClass::EInvalidOp);
+            runtimeError("Floating point division by zero", ExceptionClass::EZeroDivide);
+        }
         return Value(x / y);
     }
 }
@@ -86,7 +89,7 @@ Value arith(Tok op, const Value& a, const Value& b)
         bool as = a.isString() || a.isEmpty(), bs = b.isString() || b.isEmpty();
         if (as && bs && (a.isString() || b.isString())) {
             if (a.rawString().size() + b.rawString().size() > maxTextSize)
-                runtimeError("Out of memory");
+                runtimeError("Out of memory", ExceptionClass::EOutOfMemory);
             std::string s;
             s.reserve(a.rawString().size() + b.rawString().size());
             s += a.rawString();
@@ -103,7 +106,7 @@ Value arith(Tok op, const Value& a, const Value& b)
     if (op == Tok::KwDiv || op == Tok::KwMod) {
         int64_t x = a.toInt(), y = b.toInt();
         if (y == 0)
-            runtimeError("Division by zero");
+            runtimeError("Division by zero", ExceptionClass::EDivByZero);
         if (y == -1)
             return Value(op == Tok::KwDiv ? int64_t(0 - uint64_t(x)) : int64_t(0));
         return Value(op == Tok::KwDiv ? x / y : x % y);
@@ -137,7 +140,7 @@ int compareValues(const Value& a, const Value& b)
         return b.rawString().empty() ? 0 : -1;
     }
     if (a.kind() == ValueKind::Null || b.kind() == ValueKind::Null)
-        runtimeError("Invalid variant operation");
+        runtimeError("Invalid variant operation", ExceptionClass::EVariantError);
     Value x = numeric(a), y = numeric(b);
     if (x.isInt() && y.isInt())
         return x.rawInt() < y.rawInt() ? -1 : x.rawInt() > y.rawInt();
@@ -235,9 +238,9 @@ void storeIndexed(Vm& vm, Value& base, Value* idx, std::size_t n, Value v)
 const ObjectSlot& HostRegistry::live(ObjectRef ref) const
 {
     if (ref.slot == 0)
-        runtimeError("Object reference is nil");
+        runtimeError("Object reference is nil", ExceptionClass::EAccessViolation);
     if (!isLive(ref))
-        runtimeError("Object has been freed");
+        runtimeError("Object has been freed", ExceptionClass::EAccessViolation);
     return objects[ref.slot];
 }
 
@@ -303,7 +306,7 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
     }
     if (obj.kind() != ValueKind::Object) {
         if (nilish(obj))
-            runtimeError("Object reference is nil");
+            runtimeError("Object reference is nil", ExceptionClass::EAccessViolation);
         runtimeError("Object required for '" + name + "'");
     }
     const ObjectSlot& slot = host.live(obj.rawObject());
@@ -315,10 +318,26 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
 
 }  // namespace
 
+namespace {
+
+// Message and ClassName of a script's exception object.
+std::optional<Value> exceptionMember(const Value& obj, const std::string& name)
+{
+    if (obj.kind() != ValueKind::Exception)
+        return std::nullopt;
+    if (name == "message")
+        return Value(obj.rawException()->message);
+    if (name == "classname")
+        return Value(exceptionClassName(obj.rawException()->cls));
+    runtimeError("Unknown member '" + name + "' of " + exceptionClassName(obj.rawException()->cls));
+}
+
+}  // namespace
+
 Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n)
 {
-    if (obj.isString() && name == "message")
-        return obj;
+    if (std::optional<Value> member = exceptionMember(obj, name))
+        return indexValue(vm, *member, idx, n);
     Target t = findTarget(vm, obj, sym, name);
     switch (t.member->kind) {
     case MemberInfo::Kind::Property:
@@ -347,6 +366,10 @@ Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, V
 void hostSet(
     Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v)
 {
+    if (obj.kind() == ValueKind::Exception && name == "message" && n == 0) {
+        obj.rawException()->message = v.toText();
+        return;
+    }
     Target t = findTarget(vm, obj, sym, name);
     switch (t.member->kind) {
     case MemberInfo::Kind::Property: {
@@ -365,6 +388,11 @@ void hostSet(
 
 Value hostCall(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* args, std::size_t n)
 {
+    if (std::optional<Value> member = exceptionMember(obj, name)) {
+        if (n > 0)
+            runtimeError("Too many actual parameters for '" + name + "'");
+        return *member;
+    }
     Target t = findTarget(vm, obj, sym, name);
     if (t.member->kind == MemberInfo::Kind::Property)
         return invokeHandler(vm, *t.member, t.member->getter, t.ref, t.cls, args, n);
@@ -459,7 +487,7 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
 {
     char probe;
     if (&probe < vm.cStackLimit || vm.stackTop + r.frameSize > vm.stackSize)
-        runtimeError("Stack overflow");
+        runtimeError("Stack overflow", ExceptionClass::EStackOverflow);
     Value* frame = vm.stack.get() + vm.stackTop;
     vm.stackTop += r.frameSize;
     struct Restore {
@@ -823,6 +851,15 @@ thread_local std::vector<RuntimeError> handling;
 
 }  // namespace
 
+Value ExceptionCreateNode::eval(Vm& vm) const
+{
+    auto* rep = new ExcRep;
+    Value obj = Value::exception(rep);
+    rep->cls = cls;
+    rep->message = message->eval(vm).toText();
+    return obj;
+}
+
 Flow TryExceptStmt::exec(Vm& vm) const
 {
     std::optional<RuntimeError> caught;
@@ -837,16 +874,29 @@ Flow TryExceptStmt::exec(Vm& vm) const
         caught = std::move(e);
     }
     vm.current = here;
+    const Handler* match = nullptr;
+    for (const Handler& h : handlers) {
+        if (inheritsFrom(caught->cls, h.cls)) {
+            match = &h;
+            break;
+        }
+    }
+    if (!match && !catchAll)
+        throw std::move(*caught);
     struct Pop {
         ~Pop() { handling.pop_back(); }
     };
     handling.push_back(*caught);
     Pop pop;
-    if (!handlers.empty()) {
-        const Handler& h = handlers.front();
-        if (h.hasVar)
-            (h.global ? vm.globals : vm.locals)[h.slot] = Value(caught->message);
-        return h.body ? run(vm, h.body.get()) : Flow::Normal;
+    if (match) {
+        if (match->hasVar) {
+            auto* rep = new ExcRep;
+            Value obj = Value::exception(rep);
+            rep->cls = caught->cls;
+            rep->message = caught->message;
+            (match->global ? vm.globals : vm.locals)[match->slot] = std::move(obj);
+        }
+        return match->body ? run(vm, match->body.get()) : Flow::Normal;
     }
     return runList(vm, elseBody);
 }
@@ -873,7 +923,10 @@ Flow RaiseStmt::exec(Vm& vm) const
             throw RuntimeError{"Re-raising an exception only allowed in exception handler", line, column};
         throw handling.back();
     }
-    std::string msg = value->eval(vm).toText();
+    Value v = value->eval(vm);
+    if (v.kind() == ValueKind::Exception)
+        throw RuntimeError{v.rawException()->message, line, column, v.rawException()->cls};
+    std::string msg = guarded(this, [&] { return v.toText(); });
     throw RuntimeError{msg, line, column};
 }
 
