@@ -86,6 +86,12 @@ private:
         return variant;
     }
 
+    // A var parameter's slot holds a reference to the caller's storage.
+    bool isReference(uint32_t slot) const
+    {
+        return routine_ && slot < routine_->paramCount && routine_->byRef[slot];
+    }
+
     const MemberInfo* defaultMember(uint32_t sym) const
     {
         const HostRegistry& host = eng_.host;
@@ -129,6 +135,12 @@ ENodePtr Codegen::variable(Expr* e)
 {
     switch (e->bind) {
     case Bind::Local: {
+        if (isReference(e->index)) {
+            auto n = make<RefLocalNode>(e);
+            n->slot = e->index;
+            n->stype = slotType(e->bind, e->index).base;
+            return n;
+        }
         auto n = make<LocalNode>(e);
         n->slot = e->index;
         n->stype = slotType(e->bind, e->index).base;
@@ -273,8 +285,14 @@ void Codegen::args(ArgList& list, std::vector<ExprPtr>::iterator first, std::vec
                 = (a->kind == EK::Name
                       && (a->bind == Bind::Local || a->bind == Bind::Global || a->bind == Bind::HostVar))
                 || a->kind == EK::Index;
-            if (!isVar)
-                fail("Variable required", a);
+            if (!isVar) {
+                const Expr* first = a;
+                while (!first->kids.empty()
+                    && (first->kind == EK::Binary || first->kind == EK::Index || first->kind == EK::Member
+                        || first->kind == EK::Call))
+                    first = first->kids[0].get();
+                fail("Variable identifier expected", first);
+            }
             anyRef = true;
         }
         list.args.push_back(std::move(n));
@@ -481,13 +499,14 @@ SNodePtr Codegen::assign(Stmt* s)
             fail("Left side cannot be assigned to", t);
         const TypeRef& type = slotType(t->bind, t->index);
         ENodePtr value = expr(s->value.get());
-        if (t->bind == Bind::Local && type.base == BaseType::Variant) {
+        bool plainLocal = t->bind == Bind::Local && !isReference(t->index);
+        if (plainLocal && type.base == BaseType::Variant) {
             auto n = makeAssign<AssignLocal>(s);
             n->slot = t->index;
             n->value = std::move(value);
             return n;
         }
-        if (t->bind == Bind::Local && isIntegral(type.base)) {
+        if (plainLocal && isIntegral(type.base)) {
             auto n = makeAssign<AssignLocalInt>(s);
             n->slot = t->index;
             n->value = std::move(value);
@@ -704,6 +723,7 @@ SNodePtr Codegen::stmt(Stmt* s)
             out.hasVar = h.hasVar;
             out.global = h.varGlobal;
             out.slot = h.varSlot;
+            out.reference = !h.varGlobal && isReference(h.varSlot);
             if (h.body)
                 out.body = stmt(h.body.get());
             n->handlers.push_back(std::move(out));
@@ -786,9 +806,14 @@ void Codegen::program(Program& prog)
         RoutineCode* rc = code_.routines[i].get();
         routine_ = rc;
         rc->defaults.resize(rc->paramCount);
-        for (std::size_t p = 0; p < r->params.size(); ++p)
-            if (r->params[p].defaultValue)
-                rc->defaults[p] = expr(r->params[p].defaultValue.get());
+        for (std::size_t p = 0; p < r->params.size(); ++p) {
+            if (!r->params[p].defaultValue)
+                continue;
+            if (r->params[p].byRef)
+                fail("Default parameter '" + r->params[p].name + "' must be by-value or const", r->line,
+                    r->column);
+            rc->defaults[p] = expr(r->params[p].defaultValue.get());
+        }
         auto body = makeS<BlockStmt>(r->body.get());
         // Local constants and initialised variables are set on entry.
         auto localInit = [&](uint32_t sym, Expr* value, int line, int column) {

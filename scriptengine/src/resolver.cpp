@@ -108,7 +108,7 @@ private:
     bool typeBound(Expr* call);
     void resolveStmt(Stmt* s);
     void resolveExpr(Expr* e, bool write);
-    void resolveName(Expr* e, bool write, bool isCall);
+    void resolveName(Expr* e, bool write, bool isCall, bool varArgument = false);
 
     Program& prog_;
     Interner& in_;
@@ -160,9 +160,11 @@ bool Resolver::typeBound(Expr* call)
     return true;
 }
 
-void Resolver::resolveName(Expr* e, bool write, bool isCall)
+void Resolver::resolveName(Expr* e, bool write, bool isCall, bool varArgument)
 {
     uint32_t sym = e->sym;
+    const char* notWritable
+        = varArgument ? "Variable identifier expected" : "Left side cannot be assigned to";
     if (locals_) {
         if (write && current_ && current_->isFunction && sym == current_->sym) {
             e->bind = Bind::Local;
@@ -178,14 +180,14 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
     }
     if (auto it = globals_.find(sym); it != globals_.end()) {
         if (it->second.isConst && write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = it->second.isConst ? Bind::Constant : Bind::Global;
         e->index = it->second.slot;
         return;
     }
     if (auto it = routineIndex_.find(sym); it != routineIndex_.end()) {
         if (write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = Bind::Routine;
         e->index = it->second;
         return;
@@ -209,7 +211,7 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
             break;
         }
         if (write && e->bind != Bind::HostVar)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->index = it->second.index;
         return;
     }
@@ -220,14 +222,14 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
     }
     if (const BuiltinInfo* b = findBuiltin(in_.name(sym))) {
         if (write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = Bind::Builtin;
         e->index = builtinIndex(*b);
         return;
     }
     if (in_.name(sym) == "maxint") {
         if (write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         makeLiteral(e, INT32_MAX, EK::IntLit);
         return;
     }
@@ -279,8 +281,11 @@ void Resolver::resolveExpr(Expr* e, bool write)
         if (typeBound(e))
             return;
         for (std::size_t i = 1; i < e->kids.size(); ++i) {
-            bool ref = callee->kind == EK::Name && refParam(callee, i - 1);
-            resolveExpr(e->kids[i].get(), ref && e->kids[i]->kind == EK::Name);
+            Expr* arg = e->kids[i].get();
+            if (callee->kind == EK::Name && refParam(callee, i - 1) && arg->kind == EK::Name)
+                resolveName(arg, true, false, true);
+            else
+                resolveExpr(arg, false);
         }
         return;
     }
@@ -397,7 +402,7 @@ Resolution Resolver::run()
             ++next;
         };
         for (auto& p : r->params)
-            declare(p.sym, p.byRef ? TypeRef{} : p.type, r->line, r->column, p.name);
+            declare(p.sym, p.type, r->line, r->column, p.name);
         if (r->isFunction) {
             r->resultSlot = next++;
             r->slotTypes.push_back(r->resultType);

@@ -509,10 +509,20 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
     vm.frames.push_back(FrameInfo{&r, frame, vm.current});
     for (uint32_t i = 0; i < r.paramCount; ++i) {
         if (i < count) {
-            if (r.slotTypes[i].base == BaseType::Variant)
+            const TypeRef& type = r.slotTypes[i];
+            if (r.byRef[i]) {
+                // The caller's variable takes the parameter's type, as an
+                // assignment through the parameter would give it.
+                Value* target = args[i].rawReference();
+                if (type.base != BaseType::Variant && !fits(*target, type.base)
+                    && !(type.base == BaseType::Array && target->kind() == ValueKind::Array))
+                    *target = coerce(std::move(*target), type);
                 frame[i] = std::move(args[i]);
-            else
-                frame[i] = coerce(std::move(args[i]), r.slotTypes[i]);
+            } else if (type.base == BaseType::Variant) {
+                frame[i] = std::move(args[i]);
+            } else {
+                frame[i] = coerce(std::move(args[i]), type);
+            }
         } else if (r.defaults[i]) {
             frame[i] = r.defaults[i]->eval(vm);
         }
@@ -522,9 +532,6 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
             frame[i] = defaultValue(r.slotTypes[i]);
     vm.locals = frame;
     r.body->exec(vm);
-    for (uint32_t i = 0; i < count && i < r.paramCount; ++i)
-        if (r.byRef[i])
-            args[i] = std::move(frame[i]);
     if (r.isFunction)
         return std::move(frame[r.resultSlot]);
     return {};
@@ -647,6 +654,36 @@ Value IndexNode::eval(Vm& vm) const
     return guarded(this, [&] { return indexValue(vm, b, idx.data, indexes.size()); });
 }
 
+Value* IndexNode::place(Vm& vm, Value& keep) const
+{
+    Value* b = base->ref(vm);
+    if (!b)
+        return nullptr;
+    for (const auto& i : indexes) {
+        if (b->kind() != ValueKind::Array)
+            return nullptr;
+        keep = *b;
+        Value k = i->eval(vm);
+        b = &guarded(this, [&]() -> Value& { return elementRef(keep, k); });
+    }
+    return b;
+}
+
+void IndexNode::store(Vm& vm, Value v) const
+{
+    ArgBuffer idx(indexes.size());
+    evalArgs(vm, indexes, idx.data);
+    guarded(this, [&] {
+        if (Value* b = base->ref(vm)) {
+            storeIndexed(vm, *b, idx.data, indexes.size(), std::move(v));
+        } else {
+            Value obj = base->eval(vm);
+            storeIndexed(vm, obj, idx.data, indexes.size(), std::move(v));
+        }
+        return 0;
+    });
+}
+
 Value* IndexNode::ref(Vm& vm) const
 {
     Value* b = base->ref(vm);
@@ -681,10 +718,30 @@ Value RoutineCallNode::eval(Vm& vm) const
 {
     std::size_t n = list.args.size();
     ArgBuffer a(n);
-    evalArgs(vm, list.args, a.data);
+    if (list.byRef.empty()) {
+        evalArgs(vm, list.args, a.data);
+        return guarded(this, [&] { return callRoutine(vm, *routine, a.data, uint32_t(n)); });
+    }
+    // held[i]: what keeps the storage of var argument i alive, or its value
+    // when it has no storage of its own; that value is stored back after the
+    // call (only an index can lack storage, codegen lets nothing else through).
+    ArgBuffer held(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!list.byRef[i]) {
+            a.data[i] = list.args[i]->eval(vm);
+            continue;
+        }
+        Value* target = list.args[i]->place(vm, held.data[i]);
+        if (!target) {
+            held.data[i] = list.args[i]->eval(vm);
+            target = &held.data[i];
+        }
+        a.data[i] = Value::reference(target);
+    }
     Value result = guarded(this, [&] { return callRoutine(vm, *routine, a.data, uint32_t(n)); });
-    if (!list.byRef.empty())
-        writeBack(vm, list, a.data);
+    for (std::size_t i = 0; i < n; ++i)
+        if (list.byRef[i] && a.data[i].rawReference() == &held.data[i])
+            static_cast<const IndexNode&>(*list.args[i]).store(vm, std::move(held.data[i]));
     return result;
 }
 
@@ -894,7 +951,8 @@ Flow TryExceptStmt::exec(Vm& vm) const
             Value obj = Value::exception(rep);
             rep->cls = caught->cls;
             rep->message = caught->message;
-            (match->global ? vm.globals : vm.locals)[match->slot] = std::move(obj);
+            Value& slot = (match->global ? vm.globals : vm.locals)[match->slot];
+            (match->reference ? *slot.rawReference() : slot) = std::move(obj);
         }
         return match->body ? run(vm, match->body.get()) : Flow::Normal;
     }
