@@ -763,8 +763,10 @@ void Codegen::program(Program& prog)
         }
         rc->frameSize = r->frameSize;
         rc->resultSlot = r->resultSlot;
-        for (auto& p : r->params)
+        for (auto& p : r->params) {
             rc->byRef.push_back(p.byRef);
+            rc->hasVarParams = rc->hasVarParams || p.byRef;
+        }
         rc->slotTypes = r->slotTypes;
         rc->slotNames = r->slotNames;
         rc->line = r->line;

@@ -407,12 +407,16 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
         const RoutineCode& r = *d.program->routines[id];
         std::vector<Value> a(args);
         a.resize(std::max<std::size_t>(a.size(), r.paramCount));
-        // A var parameter of a handler refers to the copy of the host's value.
-        std::vector<Value> pass(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i)
-            pass[i] = i < r.paramCount && r.byRef[i] ? Value::reference(&a[i]) : a[i];
+        // A var parameter of a handler refers to a copy of the host's value.
+        std::vector<Value> copies;
+        if (r.hasVarParams) {
+            copies = a;
+            for (uint32_t i = 0; i < r.paramCount; ++i)
+                if (r.byRef[i])
+                    a[i] = Value::reference(&copies[i]);
+        }
         try {
-            callRoutine(vm, r, pass.data(), uint32_t(std::min<std::size_t>(pass.size(), r.paramCount)));
+            callRoutine(vm, r, a.data(), uint32_t(std::min<std::size_t>(a.size(), r.paramCount)));
         } catch (RuntimeError& e) {
             throw runtimeError(vm, e);
         } catch (const ResetSignal&) {

@@ -510,15 +510,15 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
     for (uint32_t i = 0; i < r.paramCount; ++i) {
         if (i < count) {
             const TypeRef& type = r.slotTypes[i];
-            if (r.byRef[i]) {
+            if (type.base == BaseType::Variant) {
+                frame[i] = std::move(args[i]);
+            } else if (r.byRef[i]) {
                 // The caller's variable takes the parameter's type, as an
                 // assignment through the parameter would give it.
                 Value* target = args[i].rawReference();
-                if (type.base != BaseType::Variant && !fits(*target, type.base)
+                if (!fits(*target, type.base)
                     && !(type.base == BaseType::Array && target->kind() == ValueKind::Array))
                     *target = coerce(std::move(*target), type);
-                frame[i] = std::move(args[i]);
-            } else if (type.base == BaseType::Variant) {
                 frame[i] = std::move(args[i]);
             } else {
                 frame[i] = coerce(std::move(args[i]), type);

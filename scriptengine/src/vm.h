@@ -97,6 +97,7 @@ struct RoutineCode {
     uint32_t frameSize = 0;
     uint32_t resultSlot = 0;
     std::vector<bool> byRef;
+    bool hasVarParams = false;
     std::vector<TypeRef> slotTypes;                        // every slot's declared type
     std::vector<ENodePtr> defaults;                        // default parameter values (null when none)
     std::vector<std::pair<uint32_t, uint32_t>> slotNames;  // sym, slot, for watches
