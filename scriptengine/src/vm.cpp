@@ -152,7 +152,8 @@ bool equalValues(const Value& a, const Value& b)
 {
     auto refKind = [](const Value& v) {
         return v.kind() == ValueKind::Object || v.kind() == ValueKind::Null || v.kind() == ValueKind::Class
-            || v.kind() == ValueKind::Routine || v.kind() == ValueKind::Array;
+            || v.kind() == ValueKind::Routine || v.kind() == ValueKind::Array
+            || v.kind() == ValueKind::Exception;
     };
     if (refKind(a) || refKind(b)) {
         if (nilish(a) || nilish(b))
@@ -903,8 +904,14 @@ Flow runList(Vm& vm, const std::vector<SNodePtr>& list)
     return Flow::Normal;
 }
 
-// The exception an except block is handling, for a bare "raise".
-thread_local std::vector<RuntimeError> handling;
+// The exceptions except blocks are handling, for a bare "raise": the error
+// and the object the handler's name holds, whose message the handler may
+// have changed.
+struct Handling {
+    RuntimeError error;
+    Value object;
+};
+thread_local std::vector<Handling> handling;
 
 }  // namespace
 
@@ -943,7 +950,7 @@ Flow TryExceptStmt::exec(Vm& vm) const
     struct Pop {
         ~Pop() { handling.pop_back(); }
     };
-    handling.push_back(*caught);
+    handling.push_back(Handling{*caught, Value()});
     Pop pop;
     if (match) {
         if (match->hasVar) {
@@ -951,6 +958,7 @@ Flow TryExceptStmt::exec(Vm& vm) const
             Value obj = Value::exception(rep);
             rep->cls = caught->cls;
             rep->message = caught->message;
+            handling.back().object = obj;
             Value& slot = (match->global ? vm.globals : vm.locals)[match->slot];
             (match->reference ? *slot.rawReference() : slot) = std::move(obj);
         }
@@ -979,7 +987,10 @@ Flow RaiseStmt::exec(Vm& vm) const
     if (!value) {
         if (handling.empty())
             throw RuntimeError{"Re-raising an exception only allowed in exception handler", line, column};
-        throw handling.back();
+        RuntimeError e = handling.back().error;
+        if (const Value& obj = handling.back().object; obj.kind() == ValueKind::Exception)
+            e.message = obj.rawException()->message;
+        throw e;
     }
     Value v = value->eval(vm);
     if (v.kind() == ValueKind::Exception)
