@@ -317,10 +317,6 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
     return {obj.rawObject(), slot.cls, m};
 }
 
-}  // namespace
-
-namespace {
-
 // Message and ClassName of a script's exception object.
 std::optional<Value> exceptionMember(const Value& obj, const std::string& name)
 {
