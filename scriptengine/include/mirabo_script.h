@@ -15,7 +15,8 @@
 namespace mirabo::script {
 
 // Kinds that own heap storage come last, so a copy needs one compare to
-// know whether a reference count is involved.
+// know whether a reference count is involved. A Reference is the slot of a
+// var parameter inside the engine; hosts never see one.
 enum class ValueKind : uint8_t {
     Unassigned,
     Null,
@@ -25,8 +26,10 @@ enum class ValueKind : uint8_t {
     Object,
     Class,
     Routine,
+    Reference,
     String,
-    Array
+    Array,
+    Exception
 };
 
 // A host object as scripts see it: a slot of the engine's object table and
@@ -46,6 +49,7 @@ struct RcHeader {
 };
 struct StrRep;
 struct ArrRep;
+struct ExcRep;
 
 class MIRABO_SCRIPT_API Value {
 public:
@@ -90,6 +94,15 @@ public:
     static Value classRef(ClassId id);
     static Value routine(uint32_t id);
     static Value array(int64_t low, std::size_t count);
+    // Takes over the one reference the new exception object holds.
+    static Value exception(ExcRep* rep);
+    static Value reference(Value* target)
+    {
+        Value v;
+        v.kind_ = ValueKind::Reference;
+        v.u_.ref = target;
+        return v;
+    }
 
     Value(const Value& o) noexcept
         : kind_(o.kind_)
@@ -138,6 +151,8 @@ public:
     uint32_t rawId() const { return uint32_t(u_.i); }
     const std::string& rawString() const;
     ArrRep* rawArray() const { return u_.arr; }
+    ExcRep* rawException() const { return u_.exc; }
+    Value* rawReference() const { return u_.ref; }
 
     // Variant conversions; a text that is no number raises a conversion error.
     int64_t toInt() const;
@@ -169,6 +184,8 @@ private:
         RcHeader* rc;
         StrRep* str;
         ArrRep* arr;
+        ExcRep* exc;
+        Value* ref;
     } u_;
 };
 

@@ -110,6 +110,10 @@ struct CaseBranch {
 };
 
 struct ExceptHandler {
+    uint32_t classSym = 0;  // the class after the colon, or after "on"
+    std::string className;  // as written
+    int classLine = 0;
+    int classColumn = 0;
     uint32_t varSym = 0;  // 0 when no name is bound
     bool hasVar = false;
     uint32_t varSlot = 0;
@@ -127,6 +131,7 @@ struct Stmt {
     ExprPtr value;  // condition, selector, assigned value, from
     ExprPtr limit;  // for: to/downto limit
     bool downto = false;
+    bool hasElse = false;  // try … except with "on" handlers and an else part
     StmtPtr thenStmt;
     StmtPtr elseStmt;
     std::vector<CaseBranch> branches;

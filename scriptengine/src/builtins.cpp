@@ -51,7 +51,7 @@ Value fnSetLength(Vm&, Value* a, int)
 {
     int64_t n = a[1].toInt();
     if (n < 0 || n > (int64_t(1) << 28))
-        runtimeError("Out of memory");
+        runtimeError("Out of memory", ExceptionClass::EOutOfMemory);
     if (a[0].isString()) {
         a[0].mutableString().resize(std::size_t(n), ' ');
         return {};
@@ -62,7 +62,7 @@ Value fnSetLength(Vm&, Value* a, int)
         a[0] = Value::array(0, 0);
     }
     if (n > (int64_t(1) << 24))
-        runtimeError("Out of memory");
+        runtimeError("Out of memory", ExceptionClass::EOutOfMemory);
     // A resized array is a new one; other variables keep the old.
     const ArrRep& old = *a[0].rawArray();
     Value fresh = Value::array(old.low, 0);
@@ -183,8 +183,8 @@ Value fnIntToStr(Vm&, Value* a, int)
     return Value(std::to_string(a[0].toInt()));
 }
 
-// Leading blanks are skipped, trailing ones are not: the digits must end
-// the text.
+// StrToInt skips leading blanks but not trailing ones: the digits must end
+// the text. StrToFloat skips both, as Pascal's does.
 bool strictNumber(const std::string& s)
 {
     return !s.empty() && static_cast<unsigned char>(s.back()) > ' ';
@@ -195,7 +195,7 @@ Value fnStrToInt(Vm&, Value* a, int)
     std::string s = text(a[0]);
     int64_t i;
     if (!strictNumber(s) || !parseInteger(s, i))
-        runtimeError("'" + s + "' is not a valid integer value");
+        runtimeError("'" + s + "' is not a valid integer value", ExceptionClass::EConvertError);
     return Value(i);
 }
 
@@ -217,8 +217,8 @@ Value fnStrToFloat(Vm&, Value* a, int)
 {
     std::string s = text(a[0]);
     double d;
-    if (!strictNumber(s) || !parseFloat(s, d))
-        runtimeError("'" + s + "' is not a valid floating point value");
+    if (!parseFloat(s, d))
+        runtimeError("'" + s + "' is not a valid floating point value", ExceptionClass::EConvertError);
     return Value(d);
 }
 
@@ -233,7 +233,7 @@ Value fnTrunc(Vm&, Value* a, int)
         return a[0];
     double d = a[0].toDouble();
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
-        runtimeError("Invalid floating point operation");
+        runtimeError("Invalid floating point operation", ExceptionClass::EInvalidOp);
     return Value(int64_t(d));
 }
 
@@ -264,7 +264,7 @@ Value fnSqrt(Vm&, Value* a, int)
 {
     double d = a[0].toDouble();
     if (d < 0)
-        runtimeError("Invalid floating point operation");
+        runtimeError("Invalid floating point operation", ExceptionClass::EInvalidOp);
     return Value(std::sqrt(d));
 }
 
@@ -320,6 +320,11 @@ Value fnTime(Vm&, Value*, int)
     return Value(d - std::floor(d));
 }
 
+[[noreturn]] void formatError(const std::string& f)
+{
+    runtimeError("Format '" + f + "' invalid or incompatible with argument", ExceptionClass::EConvertError);
+}
+
 Value fnFormat(Vm&, Value* a, int)
 {
     std::string f = text(a[0]);
@@ -336,7 +341,7 @@ Value fnFormat(Vm&, Value* a, int)
             continue;
         }
         if (++i >= f.size())
-            runtimeError("Format '" + f + "' invalid or incompatible with argument");
+            formatError(f);
         if (f[i] == '%') {
             out += '%';
             continue;
@@ -356,7 +361,7 @@ Value fnFormat(Vm&, Value* a, int)
                 prec = std::min(prec * 10 + (f[i++] - '0'), 1 << 20);
         }
         if (i >= f.size() || next >= args.size())
-            runtimeError("Format '" + f + "' invalid or incompatible with argument");
+            formatError(f);
         const Value& v = args[next++];
         std::string piece;
         char conv = char(std::tolower(static_cast<unsigned char>(f[i])));
@@ -368,7 +373,7 @@ Value fnFormat(Vm&, Value* a, int)
             break;
         case 'd':
             if (v.isDouble() || (!v.isInt() && !v.isString()))
-                runtimeError("Format '" + f + "' invalid or incompatible with argument");
+                formatError(f);
             piece = std::to_string(v.toInt());
             break;
         case 'x': {
@@ -382,7 +387,7 @@ Value fnFormat(Vm&, Value* a, int)
         case 'e':
         case 'g': {
             if (!v.isNumber())
-                runtimeError("Format '" + f + "' invalid or incompatible with argument");
+                formatError(f);
             char buf[512];
             int p = prec < 0 ? 2 : std::min(prec, 100);
             if (conv == 'e')
@@ -395,7 +400,7 @@ Value fnFormat(Vm&, Value* a, int)
             break;
         }
         default:
-            runtimeError("Format '" + f + "' invalid or incompatible with argument");
+            formatError(f);
         }
         if (width > 0 && piece.size() < std::size_t(width)) {
             std::string pad(std::size_t(width) - piece.size(), ' ');

@@ -86,6 +86,12 @@ private:
         return variant;
     }
 
+    // A var parameter's slot holds a reference to the caller's storage.
+    bool isReference(uint32_t slot) const
+    {
+        return routine_ && slot < routine_->paramCount && routine_->byRef[slot];
+    }
+
     const MemberInfo* defaultMember(uint32_t sym) const
     {
         const HostRegistry& host = eng_.host;
@@ -129,6 +135,12 @@ ENodePtr Codegen::variable(Expr* e)
 {
     switch (e->bind) {
     case Bind::Local: {
+        if (isReference(e->index)) {
+            auto n = make<RefLocalNode>(e);
+            n->slot = e->index;
+            n->stype = slotType(e->bind, e->index).base;
+            return n;
+        }
         auto n = make<LocalNode>(e);
         n->slot = e->index;
         n->stype = slotType(e->bind, e->index).base;
@@ -273,8 +285,14 @@ void Codegen::args(ArgList& list, std::vector<ExprPtr>::iterator first, std::vec
                 = (a->kind == EK::Name
                       && (a->bind == Bind::Local || a->bind == Bind::Global || a->bind == Bind::HostVar))
                 || a->kind == EK::Index;
-            if (!isVar)
-                fail("Variable required", a);
+            if (!isVar) {
+                const Expr* first = a;
+                while (!first->kids.empty()
+                    && (first->kind == EK::Binary || first->kind == EK::Index || first->kind == EK::Member
+                        || first->kind == EK::Call))
+                    first = first->kids[0].get();
+                fail("Variable identifier expected", first);
+            }
             anyRef = true;
         }
         list.args.push_back(std::move(n));
@@ -291,11 +309,13 @@ ENodePtr Codegen::call(
     HostRegistry& host = eng_.host;
     if (callee->kind == EK::Member) {
         Expr* object = callee->kids[0].get();
+        ExceptionClass cls;
         if (object->kind == EK::Name && object->bind == Bind::Builtin && object->index == UINT32_MAX
-            && eng_.interner.name(object->sym) == "exception"
+            && findExceptionClass(eng_.interner.name(object->sym), cls)
             && eng_.interner.name(callee->sym) == "create") {
             checkCount(e, count, 1, 1);
             auto n = make<ExceptionCreateNode>(e);
+            n->cls = cls;
             n->message = expr(first->get());
             return n;
         }
@@ -423,9 +443,14 @@ ENodePtr Codegen::expr(Expr* e)
         if (bt == BaseType::String && n->indexes.size() == 1)
             n->stype = BaseType::Char;
         if (base->kind == EK::Name && (base->bind == Bind::Local || base->bind == Bind::Global)) {
-            const TypeRef& t = slotType(base->bind, base->index);
-            if (t.base == BaseType::Array && t.element && n->indexes.size() == 1)
-                n->stype = t.element->base;
+            const TypeRef* t = &slotType(base->bind, base->index);
+            std::size_t depth = 0;
+            while (depth < n->indexes.size() && t->base == BaseType::Array && t->element) {
+                t = t->element.get();
+                ++depth;
+            }
+            if (depth == n->indexes.size())
+                n->stype = t->base;
         }
         return n;
     }
@@ -474,13 +499,14 @@ SNodePtr Codegen::assign(Stmt* s)
             fail("Left side cannot be assigned to", t);
         const TypeRef& type = slotType(t->bind, t->index);
         ENodePtr value = expr(s->value.get());
-        if (t->bind == Bind::Local && type.base == BaseType::Variant) {
+        bool plainLocal = t->bind == Bind::Local && !isReference(t->index);
+        if (plainLocal && type.base == BaseType::Variant) {
             auto n = makeAssign<AssignLocal>(s);
             n->slot = t->index;
             n->value = std::move(value);
             return n;
         }
-        if (t->bind == Bind::Local && isIntegral(type.base)) {
+        if (plainLocal && isIntegral(type.base)) {
             auto n = makeAssign<AssignLocalInt>(s);
             n->slot = t->index;
             n->value = std::move(value);
@@ -692,14 +718,18 @@ SNodePtr Codegen::stmt(Stmt* s)
         list(n->body, s->body);
         for (auto& h : s->handlers) {
             TryExceptStmt::Handler out;
+            if (!findExceptionClass(eng_.interner.name(h.classSym), out.cls))
+                fail("Undeclared identifier: '" + h.className + "'", h.classLine, h.classColumn);
             out.hasVar = h.hasVar;
             out.global = h.varGlobal;
             out.slot = h.varSlot;
+            out.reference = !h.varGlobal && isReference(h.varSlot);
             if (h.body)
                 out.body = stmt(h.body.get());
             n->handlers.push_back(std::move(out));
         }
         list(n->elseBody, s->other);
+        n->catchAll = s->handlers.empty() || s->hasElse;
         return n;
     }
     case SK::TryFinally: {
@@ -733,8 +763,10 @@ void Codegen::program(Program& prog)
         }
         rc->frameSize = r->frameSize;
         rc->resultSlot = r->resultSlot;
-        for (auto& p : r->params)
+        for (auto& p : r->params) {
             rc->byRef.push_back(p.byRef);
+            rc->hasVarParams = rc->hasVarParams || p.byRef;
+        }
         rc->slotTypes = r->slotTypes;
         rc->slotNames = r->slotNames;
         rc->line = r->line;
@@ -776,9 +808,14 @@ void Codegen::program(Program& prog)
         RoutineCode* rc = code_.routines[i].get();
         routine_ = rc;
         rc->defaults.resize(rc->paramCount);
-        for (std::size_t p = 0; p < r->params.size(); ++p)
-            if (r->params[p].defaultValue)
-                rc->defaults[p] = expr(r->params[p].defaultValue.get());
+        for (std::size_t p = 0; p < r->params.size(); ++p) {
+            if (!r->params[p].defaultValue)
+                continue;
+            if (r->params[p].byRef)
+                fail("Default parameter '" + r->params[p].name + "' must be by-value or const", r->line,
+                    r->column);
+            rc->defaults[p] = expr(r->params[p].defaultValue.get());
+        }
         auto body = makeS<BlockStmt>(r->body.get());
         // Local constants and initialised variables are set on entry.
         auto localInit = [&](uint32_t sym, Expr* value, int line, int column) {

@@ -407,6 +407,14 @@ bool Engine::fireEvent(ObjectRef object, std::string_view event, std::vector<Val
         const RoutineCode& r = *d.program->routines[id];
         std::vector<Value> a(args);
         a.resize(std::max<std::size_t>(a.size(), r.paramCount));
+        // A var parameter of a handler refers to a copy of the host's value.
+        std::vector<Value> copies;
+        if (r.hasVarParams) {
+            copies = a;
+            for (uint32_t i = 0; i < r.paramCount; ++i)
+                if (r.byRef[i])
+                    a[i] = Value::reference(&copies[i]);
+        }
         try {
             callRoutine(vm, r, a.data(), uint32_t(std::min<std::size_t>(a.size(), r.paramCount)));
         } catch (RuntimeError& e) {

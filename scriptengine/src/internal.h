@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scriptengine/include/mirabo_script.h"
+#include "scriptengine/src/exception_classes.h"
 
 #include <string>
 #include <vector>
@@ -18,19 +19,27 @@ struct ArrRep : RcHeader {
     Value fill;  // what new elements start as
 };
 
-// A run-time failure inside the engine; the position is filled in by the
-// statement or expression that was running when it passed by.
+// An exception object of a script (E in "on E: Exception do").
+struct ExcRep : RcHeader {
+    ExceptionClass cls = ExceptionClass::Exception;
+    std::string message;
+};
+
+// A run-time failure inside the engine or an exception a script raised; the
+// position is filled in by the statement or expression that was running when
+// it passed by.
 struct RuntimeError {
     std::string message;
     int line = 0;
     int column = 0;
+    ExceptionClass cls = ExceptionClass::Exception;
 };
 
 // Texts longer than this are refused with "Out of memory" instead of
 // letting a doubling loop take the machine down.
 constexpr std::size_t maxTextSize = std::size_t(1) << 28;
 
-[[noreturn]] void runtimeError(std::string message);
+[[noreturn]] void runtimeError(std::string message, ExceptionClass cls = ExceptionClass::Exception);
 [[noreturn]] void conversionError(const Value& v, const char* target);
 
 // Parses a whole text as a number the way variant conversion does.

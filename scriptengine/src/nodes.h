@@ -49,6 +49,13 @@ struct LocalNode : ENode {
     Value* ref(Vm& vm) const override { return &vm.locals[slot]; }
 };
 
+// A var parameter: its slot holds a Reference to the caller's storage.
+struct RefLocalNode : ENode {
+    uint32_t slot;
+    Value eval(Vm& vm) const override { return *vm.locals[slot].rawReference(); }
+    Value* ref(Vm& vm) const override { return vm.locals[slot].rawReference(); }
+};
+
 struct GlobalNode : ENode {
     uint32_t slot;
     Value eval(Vm& vm) const override { return vm.globals[slot]; }
@@ -218,6 +225,10 @@ struct IndexNode : ENode {
     std::vector<ENodePtr> indexes;
     Value eval(Vm& vm) const override;
     Value* ref(Vm& vm) const override;
+    Value* place(Vm& vm, Value& keep) const override;
+    // Stores into an element that has no storage of its own (a character of
+    // a text, an indexed default property).
+    void store(Vm& vm, Value v) const;
 };
 
 struct MemberNode : ENode {
@@ -236,7 +247,9 @@ struct MemberCallNode : ENode {
     Value eval(Vm& vm) const override;
 };
 
-// A var argument: read before the call, written back after it.
+// Arguments of a call. A script routine gets a Reference to the storage of
+// each var argument; a built-in gets its value and it is written back after
+// the call (built-ins run no script code, so nobody can tell the difference).
 struct ArgList {
     std::vector<ENodePtr> args;
     std::vector<bool> byRef;
@@ -263,8 +276,9 @@ struct BuiltinNode : ENode {
 };
 
 struct ExceptionCreateNode : ENode {
+    ExceptionClass cls;
     ENodePtr message;
-    Value eval(Vm& vm) const override { return Value(message->eval(vm).toText()); }
+    Value eval(Vm& vm) const override;
 };
 
 // ---- statements
@@ -477,13 +491,16 @@ struct ExitStmt : SNode {
 struct TryExceptStmt : SNode {
     std::vector<SNodePtr> body;
     struct Handler {
+        ExceptionClass cls = ExceptionClass::Exception;
         bool hasVar = false;
         bool global = false;
+        bool reference = false;  // the name is a var parameter
         uint32_t slot = 0;
         SNodePtr body;
     };
     std::vector<Handler> handlers;
-    std::vector<SNodePtr> elseBody;
+    std::vector<SNodePtr> elseBody;  // the else part, or the whole except part without handlers
+    bool catchAll = true;            // an exception no handler matches goes to elseBody, not on
     Flow exec(Vm& vm) const override;
 };
 

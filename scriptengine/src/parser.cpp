@@ -175,8 +175,9 @@ TypeRef Parser::typeRef()
     TypeRef t;
     if (accept(Tok::KwArray)) {
         t.base = BaseType::Array;
+        // array[a..b, c..d] of T is array[a..b] of array[c..d] of T.
+        std::vector<std::pair<int64_t, int64_t>> ranges;
         if (accept(Tok::LBracket)) {
-            t.isStatic = true;
             auto bound = [&]() {
                 bool neg = accept(Tok::Minus);
                 if (tok_.type != Tok::Int)
@@ -185,15 +186,29 @@ TypeRef Parser::typeRef()
                 advance();
                 return neg ? -v : v;
             };
-            t.low = bound();
-            expect(Tok::DotDot);
-            t.high = bound();
-            if (t.high < t.low || t.high - t.low >= 16 * 1024 * 1024)
-                fail("Invalid array bounds");
+            do {
+                int64_t low = bound();
+                expect(Tok::DotDot);
+                int64_t high = bound();
+                if (high < low || high - low >= 16 * 1024 * 1024)
+                    fail("Invalid array bounds");
+                ranges.emplace_back(low, high);
+            } while (accept(Tok::Comma));
             expect(Tok::RBracket);
         }
         expect(Tok::KwOf);
         t.element = std::make_shared<TypeRef>(typeRef());
+        for (std::size_t i = ranges.size(); i-- > 0;) {
+            t.isStatic = true;
+            t.low = ranges[i].first;
+            t.high = ranges[i].second;
+            if (i > 0) {
+                TypeRef outer;
+                outer.base = BaseType::Array;
+                outer.element = std::make_shared<TypeRef>(std::move(t));
+                t = std::move(outer);
+            }
+        }
         return t;
     }
     Token name = expectIdent();
@@ -505,12 +520,16 @@ StmtPtr Parser::statement()
             while (isIdent("on")) {
                 advance();
                 ExceptHandler h;
-                Token first = expectIdent();
+                Token cls = expectIdent();
                 if (accept(Tok::Colon)) {
                     h.hasVar = true;
-                    h.varSym = first.sym;
-                    expectIdent();
+                    h.varSym = cls.sym;
+                    cls = expectIdent();
                 }
+                h.classSym = cls.sym;
+                h.className = cls.text;
+                h.classLine = cls.line;
+                h.classColumn = cls.column;
                 expect(Tok::KwDo);
                 h.body = statement();
                 s->handlers.push_back(std::move(h));
@@ -518,6 +537,7 @@ StmtPtr Parser::statement()
                     break;
             }
             if (accept(Tok::KwElse)) {
+                s->hasElse = true;
                 statementList(s->other, Tok::KwEnd);
             }
         } else {

@@ -5,6 +5,8 @@
 
 #include "scriptengine/src/builtins.h"
 
+#include <cstdint>
+
 namespace mirabo::script {
 
 namespace {
@@ -12,7 +14,51 @@ namespace {
 // Names the code generator handles itself.
 bool isSpecialName(const std::string& n)
 {
-    return n == "write" || n == "writeln" || n == "readln" || n == "read" || n == "exception";
+    ExceptionClass cls;
+    return n == "write" || n == "writeln" || n == "readln" || n == "read" || findExceptionClass(n, cls);
+}
+
+// The range of an ordinal type named by a predeclared type name, for
+// High(integer) and Low(integer). Integers are 64-bit inside the engine, but
+// the declared types keep Pascal's ranges so scripts get Pascal's limits.
+struct OrdinalRange {
+    const char* name;
+    int64_t low;
+    int64_t high;
+    EK kind;
+};
+
+const OrdinalRange* ordinalRange(const std::string& n)
+{
+    static const OrdinalRange ranges[] = {
+        {"integer", INT32_MIN, INT32_MAX, EK::IntLit},
+        {"longint", INT32_MIN, INT32_MAX, EK::IntLit},
+        {"smallint", INT16_MIN, INT16_MAX, EK::IntLit},
+        {"shortint", INT8_MIN, INT8_MAX, EK::IntLit},
+        {"int64", INT64_MIN, INT64_MAX, EK::IntLit},
+        {"cardinal", 0, UINT32_MAX, EK::IntLit},
+        {"longword", 0, UINT32_MAX, EK::IntLit},
+        {"dword", 0, UINT32_MAX, EK::IntLit},
+        {"byte", 0, UINT8_MAX, EK::IntLit},
+        {"word", 0, UINT16_MAX, EK::IntLit},
+        {"char", 0, UINT8_MAX, EK::StrLit},
+        {"ansichar", 0, UINT8_MAX, EK::StrLit},
+        {"boolean", 0, 1, EK::BoolLit},
+    };
+    for (const OrdinalRange& r : ranges)
+        if (n == r.name)
+            return &r;
+    return nullptr;
+}
+
+// Turns an expression into the literal of an ordinal value of that kind.
+void makeLiteral(Expr* e, int64_t value, EK kind)
+{
+    e->kids.clear();
+    e->kind = kind;
+    e->ival = value;
+    if (kind == EK::StrLit)
+        e->text = std::string(1, char(uint8_t(value)));
 }
 
 class Resolver {
@@ -59,9 +105,10 @@ private:
     }
 
     bool refParam(const Expr* callee, std::size_t i) const;
+    bool typeBound(Expr* call);
     void resolveStmt(Stmt* s);
     void resolveExpr(Expr* e, bool write);
-    void resolveName(Expr* e, bool write, bool isCall);
+    void resolveName(Expr* e, bool write, bool isCall, bool varArgument = false);
 
     Program& prog_;
     Interner& in_;
@@ -93,9 +140,31 @@ bool Resolver::refParam(const Expr* callee, std::size_t i) const
     }
 }
 
-void Resolver::resolveName(Expr* e, bool write, bool isCall)
+// High(T) and Low(T) of an ordinal type name become the bound itself.
+bool Resolver::typeBound(Expr* call)
+{
+    Expr* callee = call->kids[0].get();
+    if (callee->kind != EK::Name || callee->bind != Bind::Builtin || callee->index == UINT32_MAX
+        || call->kids.size() != 2 || call->kids[1]->kind != EK::Name)
+        return false;
+    std::string_view fn = builtinAt(callee->index).name;
+    if (fn != "high" && fn != "low")
+        return false;
+    uint32_t sym = call->kids[1]->sym;
+    if ((locals_ && locals_->count(sym)) || globals_.count(sym))
+        return false;
+    const OrdinalRange* r = ordinalRange(in_.name(sym));
+    if (!r)
+        return false;
+    makeLiteral(call, fn == "high" ? r->high : r->low, r->kind);
+    return true;
+}
+
+void Resolver::resolveName(Expr* e, bool write, bool isCall, bool varArgument)
 {
     uint32_t sym = e->sym;
+    const char* notWritable
+        = varArgument ? "Variable identifier expected" : "Left side cannot be assigned to";
     if (locals_) {
         if (write && current_ && current_->isFunction && sym == current_->sym) {
             e->bind = Bind::Local;
@@ -111,14 +180,14 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
     }
     if (auto it = globals_.find(sym); it != globals_.end()) {
         if (it->second.isConst && write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = it->second.isConst ? Bind::Constant : Bind::Global;
         e->index = it->second.slot;
         return;
     }
     if (auto it = routineIndex_.find(sym); it != routineIndex_.end()) {
         if (write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = Bind::Routine;
         e->index = it->second;
         return;
@@ -142,7 +211,7 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
             break;
         }
         if (write && e->bind != Bind::HostVar)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->index = it->second.index;
         return;
     }
@@ -153,9 +222,15 @@ void Resolver::resolveName(Expr* e, bool write, bool isCall)
     }
     if (const BuiltinInfo* b = findBuiltin(in_.name(sym))) {
         if (write)
-            fail("Left side cannot be assigned to", e->line, e->column);
+            fail(notWritable, e->line, e->column);
         e->bind = Bind::Builtin;
         e->index = builtinIndex(*b);
+        return;
+    }
+    if (in_.name(sym) == "maxint") {
+        if (write)
+            fail(notWritable, e->line, e->column);
+        makeLiteral(e, INT32_MAX, EK::IntLit);
         return;
     }
     if (isSpecialName(in_.name(sym))) {
@@ -203,9 +278,14 @@ void Resolver::resolveExpr(Expr* e, bool write)
             resolveName(callee, false, true);
         else
             resolveExpr(callee, false);
+        if (typeBound(e))
+            return;
         for (std::size_t i = 1; i < e->kids.size(); ++i) {
-            bool ref = callee->kind == EK::Name && refParam(callee, i - 1);
-            resolveExpr(e->kids[i].get(), ref && e->kids[i]->kind == EK::Name);
+            Expr* arg = e->kids[i].get();
+            if (callee->kind == EK::Name && refParam(callee, i - 1) && arg->kind == EK::Name)
+                resolveName(arg, true, false, true);
+            else
+                resolveExpr(arg, false);
         }
         return;
     }
@@ -322,7 +402,7 @@ Resolution Resolver::run()
             ++next;
         };
         for (auto& p : r->params)
-            declare(p.sym, p.byRef ? TypeRef{} : p.type, r->line, r->column, p.name);
+            declare(p.sym, p.type, r->line, r->column, p.name);
         if (r->isFunction) {
             r->resultSlot = next++;
             r->slotTypes.push_back(r->resultType);

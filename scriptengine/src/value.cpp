@@ -66,12 +66,22 @@ Value Value::array(int64_t low, std::size_t count)
     return v;
 }
 
+Value Value::exception(ExcRep* rep)
+{
+    Value v;
+    v.kind_ = ValueKind::Exception;
+    v.u_.exc = rep;
+    return v;
+}
+
 void Value::destroy() noexcept
 {
     if (kind_ == ValueKind::String)
         delete u_.str;
-    else
+    else if (kind_ == ValueKind::Array)
         delete u_.arr;
+    else
+        delete u_.exc;
 }
 
 const std::string& Value::rawString() const
@@ -119,7 +129,10 @@ const char* Value::kindName() const
         return "Double";
     case ValueKind::Object:
     case ValueKind::Class:
+    case ValueKind::Exception:
         return "Object";
+    case ValueKind::Reference:
+        return "Reference";
     case ValueKind::Routine:
         return "Procedure";
     case ValueKind::String:
@@ -130,15 +143,16 @@ const char* Value::kindName() const
     return "Unknown";
 }
 
-void runtimeError(std::string message)
+void runtimeError(std::string message, ExceptionClass cls)
 {
-    throw RuntimeError{std::move(message), 0, 0};
+    throw RuntimeError{std::move(message), 0, 0, cls};
 }
 
 void conversionError(const Value& v, const char* target)
 {
     runtimeError(
-        std::string("Could not convert variant of type (") + v.kindName() + ") into type (" + target + ")");
+        std::string("Could not convert variant of type (") + v.kindName() + ") into type (" + target + ")",
+        ExceptionClass::EVariantError);
 }
 
 static std::string_view trimmed(std::string_view t)
@@ -206,7 +220,7 @@ bool parseFloat(std::string_view text, double& out)
 int64_t roundEven(double d)
 {
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
-        runtimeError("Invalid floating point operation");
+        runtimeError("Invalid floating point operation", ExceptionClass::EInvalidOp);
     return int64_t(std::nearbyint(d));
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void rangeError()
 {
-    runtimeError("Range check error");
+    runtimeError("Range check error", ExceptionClass::ERangeError);
 }
 
 bool nilish(const Value& v)
@@ -57,8 +57,11 @@ Value doubleOp(Tok op, double x, double y)
     case Tok::Star:
         return Value(x * y);
     default:
-        if (y == 0.0)
-            runtimeError(x == 0.0 ? "Invalid floating point operation" : "Floating point division by zero");
+        if (y == 0.0) {
+            if (x == 0.0)
+                runtimeError("Invalid floating point operation", ExceptionClass::EInvalidOp);
+            runtimeError("Floating point division by zero", ExceptionClass::EZeroDivide);
+        }
         return Value(x / y);
     }
 }
@@ -86,7 +89,7 @@ Value arith(Tok op, const Value& a, const Value& b)
         bool as = a.isString() || a.isEmpty(), bs = b.isString() || b.isEmpty();
         if (as && bs && (a.isString() || b.isString())) {
             if (a.rawString().size() + b.rawString().size() > maxTextSize)
-                runtimeError("Out of memory");
+                runtimeError("Out of memory", ExceptionClass::EOutOfMemory);
             std::string s;
             s.reserve(a.rawString().size() + b.rawString().size());
             s += a.rawString();
@@ -103,7 +106,7 @@ Value arith(Tok op, const Value& a, const Value& b)
     if (op == Tok::KwDiv || op == Tok::KwMod) {
         int64_t x = a.toInt(), y = b.toInt();
         if (y == 0)
-            runtimeError("Division by zero");
+            runtimeError("Division by zero", ExceptionClass::EDivByZero);
         if (y == -1)
             return Value(op == Tok::KwDiv ? int64_t(0 - uint64_t(x)) : int64_t(0));
         return Value(op == Tok::KwDiv ? x / y : x % y);
@@ -137,7 +140,7 @@ int compareValues(const Value& a, const Value& b)
         return b.rawString().empty() ? 0 : -1;
     }
     if (a.kind() == ValueKind::Null || b.kind() == ValueKind::Null)
-        runtimeError("Invalid variant operation");
+        runtimeError("Invalid variant operation", ExceptionClass::EVariantError);
     Value x = numeric(a), y = numeric(b);
     if (x.isInt() && y.isInt())
         return x.rawInt() < y.rawInt() ? -1 : x.rawInt() > y.rawInt();
@@ -149,7 +152,8 @@ bool equalValues(const Value& a, const Value& b)
 {
     auto refKind = [](const Value& v) {
         return v.kind() == ValueKind::Object || v.kind() == ValueKind::Null || v.kind() == ValueKind::Class
-            || v.kind() == ValueKind::Routine || v.kind() == ValueKind::Array;
+            || v.kind() == ValueKind::Routine || v.kind() == ValueKind::Array
+            || v.kind() == ValueKind::Exception;
     };
     if (refKind(a) || refKind(b)) {
         if (nilish(a) || nilish(b))
@@ -235,9 +239,9 @@ void storeIndexed(Vm& vm, Value& base, Value* idx, std::size_t n, Value v)
 const ObjectSlot& HostRegistry::live(ObjectRef ref) const
 {
     if (ref.slot == 0)
-        runtimeError("Object reference is nil");
+        runtimeError("Object reference is nil", ExceptionClass::EAccessViolation);
     if (!isLive(ref))
-        runtimeError("Object has been freed");
+        runtimeError("Object has been freed", ExceptionClass::EAccessViolation);
     return objects[ref.slot];
 }
 
@@ -303,7 +307,7 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
     }
     if (obj.kind() != ValueKind::Object) {
         if (nilish(obj))
-            runtimeError("Object reference is nil");
+            runtimeError("Object reference is nil", ExceptionClass::EAccessViolation);
         runtimeError("Object required for '" + name + "'");
     }
     const ObjectSlot& slot = host.live(obj.rawObject());
@@ -313,12 +317,24 @@ Target findTarget(Vm& vm, const Value& obj, uint32_t sym, const std::string& nam
     return {obj.rawObject(), slot.cls, m};
 }
 
+// Message and ClassName of a script's exception object.
+std::optional<Value> exceptionMember(const Value& obj, const std::string& name)
+{
+    if (obj.kind() != ValueKind::Exception)
+        return std::nullopt;
+    if (name == "message")
+        return Value(obj.rawException()->message);
+    if (name == "classname")
+        return Value(exceptionClassName(obj.rawException()->cls));
+    runtimeError("Unknown member '" + name + "' of " + exceptionClassName(obj.rawException()->cls));
+}
+
 }  // namespace
 
 Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n)
 {
-    if (obj.isString() && name == "message")
-        return obj;
+    if (std::optional<Value> member = exceptionMember(obj, name))
+        return indexValue(vm, *member, idx, n);
     Target t = findTarget(vm, obj, sym, name);
     switch (t.member->kind) {
     case MemberInfo::Kind::Property:
@@ -347,6 +363,10 @@ Value hostGet(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, V
 void hostSet(
     Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* idx, std::size_t n, Value v)
 {
+    if (obj.kind() == ValueKind::Exception && name == "message" && n == 0) {
+        obj.rawException()->message = v.toText();
+        return;
+    }
     Target t = findTarget(vm, obj, sym, name);
     switch (t.member->kind) {
     case MemberInfo::Kind::Property: {
@@ -365,6 +385,11 @@ void hostSet(
 
 Value hostCall(Vm& vm, const Value& obj, uint32_t sym, const std::string& name, Value* args, std::size_t n)
 {
+    if (std::optional<Value> member = exceptionMember(obj, name)) {
+        if (n > 0)
+            runtimeError("Too many actual parameters for '" + name + "'");
+        return *member;
+    }
     Target t = findTarget(vm, obj, sym, name);
     if (t.member->kind == MemberInfo::Kind::Property)
         return invokeHandler(vm, *t.member, t.member->getter, t.ref, t.cls, args, n);
@@ -405,7 +430,12 @@ Value coerce(Value v, const TypeRef& type)
             if (!type.isStatic)
                 return v;
             Value copy = Value::array(v.arrayLow(), 0);
-            copy.arrayItems() = v.rawArray()->items;
+            auto& items = copy.arrayItems();
+            items = v.rawArray()->items;
+            // The rows of a static array of static arrays are copied too.
+            if (type.element && type.element->base == BaseType::Array && type.element->isStatic)
+                for (Value& item : items)
+                    item = coerce(std::move(item), *type.element);
             return copy;
         }
         if (nilish(v))
@@ -454,7 +484,7 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
 {
     char probe;
     if (&probe < vm.cStackLimit || vm.stackTop + r.frameSize > vm.stackSize)
-        runtimeError("Stack overflow");
+        runtimeError("Stack overflow", ExceptionClass::EStackOverflow);
     Value* frame = vm.stack.get() + vm.stackTop;
     vm.stackTop += r.frameSize;
     struct Restore {
@@ -476,10 +506,20 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
     vm.frames.push_back(FrameInfo{&r, frame, vm.current});
     for (uint32_t i = 0; i < r.paramCount; ++i) {
         if (i < count) {
-            if (r.slotTypes[i].base == BaseType::Variant)
+            const TypeRef& type = r.slotTypes[i];
+            if (type.base == BaseType::Variant) {
                 frame[i] = std::move(args[i]);
-            else
-                frame[i] = coerce(std::move(args[i]), r.slotTypes[i]);
+            } else if (r.byRef[i]) {
+                // The caller's variable takes the parameter's type, as an
+                // assignment through the parameter would give it.
+                Value* target = args[i].rawReference();
+                if (!fits(*target, type.base)
+                    && !(type.base == BaseType::Array && target->kind() == ValueKind::Array))
+                    *target = coerce(std::move(*target), type);
+                frame[i] = std::move(args[i]);
+            } else {
+                frame[i] = coerce(std::move(args[i]), type);
+            }
         } else if (r.defaults[i]) {
             frame[i] = r.defaults[i]->eval(vm);
         }
@@ -489,9 +529,6 @@ Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count)
             frame[i] = defaultValue(r.slotTypes[i]);
     vm.locals = frame;
     r.body->exec(vm);
-    for (uint32_t i = 0; i < count && i < r.paramCount; ++i)
-        if (r.byRef[i])
-            args[i] = std::move(frame[i]);
     if (r.isFunction)
         return std::move(frame[r.resultSlot]);
     return {};
@@ -614,6 +651,36 @@ Value IndexNode::eval(Vm& vm) const
     return guarded(this, [&] { return indexValue(vm, b, idx.data, indexes.size()); });
 }
 
+Value* IndexNode::place(Vm& vm, Value& keep) const
+{
+    Value* b = base->ref(vm);
+    if (!b)
+        return nullptr;
+    for (const auto& i : indexes) {
+        if (b->kind() != ValueKind::Array)
+            return nullptr;
+        keep = *b;
+        Value k = i->eval(vm);
+        b = &guarded(this, [&]() -> Value& { return elementRef(keep, k); });
+    }
+    return b;
+}
+
+void IndexNode::store(Vm& vm, Value v) const
+{
+    ArgBuffer idx(indexes.size());
+    evalArgs(vm, indexes, idx.data);
+    guarded(this, [&] {
+        if (Value* b = base->ref(vm)) {
+            storeIndexed(vm, *b, idx.data, indexes.size(), std::move(v));
+        } else {
+            Value obj = base->eval(vm);
+            storeIndexed(vm, obj, idx.data, indexes.size(), std::move(v));
+        }
+        return 0;
+    });
+}
+
 Value* IndexNode::ref(Vm& vm) const
 {
     Value* b = base->ref(vm);
@@ -648,10 +715,30 @@ Value RoutineCallNode::eval(Vm& vm) const
 {
     std::size_t n = list.args.size();
     ArgBuffer a(n);
-    evalArgs(vm, list.args, a.data);
+    if (list.byRef.empty()) {
+        evalArgs(vm, list.args, a.data);
+        return guarded(this, [&] { return callRoutine(vm, *routine, a.data, uint32_t(n)); });
+    }
+    // held[i]: what keeps the storage of var argument i alive, or its value
+    // when it has no storage of its own; that value is stored back after the
+    // call (only an index can lack storage, codegen lets nothing else through).
+    ArgBuffer held(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!list.byRef[i]) {
+            a.data[i] = list.args[i]->eval(vm);
+            continue;
+        }
+        Value* target = list.args[i]->place(vm, held.data[i]);
+        if (!target) {
+            held.data[i] = list.args[i]->eval(vm);
+            target = &held.data[i];
+        }
+        a.data[i] = Value::reference(target);
+    }
     Value result = guarded(this, [&] { return callRoutine(vm, *routine, a.data, uint32_t(n)); });
-    if (!list.byRef.empty())
-        writeBack(vm, list, a.data);
+    for (std::size_t i = 0; i < n; ++i)
+        if (list.byRef[i] && a.data[i].rawReference() == &held.data[i])
+            static_cast<const IndexNode&>(*list.args[i]).store(vm, std::move(held.data[i]));
     return result;
 }
 
@@ -813,10 +900,25 @@ Flow runList(Vm& vm, const std::vector<SNodePtr>& list)
     return Flow::Normal;
 }
 
-// The exception an except block is handling, for a bare "raise".
-thread_local std::vector<RuntimeError> handling;
+// The exceptions except blocks are handling, for a bare "raise": the error
+// and the object the handler's name holds, whose message the handler may
+// have changed.
+struct Handling {
+    RuntimeError error;
+    Value object;
+};
+thread_local std::vector<Handling> handling;
 
 }  // namespace
+
+Value ExceptionCreateNode::eval(Vm& vm) const
+{
+    auto* rep = new ExcRep;
+    Value obj = Value::exception(rep);
+    rep->cls = cls;
+    rep->message = message->eval(vm).toText();
+    return obj;
+}
 
 Flow TryExceptStmt::exec(Vm& vm) const
 {
@@ -832,16 +934,31 @@ Flow TryExceptStmt::exec(Vm& vm) const
         caught = std::move(e);
     }
     vm.current = here;
+    const Handler* match = nullptr;
+    for (const Handler& h : handlers) {
+        if (inheritsFrom(caught->cls, h.cls)) {
+            match = &h;
+            break;
+        }
+    }
+    if (!match && !catchAll)
+        throw std::move(*caught);
     struct Pop {
         ~Pop() { handling.pop_back(); }
     };
-    handling.push_back(*caught);
+    handling.push_back(Handling{*caught, Value()});
     Pop pop;
-    if (!handlers.empty()) {
-        const Handler& h = handlers.front();
-        if (h.hasVar)
-            (h.global ? vm.globals : vm.locals)[h.slot] = Value(caught->message);
-        return h.body ? run(vm, h.body.get()) : Flow::Normal;
+    if (match) {
+        if (match->hasVar) {
+            auto* rep = new ExcRep;
+            Value obj = Value::exception(rep);
+            rep->cls = caught->cls;
+            rep->message = caught->message;
+            handling.back().object = obj;
+            Value& slot = (match->global ? vm.globals : vm.locals)[match->slot];
+            (match->reference ? *slot.rawReference() : slot) = std::move(obj);
+        }
+        return match->body ? run(vm, match->body.get()) : Flow::Normal;
     }
     return runList(vm, elseBody);
 }
@@ -866,24 +983,35 @@ Flow RaiseStmt::exec(Vm& vm) const
     if (!value) {
         if (handling.empty())
             throw RuntimeError{"Re-raising an exception only allowed in exception handler", line, column};
-        throw handling.back();
+        RuntimeError e = handling.back().error;
+        if (const Value& obj = handling.back().object; obj.kind() == ValueKind::Exception)
+            e.message = obj.rawException()->message;
+        throw e;
     }
-    std::string msg = value->eval(vm).toText();
+    Value v = value->eval(vm);
+    if (v.kind() == ValueKind::Exception)
+        throw RuntimeError{v.rawException()->message, line, column, v.rawException()->cls};
+    std::string msg = guarded(this, [&] { return v.toText(); });
     throw RuntimeError{msg, line, column};
 }
 
+// Each argument is printed before the next one is evaluated: an argument
+// may call a routine that writes too.
 Flow WriteStmt::exec(Vm& vm) const
 {
-    std::string out;
-    for (const auto& item : items) {
+    std::size_t last = items.size();
+    for (std::size_t i = 0; i < last; ++i) {
+        const Item& item = items[i];
         Value v = item.value->eval(vm);
         int64_t w = item.width ? item.width->eval(vm).toInt() : -1;
         int64_t d = item.decimals ? item.decimals->eval(vm).toInt() : -1;
-        out += guarded(this, [&] { return writeText(v, item.value->stype, w, d); });
+        std::string text = guarded(this, [&] { return writeText(v, item.value->stype, w, d); });
+        if (newline && i + 1 == last)
+            text += '\n';
+        vm.engine->write(text);
     }
-    if (newline)
-        out += '\n';
-    vm.engine->write(out);
+    if (newline && last == 0)
+        vm.engine->write("\n");
     return Flow::Normal;
 }
 

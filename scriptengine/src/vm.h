@@ -30,6 +30,10 @@ struct ENode : Node {
     virtual bool evalBool(Vm& vm) const { return eval(vm).toBool(); }
     // Storage of a variable, for nodes that name one; null otherwise.
     virtual Value* ref(Vm&) const { return nullptr; }
+    // Storage a var argument refers to for the length of a call; `keep`
+    // receives whatever must stay alive meanwhile (the array holding an
+    // element: arrays never resize in place, so the element stays put).
+    virtual Value* place(Vm& vm, Value&) const { return ref(vm); }
 };
 using ENodePtr = std::unique_ptr<ENode>;
 
@@ -93,6 +97,7 @@ struct RoutineCode {
     uint32_t frameSize = 0;
     uint32_t resultSlot = 0;
     std::vector<bool> byRef;
+    bool hasVarParams = false;
     std::vector<TypeRef> slotTypes;                        // every slot's declared type
     std::vector<ENodePtr> defaults;                        // default parameter values (null when none)
     std::vector<std::pair<uint32_t, uint32_t>> slotNames;  // sym, slot, for watches
@@ -108,8 +113,8 @@ struct ProgramCode {
     SNodePtr main;
 };
 
-// Calls a script routine with the given arguments; var arguments are
-// written back into args.
+// Calls a script routine with the given arguments; the argument of a var
+// parameter is a Reference to the caller's storage.
 Value callRoutine(Vm& vm, const RoutineCode& r, Value* args, uint32_t count);
 
 }  // namespace mirabo::script

@@ -233,6 +233,23 @@ TEST(EngineEvents, AnErrorInAHandlerNamesTheHandlersLine)
     EXPECT_THROW(engine.fireEvent(button, "OnClick"), Error);
 }
 
+TEST(EngineEvents, AHandlersVarParameterWorksOnTheHostsValue)
+{
+    Engine engine;
+    ClassId cls = engine.defineClass("TEdit");
+    engine.defineEvent(cls, "OnKeyPress");
+    ObjectRef edit = engine.addObject(nullptr, cls);
+    engine.publishObject("Edit1", edit);
+    Outcome r = run(engine,
+        "procedure KeyPress(Sender; var Key: integer);\nbegin\n  Key := Key + 1;\n  Key := Key * 10;\n"
+        "  writeln(Key);\nend;\nbegin\n  Edit1.OnKeyPress := @KeyPress;\nend.");
+    ASSERT_EQ(r.error, "");
+    std::string out;
+    engine.setOutput([&](std::string_view s) { out.append(s); });
+    EXPECT_TRUE(engine.fireEvent(edit, "OnKeyPress", {Value::object(edit), Value(int64_t(4))}));
+    EXPECT_EQ(out, "50\n");
+}
+
 TEST(EngineHost, FreedObjectsAreCaughtNotTouched)
 {
     Engine engine;
@@ -272,6 +289,23 @@ TEST(EngineDebugger, WatchesAndStackOutsideAStopAreRefused)
     Outcome r = run(engine, "procedure P(n); begin x := n; end;\nbegin P(3); P(4); end.");
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(watched, (std::vector<std::string>{"6 P", "8 P"}));
+}
+
+TEST(EngineDebugger, AWatchOnAVarParameterReadsTheCallersVariable)
+{
+    Engine engine;
+    std::vector<std::string> watched;
+    engine.setDebugHandler([&](int) {
+        watched.push_back(displayText(engine.evaluate("n")) + " " + displayText(engine.evaluate("x")));
+        return DebugAction::Continue;
+    });
+    engine.setBreakpoint(4);
+    Outcome r = run(engine,
+        "procedure P(var n: integer);\nbegin\n  n := n + 1;\n  n := n * 2;\nend;\n"
+        "begin\n  x := 3;\n  P(x);\n  writeln(x);\nend.");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.output, "8\n");
+    EXPECT_EQ(watched, (std::vector<std::string>{"4 4"}));
 }
 
 }  // namespace
