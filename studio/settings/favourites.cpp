@@ -91,7 +91,7 @@ QString sequenceCountText(int count)
     return count > 0 ? QStringLiteral("Seqs:%1").arg(count) : QString();
 }
 
-QString windowTitle(const QString& sequenceName)
+QString studioCaption(const QString& sequenceName)
 {
     return sequenceName.isEmpty() ? studioTitle : sequenceName;
 }

@@ -63,6 +63,6 @@ QString builtInSequenceSet(const QString& programDirectory, const QString& name)
 QString sequenceCountText(int count);
 // The main window's caption: the open sequence's file name, or the product's
 // name when none is open.
-QString windowTitle(const QString& sequenceName);
+QString studioCaption(const QString& sequenceName);
 
 }  // namespace mirabo::studio

@@ -160,8 +160,8 @@ TEST(Favourites, TextsOfTheWindow)
 {
     EXPECT_EQ(sequenceCountText(0), "");
     EXPECT_EQ(sequenceCountText(12), "Seqs:12");
-    EXPECT_EQ(windowTitle(""), "Mirabo Studio");
-    EXPECT_EQ(windowTitle("MAIN.SEQ"), "MAIN.SEQ");
+    EXPECT_EQ(studioCaption(""), "Mirabo Studio");
+    EXPECT_EQ(studioCaption("MAIN.SEQ"), "MAIN.SEQ");
     EXPECT_EQ(builtInSequenceSet("/opt/mirabo", "Set1"), "/opt/mirabo/Basicseqs/Set1");
 }
 
