@@ -79,11 +79,15 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildLayout()
 {
+    auto* editing = addToolBar(QStringLiteral("Editing"));
+    editing->setObjectName(QStringLiteral("editingToolBar"));
+    editing->setMovable(false);
+    addToolBarBreak();
     auto* toolBar = addToolBar(QStringLiteral("Tools"));
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
     actions_->buildMenus(menuBar());
-    actions_->buildToolBar(toolBar);
+    actions_->buildToolBars(editing, toolBar);
     // Shortcuts of hidden entries act all the same.
     addActions(actions_->all());
     autoCon_ = new QCheckBox(QStringLiteral("AutoCon"), this);
@@ -173,11 +177,19 @@ void MainWindow::connectActions()
     connect(a.stop, &QAction::triggered, this, &MainWindow::stop);
     connect(a.pause, &QAction::triggered, this, &MainWindow::pause);
     connect(a.programReset, &QAction::triggered, this, [this] { session_->runner.programReset(); });
-    connect(a.toggleSimulation, &QAction::triggered, this, [this] {
-        session_->runner.setModified(isModified());
-        session_->runner.toggleSimulationMode();
-        setModified(session_->runner.modified());
+    connect(a.toggleSimulation, &QAction::triggered, this, &MainWindow::toggleSimulation);
+    QUndoStack* stack = document_.undoStack();
+    connect(a.undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(a.redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
+    a.undo->setEnabled(false);
+    a.redo->setEnabled(false);
+    connect(&document_, &SequenceDocument::changed, this, [this] {
+        refreshListing();
+        canvas_->update();
     });
+    connect(&document_, &SequenceDocument::modifiedChanged, this, [this] { showCaption(); });
     for (QAction* channel : a.channels) {
         connect(
             channel, &QAction::triggered, this, [this, channel] { chooseChannel(channel->data().toInt()); },
@@ -216,7 +228,7 @@ void MainWindow::connectActions()
         ObjectList unused;
         try {
             readSequence(session_->cache, item->text(), unused, header);
-            session_->header = header;
+            document_.header() = header;
         } catch (const SequenceError&) {
             // The double-click that opens it says what is wrong.
         }
@@ -266,24 +278,61 @@ void MainWindow::bringToFront(QWidget* view)
     views_->setCurrentWidget(view);
 }
 
-bool MainWindow::isModified() const
+ObjectList& MainWindow::shownObjects()
 {
-    return modified_;
+    return session_->runner.running() ? session_->objects : document_.objects();
 }
 
-void MainWindow::setModified(bool modified)
+void MainWindow::showCaption()
 {
-    modified_ = modified;
-    session_->runner.setModified(modified);
+    setWindowTitle(studioCaption(document_.name()));
 }
 
 void MainWindow::selectObject(int position)
 {
-    ObjectList& objects = session_->objects;
+    // Selection is transient state: no undo step, no modification.
+    ObjectList& objects = document_.objects();
     for (int i = 0; i < objects.count(); ++i)
         objects.at(i).SELECTED__ = i == position ? QStringLiteral("1") : QStringLiteral("0");
     selected_ = position >= 0 && position < objects.count() ? position : -1;
+    document_.notifyChanged();
+}
+
+void MainWindow::lendToSession()
+{
+    session_->objects = document_.objects();
+    session_->header = document_.header();
+    session_->state.CurrentSequenceName = document_.name();
+    session_->runner.setModified(document_.isModified());
+}
+
+void MainWindow::takeFromSession()
+{
+    const QString name = session_->state.CurrentSequenceName;
+    if (!name.isEmpty() && name != document_.name()) {
+        try {
+            document_.open(session_->cache, name);
+        } catch (const SequenceError& e) {
+            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        }
+    }
+    selected_ = -1;
+    showCaption();
+    refreshListing();
     canvas_->update();
+}
+
+void MainWindow::toggleSimulation()
+{
+    if (document_.objects().isEmpty())
+        return;
+    const bool on = !sequenceSimulation(document_.objects().at(0).SCRIPT_EXEC_);
+    document_.edit(QStringLiteral("Toggle Simulation Mode"), [on](ObjectList& objects, SequenceHeader&) {
+        objects.at(0).SCRIPT_EXEC_ = on
+            ? simulationMarkerScript()
+            : QStringList{QStringLiteral("begin"), QString(), QStringLiteral("end;")};
+    });
+    setStatusPanel(2, on ? simulationOn : QString());
 }
 
 void MainWindow::reloadSequenceList()
@@ -304,7 +353,7 @@ void MainWindow::reloadSequenceList()
 
 void MainWindow::refreshListing()
 {
-    listingLines_ = sequenceListing(session_->objects);
+    listingLines_ = sequenceListing(shownObjects());
     const QSignalBlocker quiet(listing_);
     listing_->setPlainText(listingLines_.join(QLatin1Char('\n')));
 }
@@ -325,7 +374,7 @@ void MainWindow::loadSettings()
 
 bool MainWindow::confirmSave(const QString& caption)
 {
-    if (!isModified() || session_->objects.isEmpty())
+    if (!isModified() || document_.objects().isEmpty())
         return true;
     const auto answer = QMessageBox::question(this, caption,
         QStringLiteral("File ") + windowTitle() + QStringLiteral(" is changed. Do You want to save changes?"),
@@ -340,18 +389,16 @@ bool MainWindow::openSequence(const QString& name, const QString& confirmCaption
     if (!confirmCaption.isEmpty())
         confirmSave(confirmCaption);
     try {
-        session_->open(name);
+        document_.open(session_->cache, name);
     } catch (const SequenceError& e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return false;
     }
-    setModified(false);
+    session_->state.CurrentSequenceName = document_.name();
     selected_ = -1;
     highlighted_ = -1;
-    setWindowTitle(studioCaption(name));
-    refreshListing();
-    canvas_->update();
-    emit sequenceOpened(name);
+    showCaption();
+    emit sequenceOpened(document_.name());
     return true;
 }
 
@@ -359,30 +406,25 @@ void MainWindow::newSequence()
 {
     confirmSave(QStringLiteral("You are exiting Mirabo"));
     session_->runner.stopBlinking();
-    session_->objects = ObjectList::newSequence();
-    session_->header = SequenceHeader();
+    document_.newSequence();
     session_->state.CurrentSequenceName.clear();
     session_->state.SequenceLoaded = false;
-    setModified(false);
     selected_ = -1;
     highlighted_ = -1;
-    setWindowTitle(studioCaption(QString()));
-    refreshListing();
-    canvas_->update();
+    showCaption();
 }
 
 bool MainWindow::saveSequenceAs(const QString& path)
 {
     try {
-        writeSequence(session_->objects, session_->header, path, session_->cache);
+        document_.save(path, session_->cache);
     } catch (const SequenceError& e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return false;
     }
-    const QString name = QFileInfo(path).fileName();
+    const QString name = document_.name();
     session_->state.CurrentSequenceName = name;
-    setModified(false);
-    setWindowTitle(studioCaption(name));
+    showCaption();
     if (sequenceList_->findItems(name, Qt::MatchFixedString).isEmpty()) {
         sequenceList_->addItem(name);
         countLabel_->setText(sequenceCountText(sequenceList_->count()));
@@ -392,14 +434,12 @@ bool MainWindow::saveSequenceAs(const QString& path)
 
 void MainWindow::save()
 {
-    const QString name = session_->state.CurrentSequenceName;
+    const QString name = document_.name();
     if (name.isEmpty() || settings_.sequencePath.isEmpty()) {
         saveAs();
         return;
     }
-    session_->objects.addStopObjects();
     saveSequenceAs(QDir(settings_.sequencePath).filePath(name));
-    canvas_->update();
 }
 
 void MainWindow::saveAs()
@@ -417,25 +457,24 @@ void MainWindow::saveAs()
 void MainWindow::addSequence()
 {
     QListWidgetItem* row = sequenceList_->currentItem();
-    if (!row || session_->objects.isEmpty())
+    if (!row || document_.objects().isEmpty())
         return;
-    ObjectList& objects = session_->objects;
-    objects.removeAllStopObjects();
-    const int last = objects.lastObject() >= 0 ? objects.lastObject() : objects.count() - 1;
-    const SequenceObject& base = objects.at(last);
     const int limit = 38 * setup_.maxObjectsInRow;
-    int x = base.TOPLEFTX_.toInt();
-    int y = base.TOPLEFTY_.toInt();
-    if (limit < y) {
-        x += 55;
-        y = 40;
-    } else {
-        y += 40;
-    }
-    appendSequenceObject(objects, row->text(), session_->header, x, y, 0);
-    setModified(true);
-    refreshListing();
-    canvas_->update();
+    const QString name = row->text();
+    document_.edit(QStringLiteral("Add Sequence"), [&](ObjectList& objects, SequenceHeader& header) {
+        objects.removeAllStopObjects();
+        const int last = objects.lastObject() >= 0 ? objects.lastObject() : objects.count() - 1;
+        const SequenceObject& base = objects.at(last);
+        int x = base.TOPLEFTX_.toInt();
+        int y = base.TOPLEFTY_.toInt();
+        if (limit < y) {
+            x += 55;
+            y = 40;
+        } else {
+            y += 40;
+        }
+        appendSequenceObject(objects, name, header, x, y, 0);
+    });
 }
 
 void MainWindow::insertSequence()
@@ -443,15 +482,14 @@ void MainWindow::insertSequence()
     QListWidgetItem* row = sequenceList_->currentItem();
     if (!row)
         return;
+    const QString name = row->text();
     try {
-        mirabo::studio::insertSequence(session_->objects, session_->cache, row->text(), session_->header);
+        document_.edit(QStringLiteral("Insert Sequence"), [&](ObjectList& objects, SequenceHeader& header) {
+            mirabo::studio::insertSequence(objects, session_->cache, name, header);
+        });
     } catch (const SequenceError& e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
-        return;
     }
-    setModified(true);
-    refreshListing();
-    canvas_->update();
 }
 
 void MainWindow::deleteSequence()
@@ -465,7 +503,7 @@ void MainWindow::deleteSequence()
             QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    if (name == windowTitle())
+    if (name == document_.name())
         newSequence();
     try {
         deleteSequenceFile(settings_.sequencePath, name);
@@ -473,7 +511,7 @@ void MainWindow::deleteSequence()
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
     }
     reloadSequenceList();
-    setModified(true);
+    document_.markModified();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

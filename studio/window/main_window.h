@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "studio/channel/channel_setup.h"
+#include "studio/editor/sequence_document.h"
 #include "studio/runner/navigation.h"
 #include "studio/session/session.h"
 #include "studio/settings/studio_settings.h"
@@ -52,6 +53,10 @@ public:
     StudioActions& actions() { return *actions_; }
     Session& session() { return *session_; }
     Navigation& navigation() { return navigation_; }
+    SequenceDocument& document() { return document_; }
+    // What the canvas shows: the run's sequence while a run is active (it
+    // may be a called one), the edited document otherwise.
+    ObjectList& shownObjects();
 
     // What the host shows.
     void setStatusPanel(int panel, const QString& text);
@@ -79,8 +84,7 @@ public:
     // The object the walk reached last, -1 before any.
     int highlightedObject() const { return highlighted_; }
     // The open sequence differs from its file.
-    bool isModified() const;
-    void setModified(bool modified);
+    bool isModified() const { return document_.isModified(); }
     // The object Run from Selected Object starts at, -1 when none.
     int selectedObject() const { return selected_; }
     void selectObject(int position);
@@ -114,6 +118,13 @@ private:
     void reloadSequenceList();
     void refreshListing();
     void bringToFront(QWidget* view);
+    void showCaption();
+    // The runner and the navigation walk read the session's list: before
+    // either, the session gets the document's sequence; afterwards the
+    // document opens the sequence they ended in.
+    void lendToSession();
+    void takeFromSession();
+    void toggleSimulation();
 
     // The file and sequence commands.
     void newSequence();
@@ -152,6 +163,7 @@ private:
     void readFavouriteList();
 
     StudioOptions options_;
+    SequenceDocument document_;
     WidgetHostUi hostUi_;
     std::unique_ptr<Session> session_;
     Navigation navigation_;
@@ -179,7 +191,6 @@ private:
     QStringList listingLines_;
     int highlighted_ = -1;
     int selected_ = -1;
-    bool modified_ = false;
     bool closing_ = false;
 };
 

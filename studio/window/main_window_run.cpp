@@ -83,10 +83,9 @@ void MainWindow::runFromStart()
     if (session_->runner.running())
         return;
     highlighted_ = -1;
-    session_->runner.setModified(isModified());
+    lendToSession();
     session_->runner.runFromStart();
-    setWindowTitle(studioCaption(session_->state.CurrentSequenceName));
-    canvas_->update();
+    takeFromSession();
 }
 
 void MainWindow::runFromSelected()
@@ -98,10 +97,9 @@ void MainWindow::runFromSelected()
         return;
     }
     highlighted_ = -1;
-    session_->runner.setModified(isModified());
+    lendToSession();
     session_->runner.runFromSelected(selected_);
-    setWindowTitle(studioCaption(session_->state.CurrentSequenceName));
-    canvas_->update();
+    takeFromSession();
 }
 
 void MainWindow::play()
@@ -176,6 +174,7 @@ void MainWindow::closeChannel()
 void MainWindow::navigate()
 {
     const bool wasVisible = navigation_.visible();
+    lendToSession();
     navigation_.navigate(!isModified());
     navigationTree_->clear();
     navigationTree_->addItems(navigation_.lines);
@@ -186,9 +185,7 @@ void MainWindow::navigate()
     } else if (wasVisible) {
         bringToFront(sequenceList_);
     }
-    setWindowTitle(studioCaption(session_->state.CurrentSequenceName));
-    refreshListing();
-    canvas_->update();
+    takeFromSession();
 }
 
 void MainWindow::openFromTree()
@@ -206,10 +203,9 @@ void MainWindow::continueAt()
     const int line = navigationTree_->currentRow();
     if (line < 0)
         return;
+    lendToSession();
     navigation_.continueAt(line, !isModified());
-    setWindowTitle(studioCaption(session_->state.CurrentSequenceName));
-    refreshListing();
-    canvas_->update();
+    takeFromSession();
 }
 
 void MainWindow::listingClicked()
@@ -219,7 +215,7 @@ void MainWindow::listingClicked()
     if (number.isEmpty())
         return;
     setStatusPanel(0, number);
-    const ObjectList& objects = session_->objects;
+    const ObjectList& objects = document_.objects();
     for (int i = 0; i < objects.count(); ++i) {
         if (objects.at(i).FOBJECT_NUMBER_ == number) {
             selectObject(i);

@@ -189,15 +189,14 @@ void StudioActions::buildMenus(QMenuBar* bar)
     help->addActions({about, index});
 }
 
-void StudioActions::buildToolBar(QToolBar* bar)
+void StudioActions::buildToolBars(QToolBar* editing, QToolBar* running)
 {
-    bar->addActions(tools->actions());
-    bar->addSeparator();
-    bar->addActions({insertCommand, insertAnalyze, insertSequenceObject});
-    bar->addSeparator();
-    bar->addActions({newSequence, save, navigate, favourites});
-    bar->addSeparator();
-    bar->addActions({stop, pause, play, recordButton});
+    editing->addActions(tools->actions());
+    editing->addSeparator();
+    editing->addActions({insertCommand, insertAnalyze, insertSequenceObject});
+    running->addActions({newSequence, save, navigate, favourites});
+    running->addSeparator();
+    running->addActions({stop, pause, play, recordButton});
 }
 
 QList<QAction*> StudioActions::all() const

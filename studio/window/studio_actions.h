@@ -95,8 +95,10 @@ public:
     QMenu* channelMenu = nullptr;
 
     void buildMenus(QMenuBar* bar);
-    // The toolbar's actions; the window adds its check box and labels.
-    void buildToolBar(QToolBar* bar);
+    // The toolbar's two rows: the editing tools, then the file, navigation
+    // and run buttons; the window adds its check box and labels to the
+    // second.
+    void buildToolBars(QToolBar* editing, QToolBar* running);
     // Every action, for tests and for the window's shortcuts.
     QList<QAction*> all() const;
 
