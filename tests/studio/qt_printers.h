@@ -2,6 +2,8 @@
 
 // Readable texts in test failures instead of byte dumps.
 
+#include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,4 +31,14 @@ inline void PrintTo(const std::optional<QString>& value, std::ostream* os)
         PrintTo(*value, os);
     else
         *os << "(nothing)";
+}
+
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ',' << p.y() << ')';
+}
+
+inline void PrintTo(const QColor& c, std::ostream* os)
+{
+    *os << c.name().toStdString();
 }

@@ -13,4 +13,12 @@ int dump(const QString& file);
 int copy(const QString& in, const QString& out);
 int layout(const QStringList& files, int rows);
 
+struct RenderOptions {
+    double scale = 1.0;
+    bool showSequenceName = false;
+};
+// The drawing of a sequence as the studio shows it, to a PNG or an SVG file
+// chosen by the output's extension. Needs a QGuiApplication.
+int render(const QString& file, const QString& out, const RenderOptions& options);
+
 }  // namespace mirabo::seqtool

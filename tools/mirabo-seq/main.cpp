@@ -1,9 +1,12 @@
-// mirabo-seq: checks, lists and copies .SEQ sequence files outside the studio,
+// mirabo-seq: checks, lists, copies, lays out and draws .SEQ sequence files outside the studio,
 // for sequences kept in version control or received from colleagues.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "studio/sequence/sequence_layout.h"
 #include "tools/mirabo-seq/commands.h"
@@ -19,6 +22,10 @@ const char usageText[] = R"(Usage:
   mirabo-seq layout [--rows N] FILE...
                               place the objects as the studio's automatic placement
                               does, N to a column (default 8), and rewrite each file
+  mirabo-seq render [--scale N] [--names] FILE OUT.png|OUT.svg
+                              draw the sequence as the studio does, N times its size
+                              (default 1); --names shows the called sequence beside
+                              each sequence object's number
   mirabo-seq --help           show this text
 
 Exit status: 0 when every file is sound (check) or the command succeeded,
@@ -32,11 +39,43 @@ int usageError(const QString& message)
     return mirabo::seqtool::usage;
 }
 
+int render(QStringList args)
+{
+    mirabo::seqtool::RenderOptions options;
+    QStringList files;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == u"--scale") {
+            bool ok = false;
+            options.scale = args.isEmpty() ? 0 : args.takeFirst().toDouble(&ok);
+            if (!ok || !(options.scale > 0))
+                return usageError(QStringLiteral("--scale needs a number above 0"));
+        } else if (arg == u"--names") {
+            options.showSequenceName = true;
+        } else {
+            files.append(arg);
+        }
+    }
+    if (files.size() != 2)
+        return usageError(QStringLiteral("render takes a sequence file and an output file"));
+    const QString suffix = files[1].section(u'.', -1).toLower();
+    if (files[1].indexOf(u'.') < 0 || (suffix != u"png" && suffix != u"svg"))
+        return usageError(QStringLiteral("the output of render ends in .png or .svg"));
+    return mirabo::seqtool::render(files[0], files[1], options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Drawing needs fonts and so a GUI application; without a display it
+    // draws on the offscreen platform.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "render") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                          : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty())
@@ -74,5 +113,7 @@ int main(int argc, char** argv)
             return usageError(QStringLiteral("layout needs at least one file"));
         return mirabo::seqtool::layout(args, rows);
     }
+    if (command == u"render")
+        return render(args);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
