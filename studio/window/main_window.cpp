@@ -24,6 +24,7 @@
 #include "studio/sequence/sequence_error.h"
 #include "studio/settings/favourites.h"
 #include "studio/window/about_dialog.h"
+#include "studio/window/canvas_view.h"
 #include "studio/window/log_view.h"
 #include "studio/window/studio_actions.h"
 
@@ -103,13 +104,7 @@ void MainWindow::buildLayout()
     countLabel_->setMinimumWidth(53);
     toolBar->addWidget(countLabel_);
 
-    canvas_ = new QWidget(this);
-    canvas_->setObjectName(QStringLiteral("canvas"));
-    canvas_->setFixedSize(2000, 2000);
-    canvas_->setAutoFillBackground(true);
-    QPalette white = canvas_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    canvas_->setPalette(white);
+    canvas_ = new CanvasView([this]() -> ObjectList& { return shownObjects(); }, this);
     canvasArea_ = new QScrollArea(this);
     canvasArea_->setWidget(canvas_);
 
@@ -187,7 +182,15 @@ void MainWindow::connectActions()
     a.redo->setEnabled(false);
     connect(&document_, &SequenceDocument::changed, this, [this] {
         refreshListing();
+        refreshDrawOptions();
         canvas_->update();
+    });
+    connect(a.zoomIn, &QAction::triggered, canvas_, &CanvasView::zoomIn);
+    connect(a.zoomOut, &QAction::triggered, canvas_, &CanvasView::zoomOut);
+    connect(a.zoomFit, &QAction::triggered, this,
+        [this] { canvas_->zoomToFit(canvasArea_->viewport()->size()); });
+    connect(canvas_, &CanvasView::pressed, this, [this](QPoint point, Qt::MouseButton) {
+        selectObject(document_.objects().objectAt(point.x(), point.y()));
     });
     connect(&document_, &SequenceDocument::modifiedChanged, this, [this] { showCaption(); });
     for (QAction* channel : a.channels) {
@@ -286,6 +289,15 @@ ObjectList& MainWindow::shownObjects()
 void MainWindow::showCaption()
 {
     setWindowTitle(studioCaption(document_.name()));
+}
+
+void MainWindow::refreshDrawOptions()
+{
+    DrawOptions options;
+    options.showSequenceName = setup_.showSequenceName;
+    const ObjectList& objects = document_.objects();
+    options.simulation = !objects.isEmpty() && sequenceSimulation(objects.at(0).SCRIPT_EXEC_);
+    canvas_->setDrawOptions(options);
 }
 
 void MainWindow::selectObject(int position)

@@ -30,6 +30,7 @@ class QTextEdit;
 
 namespace mirabo::studio {
 
+class CanvasView;
 class LogView;
 class StudioActions;
 
@@ -78,7 +79,7 @@ public:
     QStackedWidget* views() const { return views_; }
     QLabel* countLabel() const { return countLabel_; }
     QCheckBox* autoCon() const { return autoCon_; }
-    QWidget* canvas() const { return canvas_; }
+    CanvasView* canvas() const { return canvas_; }
 
     QString sequenceDirectory() const { return settings_.sequencePath; }
     // The object the walk reached last, -1 before any.
@@ -125,6 +126,7 @@ private:
     void lendToSession();
     void takeFromSession();
     void toggleSimulation();
+    void refreshDrawOptions();
 
     // The file and sequence commands.
     void newSequence();
@@ -171,7 +173,7 @@ private:
     StudioActions* actions_;
 
     QScrollArea* canvasArea_ = nullptr;
-    QWidget* canvas_ = nullptr;
+    CanvasView* canvas_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QStackedWidget* views_ = nullptr;
     QListWidget* sequenceList_ = nullptr;

@@ -1,12 +1,11 @@
 // Running from the window: the run buttons, the channel menu, closing the
 // channel, the navigation tree and the object listing.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "studio/runner/listing_pick.h"
 #include "studio/runner/sequence_runner.h"
 #include "studio/settings/favourites.h"
+#include "studio/window/canvas_view.h"
 #include "studio/window/main_window.h"
 #include "studio/window/studio_actions.h"
 
@@ -41,18 +41,24 @@ void MainWindow::highlightObject(int position)
             }
         }
     }
-    canvas_->update();
+    canvas_->setHighlight(position);
+    const ObjectList& objects = shownObjects();
+    if (position >= 0 && position < objects.count()) {
+        const QPoint at = canvas_->toWidget(
+            QPoint(objects.at(position).TOPLEFTX_.toInt(), objects.at(position).TOPLEFTY_.toInt()));
+        canvasArea_->ensureVisible(at.x(), at.y(), 80, 80);
+    }
     emit objectHighlighted(position);
 }
 
-void MainWindow::blinkObject(int, bool)
+void MainWindow::blinkObject(int position, bool white)
 {
-    canvas_->update();
+    canvas_->setBlink(position, white);
 }
 
 void MainWindow::markNoConnection(int position)
 {
-    canvas_->update();
+    canvas_->setNoConnection(position);
     emit noConnectionMarked(position);
 }
 
@@ -67,7 +73,9 @@ void MainWindow::setRunActive(bool active)
         action->setEnabled(!active);
     sequenceList_->setEnabled(!active);
     listing_->setEnabled(!active);
+    canvas_->setRunActive(active);
     if (active) {
+        canvas_->clearRunMarks();
         refreshListing();
         bringToFront(printout_);
         emit runStarted();

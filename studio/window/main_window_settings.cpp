@@ -31,6 +31,7 @@ void MainWindow::showSetup()
         return;
     setup_ = dialog.values();
     session_->state.SetupSimulation = setup_.simulateOn;
+    refreshDrawOptions();
 }
 
 void MainWindow::showSequencePath()
