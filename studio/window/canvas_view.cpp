@@ -123,6 +123,8 @@ void CanvasView::paintEvent(QPaintEvent*)
     try {
         redrawAll(canvas, objects, options_);
         drawRunMarks(canvas, objects);
+        if (overlay_)
+            overlay_(canvas);
     } catch (const SequenceError&) {
         // A corrupt field stops the drawing where it is; the file's reader
         // and the editor say what is wrong.

@@ -36,6 +36,8 @@ public:
     void setBlink(int position, bool white);
     void setNoConnection(int position);
     void clearRunMarks();
+    // Drawn over the sequence and the run's marks: the editor's gesture.
+    void setOverlay(std::function<void(CanvasOps&)> overlay) { overlay_ = std::move(overlay); }
     // Mouse input is ignored while a run is active.
     void setRunActive(bool active) { runActive_ = active; }
 
@@ -59,6 +61,7 @@ private:
     void drawRunMarks(CanvasOps& ops, ObjectList& objects) const;
 
     std::function<ObjectList&()> objects_;
+    std::function<void(CanvasOps&)> overlay_;
     DrawOptions options_;
     double zoom_ = 1.0;
     int highlight_ = -1;

@@ -49,6 +49,7 @@ constexpr int panelWidths[] = {100, 50, 100};
 
 MainWindow::MainWindow(const StudioOptions& options)
     : options_(options)
+    , editor_(document_, editorSettings_)
     , hostUi_(*this)
     , session_(std::make_unique<Session>(sessionOptions(options), hostUi_))
     , navigation_(session_->state, session_->objects, session_->header, session_->cache, hostUi_)
@@ -172,7 +173,7 @@ void MainWindow::connectActions()
     connect(a.stop, &QAction::triggered, this, &MainWindow::stop);
     connect(a.pause, &QAction::triggered, this, &MainWindow::pause);
     connect(a.programReset, &QAction::triggered, this, [this] { session_->runner.programReset(); });
-    connect(a.toggleSimulation, &QAction::triggered, this, &MainWindow::toggleSimulation);
+    connect(a.toggleSimulation, &QAction::triggered, &editor_, &CanvasEditor::toggleSimulation);
     QUndoStack* stack = document_.undoStack();
     connect(a.undo, &QAction::triggered, stack, &QUndoStack::undo);
     connect(a.redo, &QAction::triggered, stack, &QUndoStack::redo);
@@ -189,9 +190,8 @@ void MainWindow::connectActions()
     connect(a.zoomOut, &QAction::triggered, canvas_, &CanvasView::zoomOut);
     connect(a.zoomFit, &QAction::triggered, this,
         [this] { canvas_->zoomToFit(canvasArea_->viewport()->size()); });
-    connect(canvas_, &CanvasView::pressed, this, [this](QPoint point, Qt::MouseButton) {
-        selectObject(document_.objects().objectAt(point.x(), point.y()));
-    });
+    connect(a.findObject, &QAction::triggered, this, &MainWindow::findObject);
+    connectEditor();
     connect(&document_, &SequenceDocument::modifiedChanged, this, [this] { showCaption(); });
     for (QAction* channel : a.channels) {
         connect(
@@ -293,11 +293,7 @@ void MainWindow::showCaption()
 
 void MainWindow::refreshDrawOptions()
 {
-    DrawOptions options;
-    options.showSequenceName = setup_.showSequenceName;
-    const ObjectList& objects = document_.objects();
-    options.simulation = !objects.isEmpty() && sequenceSimulation(objects.at(0).SCRIPT_EXEC_);
-    canvas_->setDrawOptions(options);
+    canvas_->setDrawOptions(editor_.drawOptions());
 }
 
 void MainWindow::selectObject(int position)
@@ -332,19 +328,6 @@ void MainWindow::takeFromSession()
     showCaption();
     refreshListing();
     canvas_->update();
-}
-
-void MainWindow::toggleSimulation()
-{
-    if (document_.objects().isEmpty())
-        return;
-    const bool on = !sequenceSimulation(document_.objects().at(0).SCRIPT_EXEC_);
-    document_.edit(QStringLiteral("Toggle Simulation Mode"), [on](ObjectList& objects, SequenceHeader&) {
-        objects.at(0).SCRIPT_EXEC_ = on
-            ? simulationMarkerScript()
-            : QStringList{QStringLiteral("begin"), QString(), QStringLiteral("end;")};
-    });
-    setStatusPanel(2, on ? simulationOn : QString());
 }
 
 void MainWindow::reloadSequenceList()
@@ -471,7 +454,7 @@ void MainWindow::addSequence()
     QListWidgetItem* row = sequenceList_->currentItem();
     if (!row || document_.objects().isEmpty())
         return;
-    const int limit = 38 * setup_.maxObjectsInRow;
+    const int limit = 38 * editorSettings_.maxObjectsInRow;
     const QString name = row->text();
     document_.edit(QStringLiteral("Add Sequence"), [&](ObjectList& objects, SequenceHeader& header) {
         objects.removeAllStopObjects();

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "studio/channel/channel_setup.h"
+#include "studio/editor/canvas_editor.h"
+#include "studio/editor/editor_settings.h"
 #include "studio/editor/sequence_document.h"
 #include "studio/runner/navigation.h"
 #include "studio/session/session.h"
@@ -55,6 +57,7 @@ public:
     Session& session() { return *session_; }
     Navigation& navigation() { return navigation_; }
     SequenceDocument& document() { return document_; }
+    CanvasEditor& editor() { return editor_; }
     // What the canvas shows: the run's sequence while a run is active (it
     // may be a called one), the edited document otherwise.
     ObjectList& shownObjects();
@@ -125,8 +128,10 @@ private:
     // document opens the sequence they ended in.
     void lendToSession();
     void takeFromSession();
-    void toggleSimulation();
     void refreshDrawOptions();
+    void connectEditor();
+    void findObject();
+    void showObjectInfo(int position);
 
     // The file and sequence commands.
     void newSequence();
@@ -166,6 +171,8 @@ private:
 
     StudioOptions options_;
     SequenceDocument document_;
+    EditorSettings editorSettings_;
+    CanvasEditor editor_;
     WidgetHostUi hostUi_;
     std::unique_ptr<Session> session_;
     Navigation navigation_;
@@ -189,7 +196,6 @@ private:
 
     StudioSettings settings_;
     QList<NamedDirectory> favourites_;
-    SetupValues setup_;
     QStringList listingLines_;
     int highlighted_ = -1;
     int selected_ = -1;

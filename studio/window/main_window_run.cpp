@@ -74,6 +74,7 @@ void MainWindow::setRunActive(bool active)
     sequenceList_->setEnabled(!active);
     listing_->setEnabled(!active);
     canvas_->setRunActive(active);
+    editor_.setRunActive(active);
     if (active) {
         canvas_->clearRunMarks();
         refreshListing();

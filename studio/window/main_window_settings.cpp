@@ -26,11 +26,15 @@ const QString hideFavouritesHint = QStringLiteral("Hide Favourite Directorys");
 void MainWindow::showSetup()
 {
     SetupDialog dialog(this);
-    dialog.setValues(setup_);
+    dialog.setValues({editorSettings_.autoEditScript, editorSettings_.showSequenceName,
+        session_->state.SetupSimulation, editorSettings_.maxObjectsInRow});
     if (dialog.exec() != QDialog::Accepted)
         return;
-    setup_ = dialog.values();
-    session_->state.SetupSimulation = setup_.simulateOn;
+    const SetupValues values = dialog.values();
+    editorSettings_.autoEditScript = values.autoEditScript;
+    editorSettings_.showSequenceName = values.showSequenceName;
+    editorSettings_.maxObjectsInRow = values.maxObjectsInRow;
+    session_->state.SetupSimulation = values.simulateOn;
     refreshDrawOptions();
 }
 
