@@ -77,7 +77,13 @@ MainWindow::MainWindow(const StudioOptions& options)
         openSequence(QFileInfo(options_.sequence).fileName());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document outlives the session and the widgets; its last signals
+    // (the undo stack clearing) must not reach them.
+    document_.disconnect(this);
+    editor_.disconnect(this);
+}
 
 void MainWindow::buildLayout()
 {
