@@ -1,6 +1,7 @@
 #include "studio/editor/canvas_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "studio/editor/copy_buffer.h"
 #include "studio/editor/document_edits.h"
@@ -32,8 +33,8 @@ CanvasEditor::CanvasEditor(SequenceDocument& document, EditorSettings& settings,
 {
     // Undo and redo can take away the objects a gesture refers to.
     connect(document_.undoStack(), &QUndoStack::indexChanged, this, [this] {
-        if (gesture_ != Gesture::Drag)
-            forgetGesture();
+        forgetGesture();
+        selectedIndex_ = -1;
     });
 }
 
@@ -205,9 +206,10 @@ void CanvasEditor::releaseAt(QPoint point)
         setTool(EditTool::MoveGroup);
         break;
     case Gesture::Drag: {
+        dragTo(point);
         std::vector<ObjectMove> moves = std::move(dragMoves_);
         for (ObjectMove& move : moves)
-            move.after = cornersOf(document_.objects().at(move.position));
+            move.after = cornersOf(dragView_.at(move.position));
         forgetGesture();
         clearSelection();
         moveObjects(document_, std::move(moves));
@@ -237,6 +239,7 @@ void CanvasEditor::startDrag(int hit, QPoint point)
         positions.push_back(hit);
     for (int position : positions)
         dragMoves_.push_back({position, cornersOf(document_.objects().at(position)), {}});
+    dragView_ = document_.objects();
     gesture_ = Gesture::Drag;
 }
 
@@ -245,7 +248,7 @@ void CanvasEditor::startDrag(int hit, QPoint point)
 // other corners than its kind's keeps them.
 void CanvasEditor::dragTo(QPoint point)
 {
-    ObjectList& objects = document_.objects();
+    ObjectList& objects = dragView_;
     const QPoint step = point - dragOffset_ - anchorOf(objects.at(dragged_), dragged_);
     if (step.isNull())
         return;
@@ -257,7 +260,7 @@ void CanvasEditor::dragTo(QPoint point)
         }
         setCorners(objects.at(move.position), corners);
     }
-    document_.notifyChanged();
+    emit overlayChanged();
 }
 
 // Every object the rectangle touches, whichever way it was drawn.
@@ -313,13 +316,14 @@ std::vector<int> CanvasEditor::groupedPositions() const
 
 void CanvasEditor::forgetGesture()
 {
-    const bool marks = gesture_ == Gesture::Rubber || pick_.first >= 0;
+    const bool marks = gesture_ == Gesture::Rubber || gesture_ == Gesture::Drag || pick_.first >= 0;
     gesture_ = Gesture::None;
     pick_ = {};
     pickPending_ = false;
     secondPick_ = -1;
     dragged_ = -1;
     dragMoves_.clear();
+    dragView_.clear();
     deleteCandidate_ = -1;
     if (marks)
         emit overlayChanged();
@@ -381,6 +385,42 @@ void CanvasEditor::toggleSimulation()
     emit statusText(2, document_.isSimulation() ? editor_text::simulationOn : QString());
 }
 
+// Each dragged object's figure and the routes into and out of it, where the
+// release would put them. A route between two dragged objects is drawn once,
+// since a second not-xor pass would take it away again.
+void CanvasEditor::drawDrag(CanvasOps& ops) const
+{
+    const auto anchor = [this](int position) -> std::optional<QPoint> {
+        if (position < 0 || position >= dragView_.count())
+            return std::nullopt;
+        const auto x = parseNumber(dragView_.at(position).TOPLEFTX_);
+        const auto y = parseNumber(dragView_.at(position).TOPLEFTY_);
+        return x && y ? std::optional<QPoint>(QPoint(*x, *y)) : std::nullopt;
+    };
+    const auto dragged = [this](int position) {
+        return std::any_of(dragMoves_.begin(), dragMoves_.end(),
+            [position](const ObjectMove& m) { return m.position == position; });
+    };
+    const DrawOptions options = drawOptions();
+    for (const ObjectMove& move : dragMoves_) {
+        const auto here = anchor(move.position);
+        if (!here)
+            continue;
+        SequenceObject outline = dragView_.at(move.position);
+        drawObjectPlain(ops, outline, options, PenMode::NotXor);
+        ops.setPen(1, canvas_colour::black, PenStyle::Solid, PenMode::NotXor);
+        for (int slot = 0; slot <= 4; ++slot) {
+            const auto target = parseNumber(outline.connTo(slot));
+            const auto source = parseNumber(outline.connFrom(slot));
+            if (target && anchor(*target))
+                drawRoute(ops, slot, *here, *anchor(*target));
+            if (source && !dragged(*source) && anchor(*source))
+                drawRoute(ops, slot, *anchor(*source), *here);
+        }
+    }
+    ops.setPen(1, canvas_colour::black, PenStyle::Solid, PenMode::Copy);
+}
+
 int CanvasEditor::find(const QString& text, int from) const
 {
     return findObject(document_.objects(), text, from);
@@ -395,6 +435,8 @@ void CanvasEditor::drawTransient(CanvasOps& ops) const
 {
     if (gesture_ == Gesture::Rubber)
         drawSelectionRectangle(ops, pressPoint_, movePoint_);
+    if (gesture_ == Gesture::Drag)
+        drawDrag(ops);
     if (pick_.first >= 0)
         drawConnectionDots(ops, document_.objects(), pick_);
     const std::vector<int> grouped = groupedPositions();

@@ -8,8 +8,11 @@
 // the canvas (drawTransient).
 //
 // The tool is the button that stays down; each press starts a gesture in
-// that tool and each release ends it. A drag moves the objects as the mouse
-// moves and becomes one undo step on release.
+// that tool and each release ends it. A drag leaves the document alone while
+// the mouse moves and shows the dragged objects as outlines with their
+// connections; the release moves them in one undo step. A change of the undo
+// stack (an undo in the middle of a gesture) ends the gesture, so a gesture
+// never refers to objects that are gone.
 
 #include <QObject>
 #include <QPoint>
@@ -20,6 +23,7 @@
 #include "studio/canvas/sequence_drawing.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/move_command.h"
+#include "studio/sequence/object_list.h"
 
 namespace mirabo::studio {
 
@@ -89,7 +93,8 @@ public:
     // document's simulation mode.
     DrawOptions drawOptions() const;
 
-    // Over the drawn sequence: the rubber band, the connection dots and each
+    // Over the drawn sequence: the rubber band, the dragged objects'
+    // outlines and connections (not-xor), the connection dots and each
     // grouped object's place in its group.
     void drawTransient(CanvasOps& ops) const;
 
@@ -138,11 +143,15 @@ private:
     bool pickPending_ = false;
     int secondPick_ = -1;
     PickSide secondSide_ = PickSide::Left;
+    void drawDrag(CanvasOps& ops) const;
+
     // A drag: the object under the mouse, the distance from the press to
-    // its anchor, and where every dragged object was before.
+    // its anchor, where every dragged object was before, and the list as it
+    // would be if the mouse were released now.
     int dragged_ = -1;
     QPoint dragOffset_;
     std::vector<ObjectMove> dragMoves_;
+    ObjectList dragView_;
     int deleteCandidate_ = -1;
     QStringList copyBuffer_;
 };

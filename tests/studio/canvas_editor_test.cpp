@@ -5,6 +5,7 @@
 #include "studio/editor/canvas_editor.h"
 #include "studio/editor/sequence_document.h"
 #include "studio/sequence/sequence_cache.h"
+#include "tests/studio/recording_canvas.h"
 #include "tests/studio/sequence_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,6 +13,11 @@ using namespace mirabo::studio;
 using mirabo::studio::test::add;
 using mirabo::studio::test::chain;
 using mirabo::studio::test::connect;
+using mirabo::studio::test::Drawn;
+using mirabo::studio::test::only;
+using mirabo::studio::test::RecordingCanvas;
+using mirabo::studio::test::Segment;
+using mirabo::studio::test::segments;
 using mirabo::test::TempDir;
 
 namespace {
@@ -69,6 +75,13 @@ struct Editing {
         return out;
     }
 };
+
+std::vector<Drawn> transient(const CanvasEditor& editor)
+{
+    RecordingCanvas canvas;
+    editor.drawTransient(canvas);
+    return canvas.drawn;
+}
 
 // --- Connect/Unconnect Mode -------------------------------------------------
 
@@ -308,9 +321,13 @@ TEST(MoveObject, KeepsTheDragOffsetAndIsOneStep)
     e.editor.press({40, 75}, Qt::LeftButton);  // 10 right of the anchor, 5 above it
     EXPECT_EQ(e.lastStatus(1), "2/Left");
     e.editor.move({100, 150});
-    EXPECT_EQ(e.at(1).TOPLEFTX_, "90");
-    EXPECT_EQ(e.at(1).TOPLEFTY_, "155");
-    e.editor.move({300, 250});
+    // While the mouse moves, the outline follows it and the document waits.
+    EXPECT_EQ(e.at(1).TOPLEFTX_, "30");
+    const std::vector<Drawn> outline = only(transient(e.editor), Drawn::Kind::Rectangle);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].points, (std::vector<QPoint>{{90, 155}, {125, 135}}));
+    EXPECT_EQ(outline[0].pen.mode, PenMode::NotXor);
+    e.editor.move({299, 251});
     e.editor.release({300, 250});
     const SequenceObject& o = e.at(1);
     EXPECT_EQ(QStringList({o.TOPLEFTX_, o.TOPLEFTY_, o.BOTTOMRIGHTX_, o.BOTTOMRIGHTY_}),
@@ -324,6 +341,41 @@ TEST(MoveObject, KeepsTheDragOffsetAndIsOneStep)
     EXPECT_EQ(e.at(1).TOPLEFTX_, "30");
     EXPECT_EQ(e.at(1).TOPLEFTY_, "80");
     EXPECT_EQ(e.at(1).BOTTOMRIGHTY_, "60");
+}
+
+TEST(MoveObject, TheOutlineCarriesTheConnectionsInAndOut)
+{
+    Editing e(chain({"2", "2"}));  // 0 -> 1 -> 2 in slot 0
+    e.editor.setTool(EditTool::Move);
+    e.editor.press(e.on(1), Qt::LeftButton);
+    e.editor.move(e.on(1) + QPoint(200, 0));
+    // Into object 1 from the start object, and out of it to object 2.
+    std::vector<Segment> expected;
+    for (const auto& [from, to] :
+        {std::pair{QPoint(30, 40), QPoint(230, 80)}, std::pair{QPoint(230, 80), QPoint(30, 120)}}) {
+        RecordingCanvas route;
+        drawRoute(route, 0, from, to);
+        for (const auto& s : segments(route.drawn))
+            expected.push_back(s);
+    }
+    const auto routes = segments(transient(e.editor));
+    for (const auto& s : expected)
+        EXPECT_NE(std::find(routes.begin(), routes.end(), s), routes.end());
+}
+
+TEST(MoveObject, AnUndoInTheMiddleEndsTheDragWithoutAStep)
+{
+    Editing e(chain({"2"}));
+    e.editor.insertObject('2');
+    e.editor.setTool(EditTool::Move);
+    e.editor.press(e.on(2), Qt::LeftButton);
+    e.editor.move({300, 300});
+    e.document.undoStack()->undo();  // object 2 is gone
+    e.editor.move({310, 310});
+    e.editor.release({310, 310});
+    EXPECT_EQ(e.objects().count(), 2);
+    EXPECT_EQ(e.document.undoStack()->index(), 0);
+    EXPECT_TRUE(transient(e.editor).empty());
 }
 
 TEST(MoveObject, AClickWithoutMovingIsNoStep)
@@ -600,6 +652,47 @@ TEST(CorruptSequence, APressOnACorruptBoxEndsWithAnErrorNotHalfDone)
     ASSERT_EQ(e.errors.size(), 1);
     EXPECT_TRUE(e.errors.at(0).at(1).toString().contains("BOTTOMRIGHTX_"));
     EXPECT_EQ(e.document.undoStack()->count(), 0);
+}
+
+// --- Marks over the canvas -----------------------------------------------------
+
+TEST(TransientMarks, RubberBandWhileGroupSelecting)
+{
+    Editing e(chain({"2"}));
+    EXPECT_TRUE(transient(e.editor).empty());
+    e.editor.setTool(EditTool::GroupSelect);
+    e.editor.press({10, 200}, Qt::LeftButton);
+    e.editor.move({120, 15});
+    const std::vector<Drawn> rectangles = only(transient(e.editor), Drawn::Kind::Rectangle);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(rectangles[0].points, (std::vector<QPoint>{{10, 200}, {120, 15}}));
+    EXPECT_EQ(rectangles[0].pen.mode, PenMode::NotXor);
+    e.editor.release({120, 15});
+    EXPECT_TRUE(only(transient(e.editor), Drawn::Kind::Rectangle).empty());
+}
+
+TEST(TransientMarks, ConnectionDotsFromTheFirstPickUntilTheSecond)
+{
+    Editing e(chain({"2", "2"}));
+    e.editor.setTool(EditTool::Connect);
+    e.click(e.on(2));
+    // Two dots, left and right, on each of the three objects.
+    EXPECT_EQ(only(transient(e.editor), Drawn::Kind::Ellipse).size(), 6u);
+    e.click(e.on(1));
+    EXPECT_TRUE(transient(e.editor).empty());
+}
+
+TEST(TransientMarks, EachGroupedObjectShowsItsPlaceInTheGroup)
+{
+    Editing e(chain({"2", "2", "2"}));
+    e.editor.setTool(EditTool::GroupSelect);
+    e.drag({20, 170}, {{70, 110}});  // objects 2 (y 120) and 3 (y 160)
+    const std::vector<Drawn> texts = only(transient(e.editor), Drawn::Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "1");
+    EXPECT_EQ(texts[0].points, std::vector<QPoint>{QPoint(30, 120)});
+    EXPECT_EQ(texts[1].text, "2");
+    EXPECT_EQ(texts[1].points, std::vector<QPoint>{QPoint(30, 160)});
 }
 
 // --- Find object ------------------------------------------------------------

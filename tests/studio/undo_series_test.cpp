@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 
+#include "studio/editor/canvas_editor.h"
 #include "studio/editor/copy_buffer.h"
 #include "studio/editor/document_edits.h"
 #include "studio/editor/sequence_document.h"
@@ -196,5 +197,110 @@ TEST_P(UndoSeries, UndoAllGivesBackTheFileAndRedoAllTheEditedOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoSeries, testing::Values(1u, 17u, 2026u));
+
+// The same through the mouse: random tools, presses on objects and beside
+// them, drags and rubber bands, with inserts, copy and paste in between.
+// Grouping and selecting change no saved byte, so undoing every step still
+// gives back the file.
+class MouseSeries : public testing::TestWithParam<uint32_t> { };
+
+TEST_P(MouseSeries, UndoAllGivesBackTheFileAndRedoAllTheEditedOne)
+{
+    TempDir dir;
+    SequenceCache cache;
+    cache.loadAll(demo, QStringLiteral("*.SEQ"), false);
+    SequenceDocument document;
+    document.open(cache, QStringLiteral("MAIN.SEQ"));
+    EditorSettings settings;
+    CanvasEditor editor(document, settings);
+    std::mt19937 rng(GetParam());
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    // Inside a random object's box, on either half, or anywhere near.
+    const auto point = [&] {
+        const ObjectList& objects = document.objects();
+        if (objects.isEmpty() || pick(5) == 0)
+            return QPoint(pick(400), pick(500));
+        const SequenceObject& o = objects.at(pick(objects.count()));
+        return QPoint(o.TOPLEFTX_.toInt() + 1 + pick(33), o.TOPLEFTY_.toInt() - 1 - pick(18));
+    };
+    static const EditTool tools[] = {EditTool::Connect, EditTool::Select, EditTool::Move,
+        EditTool::GroupSelect, EditTool::MoveGroup, EditTool::Delete, EditTool::Idle};
+    for (int action = 0; action < 1500; ++action) {
+        switch (pick(12)) {
+        case 0:
+            settings.autoCon = pick(3) != 0;
+            editor.insertObject("254"[pick(3)]);
+            break;
+        case 1:
+            editor.copy();
+            break;
+        case 2:
+            if (document.objects().count() < 60)
+                editor.paste();
+            break;
+        case 3:
+            if (pick(4) == 0)
+                editor.toggleSimulation();
+            break;
+        case 7: {
+            // A delete where it is allowed, if anywhere.
+            editor.setTool(EditTool::Delete);
+            const ObjectList& objects = document.objects();
+            for (int i = 0; i < objects.count(); ++i)
+                if (!objects.at(i).hasConnections()) {
+                    const QPoint p(objects.at(i).TOPLEFTX_.toInt() + 5, objects.at(i).TOPLEFTY_.toInt() - 5);
+                    editor.press(p, Qt::LeftButton);
+                    editor.release(p);
+                    break;
+                }
+            break;
+        }
+        case 6: {
+            // Two picks, and often the same two again, which takes away a
+            // connection the first two made.
+            editor.setTool(EditTool::Connect);
+            const QPoint from = point();
+            const QPoint to = point();
+            for (int times = 1 + pick(2); times > 0; --times)
+                for (QPoint p : {from, to}) {
+                    editor.press(p, Qt::LeftButton);
+                    editor.release(p);
+                }
+            break;
+        }
+        case 4:
+        case 5:
+            editor.setTool(tools[pick(std::size(tools))]);
+            break;
+        default: {
+            editor.press(point(), pick(5) ? Qt::LeftButton : Qt::RightButton);
+            for (int moves = pick(4); moves > 0; --moves)
+                editor.move(point());
+            editor.release(point());
+        }
+        }
+    }
+    QStringList made;
+    for (int i = 0; i < document.undoStack()->count(); ++i)
+        made.append(document.undoStack()->text(i));
+    ASSERT_GT(made.size(), 150);
+    for (const char* step : {"Insert object", "Delete object", "Connect", "Disconnect", "Move object",
+             "Move objects", "Paste", "Toggle simulation mode"})
+        EXPECT_TRUE(made.contains(step)) << "no step " << step;
+    const auto save = [&](const char* name) {
+        const std::string path = dir.file(name);
+        document.save(QString::fromStdString(path), cache, SequenceDocument::SaveMode::AsIs);
+        return readFile(path);
+    };
+    const std::string edited = save("EDITED.SEQ");
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_EQ(save("UNDONE.SEQ"), readFile((demo + "/MAIN.SEQ").toStdString()));
+    while (document.undoStack()->canRedo())
+        document.undoStack()->redo();
+    EXPECT_EQ(save("REDONE.SEQ"), edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MouseSeries, testing::Values(3u, 99u));
 
 }  // namespace
