@@ -50,7 +50,6 @@ void CanvasView::setZoom(double zoom)
     const int side = qRound(canvasSize * zoom_);
     setFixedSize(side, side);
     update();
-    emit zoomChanged(zoom_);
 }
 
 void CanvasView::zoomIn()

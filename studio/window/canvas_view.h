@@ -22,7 +22,6 @@ public:
     CanvasView(std::function<ObjectList&()> objects, QWidget* parent);
 
     void setDrawOptions(const DrawOptions& options);
-    const DrawOptions& drawOptions() const { return options_; }
 
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
@@ -49,7 +48,6 @@ signals:
     void pressed(QPoint model, Qt::MouseButton button);
     void moved(QPoint model);
     void released(QPoint model);
-    void zoomChanged(double zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -399,7 +399,6 @@ bool MainWindow::openSequence(const QString& name, const QString& confirmCaption
     selected_ = -1;
     highlighted_ = -1;
     showCaption();
-    emit sequenceOpened(document_.name());
     return true;
 }
 

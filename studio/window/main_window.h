@@ -55,7 +55,6 @@ public:
 
     StudioActions& actions() { return *actions_; }
     Session& session() { return *session_; }
-    Navigation& navigation() { return navigation_; }
     SequenceDocument& document() { return document_; }
     CanvasEditor& editor() { return editor_; }
     // What the canvas shows: the run's sequence while a run is active (it
@@ -84,7 +83,6 @@ public:
     QCheckBox* autoCon() const { return autoCon_; }
     CanvasView* canvas() const { return canvas_; }
 
-    QString sequenceDirectory() const { return settings_.sequencePath; }
     // The object the walk reached last, -1 before any.
     int highlightedObject() const { return highlighted_; }
     // The open sequence differs from its file.
@@ -105,10 +103,7 @@ public:
 signals:
     // The walk reached an object; the canvas shows it highlighted.
     void objectHighlighted(int position);
-    void runStarted();
     void runFinished();
-    void noConnectionMarked(int position);
-    void sequenceOpened(const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +143,7 @@ private:
     void play();
     void stop();
     void pause();
+    void showPauseState();
     void chooseChannel(int number);
     // The exit command to a connected channel, then its close.
     void closeChannel();

@@ -59,7 +59,6 @@ void MainWindow::blinkObject(int position, bool white)
 void MainWindow::markNoConnection(int position)
 {
     canvas_->setNoConnection(position);
-    emit noConnectionMarked(position);
 }
 
 void MainWindow::setRunActive(bool active)
@@ -79,10 +78,8 @@ void MainWindow::setRunActive(bool active)
         canvas_->clearRunMarks();
         refreshListing();
         bringToFront(printout_);
-        emit runStarted();
     } else {
-        a.pause->setChecked(false);
-        a.pause->setToolTip(pauseHint);
+        showPauseState();
         emit runFinished();
     }
 }
@@ -114,11 +111,9 @@ void MainWindow::runFromSelected()
 void MainWindow::play()
 {
     if (session_->runner.running()) {
-        // Play releases a pause; a second run is refused.
-        if (session_->state.PausedFlag)
-            pause();
-        else
-            session_->runner.runFromStart();
+        // A second run is refused; the refusal also releases a pause.
+        session_->runner.runFromStart();
+        showPauseState();
         return;
     }
     runFromStart();
@@ -127,8 +122,7 @@ void MainWindow::play()
 void MainWindow::stop()
 {
     session_->runner.stop();
-    actions_->pause->setChecked(false);
-    actions_->pause->setToolTip(pauseHint);
+    showPauseState();
 }
 
 void MainWindow::pause()
@@ -138,7 +132,12 @@ void MainWindow::pause()
         return;
     }
     session_->runner.pause();
-    const bool paused = session_->state.PausedFlag;
+    showPauseState();
+}
+
+void MainWindow::showPauseState()
+{
+    const bool paused = session_->runner.running() && session_->state.PausedFlag;
     actions_->pause->setChecked(paused);
     actions_->pause->setToolTip(paused ? pausedHint : pauseHint);
     actions_->play->setEnabled(!paused);

@@ -2,10 +2,12 @@
 // double-clicks in its lists, on the offscreen platform.
 #include <QAction>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -128,6 +130,25 @@ TEST(MainWindow, DoubleClickingAFavouriteSwitchesTheDirectoryWithoutSubdirectori
     EXPECT_FALSE(stored.scanSubDir);
 }
 
+TEST(MainWindow, GeometryAndSplitterAreKeptForTheNextStart)
+{
+    QList<int> sizes;
+    {
+        MainWindow window(StudioOptions{});
+        window.show();
+        window.resize(900, 620);
+        auto* splitter = window.findChild<QSplitter*>("splitter");
+        ASSERT_NE(splitter, nullptr);
+        splitter->setSizes({300, 580});
+        sizes = splitter->sizes();
+        window.close();
+    }
+    MainWindow again(StudioOptions{});
+    again.show();
+    EXPECT_EQ(again.size(), QSize(900, 620));
+    EXPECT_EQ(again.findChild<QSplitter*>("splitter")->sizes(), sizes);
+}
+
 class Navigating : public ::testing::Test {
 protected:
     void SetUp() override
@@ -216,6 +237,28 @@ TEST_F(Navigating, AClickInTheListingSelectsTheObjectOfItsEntry)
     EXPECT_EQ(window.document().objects().at(window.selectedObject()).FOBJECT_NUMBER_, number);
     EXPECT_EQ(window.document().objects().at(window.selectedObject()).SELECTED__, "1");
     EXPECT_EQ(window.statusPanel(0), number);
+}
+
+TEST_F(Navigating, FindObjectSelectsTheNextObjectNamingTheText)
+{
+    MainWindow& window = *window_;
+    DialogAnswerer answers;
+    answers.handler = [](QWidget* dialog) {
+        if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+            input->setTextValue("disp");
+            input->accept();
+        }
+    };
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(window.selectedObject() >= 0);
+    const int first = window.selectedObject();
+    EXPECT_TRUE(window.document().objects().at(first).GIVEN_COMMAND_.join(' ').contains("DISP"));
+    // Again: the search moves on past the object found.
+    ASSERT_TRUE(activate(window));
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(window.selectedObject() != first);
+    EXPECT_TRUE(
+        window.document().objects().at(window.selectedObject()).GIVEN_COMMAND_.join(' ').contains("DISP"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "studio/window/main_window.h"
@@ -103,6 +104,42 @@ TEST_F(WindowRun, StopEndsTheRunBeforeTheNextObject)
     EXPECT_FALSE(window.session().runner.running());
     EXPECT_TRUE(window.actions().play->isEnabled());
     EXPECT_TRUE(window.actions().runFromStart->isEnabled());
+}
+
+TEST_F(WindowRun, PauseShowsItsStateUntilPressedAgainAndASecondRunIsRefused)
+{
+    MainWindow& window = *window_;
+    DialogAnswerer answers;
+    QSignalSpy finished(&window, &MainWindow::runFinished);
+    int reached = 0;
+    QString pausedStatus;
+    QString pausedHint;
+    bool playWhilePaused = true;
+    QObject::connect(&window, &MainWindow::objectHighlighted, [&] {
+        ++reached;
+        if (reached == 2) {
+            clickButton(window, window.actions().pause);
+            pausedStatus = window.statusPanel(2);
+            pausedHint = window.actions().pause->toolTip();
+            playWhilePaused = window.actions().play->isEnabled();
+            // Pressed again, the walk goes on.
+            QTimer::singleShot(0, &window, [&] { clickButton(window, window.actions().pause); });
+        } else if (reached == 4) {
+            // Play during a run starts no second one.
+            clickButton(window, window.actions().play);
+        }
+    });
+    clickButton(window, window.actions().play);
+    ASSERT_TRUE(finished.wait(runTimeoutMs));
+    EXPECT_EQ(pausedStatus, "Paused...");
+    EXPECT_EQ(pausedHint, "Click to continue sequence execution");
+    EXPECT_FALSE(playWhilePaused);
+    EXPECT_EQ(answers.boxes.filter("Error: Sequence is not saved").size(), 1)
+        << answers.boxes.join('\n').toStdString();
+    EXPECT_EQ(reached, 10);
+    EXPECT_EQ(window.statusPanel(2), "Session Finished...");
+    EXPECT_FALSE(window.actions().pause->isChecked());
+    EXPECT_EQ(window.actions().pause->toolTip(), "Pause the sequence before next object which is executed");
 }
 
 TEST_F(WindowRun, ClosingSendsTheExitCommandBeforeTheChannelCloses)
