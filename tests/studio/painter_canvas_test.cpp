@@ -146,4 +146,20 @@ TEST(PainterCanvas, AScaledPainterKeepsModelCoordinates)
     EXPECT_EQ(at(image, 95, 40), white);
 }
 
+TEST(PainterCanvas, AHighDensityDeviceScalesWithoutBeingTold)
+{
+    QImage image = picture(120);
+    image.setDevicePixelRatio(2);
+    {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter);
+        canvas.setPen(1, black, PenStyle::Solid, PenMode::Copy);
+        canvas.setBrush(yellow);
+        canvas.rectangle(10, 30, 45, 10);
+    }
+    EXPECT_EQ(at(image, 19, 40), black);
+    EXPECT_EQ(at(image, 60, 40), yellow);
+    EXPECT_EQ(at(image, 95, 40), white);
+}
+
 }  // namespace

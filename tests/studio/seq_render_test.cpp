@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -165,6 +166,15 @@ TEST_F(SeqRender, BadInputIsReportedWithTheExitStatusOfItsKind)
     const Outcome unreadable = render({missing, QString::fromStdString(dir.file("out.png"))});
     EXPECT_EQ(unreadable.exit, 1);
     EXPECT_TRUE(unreadable.err.contains(QStringLiteral("MISSING.SEQ"))) << unreadable.err.toStdString();
+
+    objects.at(2).TOPLEFTX_ = QStringLiteral("3O");
+    const QString corrupt = QString::fromStdString(dir.file("CORRUPT.SEQ"));
+    saveBytes(corrupt, bytesFromLines(sequenceLines(objects, header)));
+    const Outcome undrawable = render({corrupt, QString::fromStdString(dir.file("corrupt.png"))});
+    EXPECT_EQ(undrawable.exit, 1);
+    EXPECT_TRUE(undrawable.err.contains(QStringLiteral("object 2: TOPLEFTX_ \"3O\"")))
+        << undrawable.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir.file("corrupt.png"))));
 
     const Outcome badScale
         = render({QStringLiteral("--scale"), QStringLiteral("0"), demo, QStringLiteral("x.png")});
