@@ -15,6 +15,7 @@
 
 #include "studio/settings/studio_settings.h"
 #include "studio/window/main_window.h"
+#include "studio/window/splash_screen.h"
 #include "studio/window/studio_actions.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/temp_dir.h"
@@ -147,6 +148,26 @@ TEST(MainWindow, GeometryAndSplitterAreKeptForTheNextStart)
     again.show();
     EXPECT_EQ(again.size(), QSize(900, 620));
     EXPECT_EQ(again.findChild<QSplitter*>("splitter")->sizes(), sizes);
+}
+
+// The splash goes at a click or a key, long before its time is up; a
+// missing picture is no error.
+TEST(Splash, AClickOrAKeyClosesIt)
+{
+    for (const bool byKey : {false, true}) {
+        auto* splash = new SplashScreen("/no/such/Mirabo1.bmp", 600000);
+        QSignalSpy finished(splash, &SplashScreen::finished);
+        QSignalSpy destroyed(splash, &QObject::destroyed);
+        splash->show();
+        if (byKey)
+            QTest::keyClick(splash, Qt::Key_Space);
+        else
+            QTest::mouseClick(splash, Qt::LeftButton);
+        EXPECT_EQ(finished.size(), 1) << byKey;
+        // Closed, it deletes itself.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(destroyed.size(), 1) << byKey;
+    }
 }
 
 class Navigating : public ::testing::Test {
