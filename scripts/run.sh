@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The product's main job from the command line.
-#   scripts/run.sh                 run the demo sequence MAIN.SEQ of examples/demo
-#                                  with the headless runner against the bundled
-#                                  simulated exchange (mml-sim on a free loopback port)
+# The product's main job.
+#   scripts/run.sh                 with a display (DISPLAY or WAYLAND_DISPLAY set):
+#                                  open the studio mirabo-studio on examples/demo
+#                                  against the bundled simulated exchange (mml-sim
+#                                  on a free loopback port); without one, or with
+#                                  --headless: run the demo sequence MAIN.SEQ with
+#                                  the headless runner mirabo-run against it
 #   scripts/run.sh --channel FILE.chn [COMMAND...]
 #                                  send MML commands to a channel of your own and
 #                                  print each printout (mml-send)
@@ -14,14 +17,21 @@ scripts/install-deps.sh
 build=$PWD/build/debug
 bin=$build/bin
 
+studio=""
+if [ "${1:-}" = "--headless" ]; then
+  shift
+elif [ "${1:-}" != "--channel" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  studio=mirabo-studio
+fi
+
 # Quiet unless it fails; the first time it takes a while, so it says so.
-[ -x "$bin/mirabo-run" ] ||
-  echo "Building mml-sim, mirabo-chn, mirabo-run, mml-send and the drivers they load" \
-    "(the first time: about 3 minutes on 2 cores) ..."
+[ -x "$bin/mirabo-run" ] && { [ -z "$studio" ] || [ -x "$bin/$studio" ]; } ||
+  echo "Building mml-sim, mirabo-chn, mirabo-run, mml-send${studio:+, $studio} and the drivers they load" \
+    "(the first time: a few minutes on 2 cores) ..."
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { { [ -f "$build/build.ninja" ] || cmake --preset debug; } &&
-  cmake --build --preset debug --target mml-sim mirabo-chn mirabo-run mml-send \
+  cmake --build --preset debug --target mml-sim mirabo-chn mirabo-run mml-send $studio \
     telnet_prt rs232_prt itumml_trg login_engine; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "run.sh: the build failed" >&2
@@ -57,4 +67,10 @@ channel=$work/demo.chn
   --id "$channel;;127.0.0.1;$port" --protocol telnet.prt:0 --target itumml.trg:0 >/dev/null
 echo "Simulated exchange mml-sim on 127.0.0.1:$port; channel $channel"
 echo
-"$bin/mirabo-run" --seqdir examples/demo --channel "$channel" MAIN.SEQ
+if [ -n "$studio" ]; then
+  echo "Mirabo Studio on examples/demo: choose KVChannel > Channel1 to open the channel," \
+    "then Execute > Run from Start (F9)."
+  "$bin/mirabo-studio" --seqdir examples/demo --channel "$channel" MAIN.SEQ
+else
+  "$bin/mirabo-run" --seqdir examples/demo --channel "$channel" MAIN.SEQ
+fi
