@@ -361,8 +361,11 @@ void Server::run()
         for (auto& c : clients_) {
             const short output = c->out.empty() ? 0 : POLLOUT;
             inputEntry.push_back(fds.size());
-            fds.push_back(
-                {c->fd, short((c->inputClosed ? 0 : POLLIN) | (c->outFd == c->fd ? output : 0)), 0});
+            // An input that ended alone (a pipe) reports its hang-up for
+            // ever while the output may still be draining.
+            const bool inputDone = c->inputClosed && c->outFd != c->fd;
+            fds.push_back({inputDone ? -1 : c->fd,
+                short((c->inputClosed ? 0 : POLLIN) | (c->outFd == c->fd ? output : 0)), 0});
             if (c->outFd != c->fd && output)
                 fds.push_back({c->outFd, output, 0});
         }
@@ -379,7 +382,8 @@ void Server::run()
         }
         if (fds[1].revents & POLLIN)
             accept();
-        for (std::size_t i = 0; i < clients_.size(); ++i) {
+        // Clients accepted just now have no entry yet.
+        for (std::size_t i = 0; i < inputEntry.size(); ++i) {
             Client& c = *clients_[i];
             const short events = fds[inputEntry[i]].revents;
             if (!c.inputClosed && (events & (POLLIN | POLLHUP | POLLERR)))
