@@ -58,6 +58,7 @@ TcpConnection connectTcp(const std::string& host, uint16_t port, long timeoutMs)
         ::close(fd);
     }
     result.failure = TcpConnection::Failure::Connect;
+    result.error = lastError;
     result.text = systemError("Cannot connect to " + host + ":" + service, lastError);
     return result;
 }

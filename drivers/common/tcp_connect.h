@@ -12,6 +12,7 @@ struct TcpConnection {
     enum class Failure { None, Lookup, Connect };
     int fd = -1;  // non-blocking, close-on-exec, TCP_NODELAY set
     Failure failure = Failure::None;
+    int error = 0;     // errno of a failed connection
     std::string text;  // "Cannot find host ..." or "Cannot connect to host:port: ..."
 };
 

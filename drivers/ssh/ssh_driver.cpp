@@ -208,9 +208,16 @@ bool open(COMMCHANNEL* record, Connection& c)
 
     const mirabo::drivers::TcpConnection tcp
         = mirabo::drivers::connectTcp(c.address.host, c.address.port, timeout);
-    if (tcp.failure != mirabo::drivers::TcpConnection::Failure::None) {
-        const bool lookup = tcp.failure == mirabo::drivers::TcpConnection::Failure::Lookup;
-        c.error.set(lookup ? kLookup : kConnect, lookup ? kCategorySettings : kCategoryOther, tcp.text);
+    if (tcp.failure == mirabo::drivers::TcpConnection::Failure::Lookup) {
+        c.error.set(kLookup, kCategorySettings, tcp.text);
+        return false;
+    }
+    if (tcp.failure == mirabo::drivers::TcpConnection::Failure::Connect) {
+        // A host that answers with a refusal is up; one that does not answer
+        // at all is another fault to look for.
+        const bool unreachable
+            = tcp.error == ETIMEDOUT || tcp.error == ENETUNREACH || tcp.error == EHOSTUNREACH;
+        c.error.set(unreachable ? kUnreachable : kConnect, kCategoryOther, tcp.text);
         return false;
     }
     c.session = ssh_new();
@@ -357,6 +364,11 @@ PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void* bytes, uint3
         if (n == SSH_ERROR) {
             c->error.set(kWrite, kCategoryOther,
                 std::string("Cannot write to the connection: ") + ssh_get_error(c->session));
+            return 0;
+        }
+        // Nothing taken within the timeout: the far end stopped reading.
+        if (n == 0) {
+            c->error.set(kWrite, kCategoryOther, "Cannot write to the connection: the far end takes no data");
             return 0;
         }
         sent += uint32_t(n);

@@ -26,6 +26,7 @@ enum Code : uint32_t {
     kIdentityFile = 16,
     kPasswordFile = 17,
     kTerminal = 18,
+    kUnreachable = 19,
 };
 
 }  // namespace mirabo::ssh

@@ -56,6 +56,7 @@ enum : uint32_t {
     kKeyRefused = 12,
     kPasswordRefused = 13,
     kClosedDuringAuth = 15,
+    kIdentityFile = 16,
 };
 
 class Ssh : public testing::Test {
@@ -262,6 +263,9 @@ TEST_F(Ssh, OpenFailuresAreDistinctAndEndWithinTheTimeout)
             "No SSH handshake"},
         {";" + user + "@127.0.0.1;" + std::to_string(sshd.port()),
             trusted(sshd) + identity(sshd.strangerKey()), kKeyRefused, "accepted none of the keys"},
+        {";" + user + "@127.0.0.1;" + std::to_string(sshd.port()),
+            trusted(sshd) + identity(dir.file("no-such-key")), kIdentityFile,
+            "Cannot read the identity file"},
         {";" + user + "@127.0.0.1;" + std::to_string(strict.port()),
             "ssh.known_hosts=\"" + knownHosts(strict.knownHostsLine(), "strict_known_hosts") + "\""
                 + identity(strict.strangerKey()),
