@@ -57,6 +57,7 @@ enum : uint32_t {
     kPasswordRefused = 13,
     kClosedDuringAuth = 15,
     kIdentityFile = 16,
+    kPasswordFile = 17,
 };
 
 class Ssh : public testing::Test {
@@ -241,6 +242,18 @@ TEST_F(Ssh, PasswordFromTheLoginPasswordFile)
         expectRefused(start(sshd, trusted(sshd), passwordFile("wrong-password")), kPasswordRefused,
             "refused the password");
     }
+}
+
+// The password file obeys login.so's rules: one outside the configuration
+// folder is refused before anything is sent.
+TEST_F(Ssh, APasswordFileLoginSoWouldRefuseIsRefused)
+{
+    TestSshd sshd;
+    const std::string outside = dir.file("password");
+    writeFile(outside, std::string(TestSshd::kPassword) + "\n");
+    ::chmod(outside.c_str(), 0600);
+    expectRefused(start(sshd, trusted(sshd), "login.password-file=\"" + outside + "\""), kPasswordFile,
+        "The password file " + outside + " cannot be used");
 }
 
 TEST_F(Ssh, OpenFailuresAreDistinctAndEndWithinTheTimeout)
