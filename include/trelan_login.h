@@ -33,8 +33,10 @@ extern "C" {
  * (name="value" entries joined by ",") kept as a channel property, index 0:
  *   login.user               the user name to answer with
  *   login.password-file      a file whose first line is the password; it
- *                            must belong to the user and be readable by no
- *                            one else (mode 0600 or stricter), or the engine
+ *                            must be a regular file inside the user's
+ *                            configuration folder, belong to the user and
+ *                            be readable by no one else (mode 0600 or
+ *                            stricter), or the engine
  *                            does not answer the password question
  *   login.user-question      the user-name questions, "|" between them
  *                            (default: "username", "user name", "login" or

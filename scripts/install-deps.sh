@@ -15,6 +15,8 @@ packages=(
   # the servers the tests start: the session bus, the serial line's pty
   # pair, slapd, the FTP server, Firebird (and its isql-fb)
   dbus socat slapd python3-pyftpdlib firebird3.0-server firebird3.0-utils
+  # ssh.prt's libssh, and the sshd, ssh-keygen and ssh-agent its tests start
+  libssh-dev openssh-server openssh-client
   # what the benchmarks run beside our code
   lua5.4 expect python3-pexpect
 )

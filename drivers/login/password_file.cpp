@@ -1,5 +1,8 @@
 #include "drivers/login/password_file.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,18 +10,62 @@
 
 namespace mirabo::login {
 
+namespace {
+
+// A password is one short line: whatever a file claims as its size, no more
+// than this is ever read.
+constexpr std::size_t kMaxRead = 4096;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The folder the settings live in (as the settings find it): the only place
+// a password file may be.
+std::string configFolder()
+{
+    if (std::string own = environment("MIRABO_CONFIG_DIR"); !own.empty())
+        return own;
+    if (std::string xdg = environment("XDG_CONFIG_HOME"); !xdg.empty())
+        return xdg + "/mirabo";
+    const std::string home = environment("HOME");
+    return home.empty() ? std::string() : home + "/.config/mirabo";
+}
+
+std::optional<std::string> realPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (path.empty() || !::realpath(path.c_str(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+bool insideConfigFolder(const std::string& resolved)
+{
+    const auto folder = realPath(configFolder());
+    return folder && resolved.size() > folder->size() + 1 && resolved.compare(0, folder->size(), *folder) == 0
+        && resolved[folder->size()] == '/';
+}
+
+}  // namespace
+
 std::optional<std::string> readPasswordFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const auto resolved = realPath(path);
+    if (!resolved || !insideConfigFolder(*resolved))
+        return std::nullopt;
+    const int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat info { };
     std::string text;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_size <= 4096;
-    while (ok) {
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    while (ok && text.size() < kMaxRead) {
         char chunk[512];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kMaxRead - text.size()));
         if (n < 0)
             ok = false;
         if (n <= 0)

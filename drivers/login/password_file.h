@@ -5,8 +5,13 @@
 
 namespace mirabo::login {
 
-// The first line of a password file that belongs to the calling user and
-// that no one else may read or write; nullopt for any other file.
+// The first line of a password file that lies inside the user's own
+// configuration folder, is a regular file, belongs to the calling user and
+// that no one else may read or write; nullopt for any other file. Channel
+// files come from shared folders and directory servers, so the file a
+// channel names must not be able to point at another secret of the user's
+// (their environment, their other credentials) that would then be sent to
+// whichever host the same channel names.
 std::optional<std::string> readPasswordFile(const std::string& path);
 
 }  // namespace mirabo::login

@@ -8,10 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +17,7 @@
 #include "drivers/common/channel_text.h"
 #include "drivers/common/driver_error.h"
 #include "drivers/common/param_list.h"
+#include "drivers/common/tcp_connect.h"
 #include "drivers/telnet/telnet_address.h"
 #include "drivers/telnet/telnet_codec.h"
 #include "platform/msgwnd.h"
@@ -88,55 +85,6 @@ bool sendAll(int fd, const std::string& bytes, int& err)
         return false;
     }
     return true;
-}
-
-// A non-blocking socket connected to one of the host's addresses within the
-// timeout, or -1 with the error recorded.
-int connectTo(const mirabo::telnet::Address& address, long timeoutMs, mirabo::drivers::DriverError& error)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(address.port);
-    const int lookup = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
-    if (lookup != 0) {
-        error.set(
-            kLookup, kCategorySettings, "Cannot find host " + address.host + ": " + gai_strerror(lookup));
-        return -1;
-    }
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
-    int lastError = ECONNREFUSED;
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        const int fd
-            = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) {
-            lastError = errno;
-            continue;
-        }
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
-            lastError = errno;
-            ::close(fd);
-            continue;
-        }
-        pollfd p{fd, POLLOUT, 0};
-        int ready;
-        do
-            ready = ::poll(&p, 1, int(timeoutMs));
-        while (ready < 0 && errno == EINTR);
-        int soError = 0;
-        socklen_t length = sizeof soError;
-        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0) {
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            return fd;
-        }
-        lastError = ready == 0 ? ETIMEDOUT : (soError ? soError : errno);
-        ::close(fd);
-    }
-    error.set(kConnect, kCategoryOther,
-        mirabo::drivers::systemError("Cannot connect to " + address.host + ":" + port, lastError));
-    return -1;
 }
 
 void closeConnection(Connection& c)
@@ -214,9 +162,14 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
                              .number("telnet.timeout", 1, 3600000)
                              .value_or(kDefaultTimeoutMs);
     c->address = *where.address;
-    c->fd = connectTo(c->address, timeout, c->error);
-    if (c->fd < 0)
+    const mirabo::drivers::TcpConnection tcp
+        = mirabo::drivers::connectTcp(c->address.host, c->address.port, timeout);
+    if (tcp.failure != mirabo::drivers::TcpConnection::Failure::None) {
+        const bool lookup = tcp.failure == mirabo::drivers::TcpConnection::Failure::Lookup;
+        c->error.set(lookup ? kLookup : kConnect, lookup ? kCategorySettings : kCategoryOther, tcp.text);
         return 0;
+    }
+    c->fd = tcp.fd;
     c->codec = mirabo::telnet::Codec();
     int err = 0;
     if (!sendAll(c->fd, c->codec.greeting(), err)) {

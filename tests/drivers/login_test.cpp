@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "tests/support/process.h"
@@ -23,10 +25,19 @@ protected:
         // any process list.
         mirabo::test::writeFile(dir.file("account"), "opr:s3cret\n");
         chmod(dir.file("account").c_str(), 0600);
-        mirabo::test::writeFile(dir.file("password"), "s3cret\n");
-        chmod(dir.file("password").c_str(), 0600);
-        mirabo::test::writeFile(dir.file("wrong"), "guess\n");
-        chmod(dir.file("wrong").c_str(), 0600);
+        mirabo::test::writeFile(secret("password"), "s3cret\n");
+        chmod(secret("password").c_str(), 0600);
+        mirabo::test::writeFile(secret("wrong"), "guess\n");
+        chmod(secret("wrong").c_str(), 0600);
+    }
+
+    // Password files live in the user's configuration folder: the engine
+    // reads none elsewhere.
+    static std::string secret(const std::string& name)
+    {
+        const std::filesystem::path folder = std::getenv("MIRABO_CONFIG_DIR");
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
     }
 
     NCCHANNEL channel(uint16_t port, const std::string& settings, bool switchOn = true)
@@ -49,7 +60,7 @@ TEST_F(Login, AnswersUserAndPasswordThenTheSessionRuns)
 {
     Simulator sim({"--login-file", dir.file("account")});
     const NCCHANNEL c
-        = channel(sim.port(), "login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\"");
+        = channel(sim.port(), "login.user=\"opr\",login.password-file=\"" + secret("password") + "\"");
     const std::string logon = readUntil(api, c, "<");
     EXPECT_NE(logon.find("USERNAME:"), std::string::npos) << logon;
     EXPECT_NE(logon.find("PASSWORD:"), std::string::npos) << logon;
@@ -77,7 +88,7 @@ TEST_F(Login, AnswersEitherStyleOfQuestionByDefault)
     for (const Row& row : rows) {
         Simulator sim({"--login-file", dir.file("account"), "--login-style", row.style});
         const NCCHANNEL c
-            = channel(sim.port(), "login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\"");
+            = channel(sim.port(), "login.user=\"opr\",login.password-file=\"" + secret("password") + "\"");
         // The prompt alone on its line; a question may end in "<" too.
         const std::string logon = readUntil(api, c, "\r\n<");
         EXPECT_NE(logon.find(std::string(row.userQuestion) + "opr\r\n"), std::string::npos)
@@ -99,8 +110,8 @@ TEST_F(Login, RefusedOrUnanswerableLogonGoesQuiet)
         bool switchOn;
         const char* lastQuestion;
     };
-    const std::string wrong = dir.file("wrong");
-    const std::string exposed = dir.file("exposed");
+    const std::string wrong = secret("wrong");
+    const std::string exposed = secret("exposed");
     mirabo::test::writeFile(exposed, "s3cret\n");
     chmod(exposed.c_str(), 0644);
     const Row rows[] = {
@@ -108,7 +119,7 @@ TEST_F(Login, RefusedOrUnanswerableLogonGoesQuiet)
         {"wrong password", "login.user=\"opr\",login.password-file=\"" + wrong + "\"", true, "USERNAME:"},
         // A password file others can read is not used.
         {"exposed file", "login.user=\"opr\",login.password-file=\"" + exposed + "\"", true, "PASSWORD:"},
-        {"switch off", "login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\"", false,
+        {"switch off", "login.user=\"opr\",login.password-file=\"" + secret("password") + "\"", false,
             "USERNAME:"},
     };
     for (const Row& row : rows) {

@@ -25,9 +25,14 @@ const char usage[] = R"(Usage: mml-sim [options]
 A simulated MML exchange: a telnet server that shows the prompt "<", echoes
 what is typed and answers each command (ended by ";" and Enter) from a
 command table. It prints "mml-sim listening on HOST:PORT" first.
+With --stdio it holds one dialogue on standard input and output instead.
 
 Options:
   --listen HOST:PORT   address to listen on (default 127.0.0.1:0, a free port)
+  --stdio              one dialogue on standard input and output, without
+                       telnet (a terminal there is put in raw mode), e.g. as
+                       the forced command of an SSH server; implies --quiet
+                       and ends with the dialogue
   --port-file FILE     also write the port number to FILE
   --table FILE         command table (default: the built-in table, see
                        --print-table)
@@ -114,6 +119,7 @@ struct Settings {
     std::optional<std::int64_t> bigMb;
     bool printTable = false, check = false;
     bool mmlLoginStyle = false;
+    bool stdio = false;
 };
 
 Exit parseOptions(int argc, char** argv, Settings& settings)
@@ -145,6 +151,10 @@ Exit parseOptions(int argc, char** argv, Settings& settings)
         } else if (arg == "--once") {
             options.once = true;
         } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--stdio") {
+            // Standard error is often the same terminal as the dialogue.
+            settings.stdio = true;
             options.quiet = true;
         } else if (arg == "--listen") {
             const auto v = value();
@@ -336,7 +346,12 @@ int main(int argc, char** argv)
     options.session.table = &table;
     options.session.clock = headerClock;
     mirabo::mmlsim::Server server(options);
-    if (const Exit status = startServer(server, settings))
+    if (settings.stdio) {
+        std::string error;
+        if (!server.serveStandardStreams(error))
+            return fail(error);
+    } else if (const Exit status = startServer(server, settings)) {
         return *status;
+    }
     return serve(server, transcript);
 }

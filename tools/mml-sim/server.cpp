@@ -10,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "transcript/transcript.h"
@@ -65,8 +66,11 @@ Server::Server(ServerOptions options)
 
 Server::~Server()
 {
-    for (auto& c : clients_)
+    for (auto& c : clients_) {
         ::close(c->fd);
+        if (c->outFd != c->fd)
+            ::close(c->outFd);
+    }
     if (listenFd_ >= 0)
         ::close(listenFd_);
 }
@@ -99,6 +103,27 @@ bool Server::listen(std::string& error)
         error = std::string("cannot watch for signals: ") + std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+bool Server::serveStandardStreams(std::string& error)
+{
+    if (!watchSignals()) {
+        error = std::string("cannot watch for signals: ") + std::strerror(errno);
+        return false;
+    }
+    termios mode{};
+    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode) == 0) {
+        ::cfmakeraw(&mode);
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) {
+            error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    setNonBlocking(STDIN_FILENO);
+    setNonBlocking(STDOUT_FILENO);
+    options_.once = true;
+    addClient(STDIN_FILENO, STDOUT_FILENO, true, "standard input");
     return true;
 }
 
@@ -147,21 +172,29 @@ void Server::accept()
         // Dribbled output must leave in the pieces it was cut into.
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto c = std::make_unique<Client>();
-        c->fd = fd;
-        c->id = nextId_++;
         char host[INET_ADDRSTRLEN] = "?";
         inet_ntop(AF_INET, &peer.sin_addr, host, sizeof host);
-        c->peer = std::string(host) + ":" + std::to_string(ntohs(peer.sin_port));
-        c->out = c->telnet.greeting();
-        c->session = std::make_unique<Session>(options_.session);
-        if (released_)
-            c->session->release();
-        c->session->start();
-        c->wakeAt = monotonicMs();
-        note(*c, "connect " + c->peer);
-        clients_.push_back(std::move(c));
+        addClient(fd, fd, false, std::string(host) + ":" + std::to_string(ntohs(peer.sin_port)));
     }
+}
+
+void Server::addClient(int fd, int outFd, bool plain, const std::string& peer)
+{
+    auto c = std::make_unique<Client>();
+    c->fd = fd;
+    c->outFd = outFd;
+    c->plain = plain;
+    c->id = nextId_++;
+    c->peer = peer;
+    if (!plain)
+        c->out = c->telnet.greeting();
+    c->session = std::make_unique<Session>(options_.session);
+    if (released_)
+        c->session->release();
+    c->session->start();
+    c->wakeAt = monotonicMs();
+    note(*c, "connect " + c->peer);
+    clients_.push_back(std::move(c));
 }
 
 void Server::readFrom(Client& c)
@@ -185,10 +218,14 @@ void Server::readFrom(Client& c)
             return;
         }
         std::string data;
-        std::string reply;
-        c.telnet.receive(std::string_view(buffer, std::size_t(n)), data, reply);
-        c.out += reply;
-        c.session->setEcho(c.telnet.echoes());
+        if (c.plain) {
+            data.assign(buffer, std::size_t(n));
+        } else {
+            std::string reply;
+            c.telnet.receive(std::string_view(buffer, std::size_t(n)), data, reply);
+            c.out += reply;
+            c.session->setEcho(c.telnet.echoes());
+        }
         record('C', c, c.session->receive(data));
         for (const std::string& event : c.session->takeEvents())
             log(c, event);
@@ -234,7 +271,10 @@ bool Server::produce(Client& c, std::int64_t now)
         if (o.kind == Session::Output::Held)
             break;
         record('E', c, o.data);
-        TelnetServer::escape(o.data, c.out);
+        if (c.plain)
+            c.out += o.data;
+        else
+            TelnetServer::escape(o.data, c.out);
         c.dataSent += std::int64_t(o.data.size());
         if (options_.charDelayMs > 0) {
             c.wakeAt = now + options_.charDelayMs;
@@ -250,7 +290,9 @@ bool Server::produce(Client& c, std::int64_t now)
 bool Server::flush(Client& c)
 {
     while (c.outFrom < c.out.size()) {
-        const ssize_t n = ::send(c.fd, c.out.data() + c.outFrom, c.out.size() - c.outFrom, MSG_NOSIGNAL);
+        // SIGPIPE is ignored (watchSignals), so write serves sockets and
+        // standard output alike.
+        const ssize_t n = ::write(c.outFd, c.out.data() + c.outFrom, c.out.size() - c.outFrom);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 return true;
@@ -279,7 +321,10 @@ void Server::release()
 void Server::drop(Client& c, const std::string& reason)
 {
     ::close(c.fd);
+    if (c.outFd != c.fd)
+        ::close(c.outFd);
     c.fd = -1;
+    c.outFd = -1;
     note(c, "close " + reason);
     served_ = true;
 }
@@ -306,11 +351,24 @@ void Server::run()
         if (options_.once && served_)
             break;
 
+        // A client on standard streams reads and writes on two descriptors:
+        // its input's entry is the one looked at below, its output's only
+        // wakes the loop.
         std::vector<pollfd> fds;
+        std::vector<std::size_t> inputEntry;
         fds.push_back({signalPipe[0], POLLIN, 0});
         fds.push_back({listenFd_, POLLIN, 0});
-        for (auto& c : clients_)
-            fds.push_back({c->fd, short((c->inputClosed ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)), 0});
+        for (auto& c : clients_) {
+            const short output = c->out.empty() ? 0 : POLLOUT;
+            inputEntry.push_back(fds.size());
+            // An input that ended alone (a pipe) reports its hang-up for
+            // ever while the output may still be draining.
+            const bool inputDone = c->inputClosed && c->outFd != c->fd;
+            fds.push_back({inputDone ? -1 : c->fd,
+                short((c->inputClosed ? 0 : POLLIN) | (c->outFd == c->fd ? output : 0)), 0});
+            if (c->outFd != c->fd && output)
+                fds.push_back({c->outFd, output, 0});
+        }
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
         char signals[16];
@@ -324,9 +382,10 @@ void Server::run()
         }
         if (fds[1].revents & POLLIN)
             accept();
-        for (std::size_t i = 0; i < clients_.size() && i + 2 < fds.size(); ++i) {
+        // Clients accepted just now have no entry yet.
+        for (std::size_t i = 0; i < inputEntry.size(); ++i) {
             Client& c = *clients_[i];
-            const short events = fds[i + 2].revents;
+            const short events = fds[inputEntry[i]].revents;
             if (!c.inputClosed && (events & (POLLIN | POLLHUP | POLLERR)))
                 readFrom(c);
             else if (c.inputClosed && (events & (POLLHUP | POLLERR)) && !c.closing) {

@@ -38,6 +38,12 @@ public:
     bool listen(std::string& error);
     std::uint16_t port() const { return port_; }
 
+    // One dialogue on standard input and output instead of a listening
+    // socket, as a remote shell's forced command runs it: no telnet, and a
+    // terminal on standard input is switched to raw mode so that the bytes
+    // pass as they are. run() then ends with that dialogue.
+    bool serveStandardStreams(std::string& error);
+
     // Serves until SIGINT or SIGTERM (or, with `once`, until the first
     // client has gone). SIGUSR1 releases the answers held by hold steps, now
     // and later.
@@ -46,6 +52,8 @@ public:
 private:
     struct Client {
         int fd = -1;
+        int outFd = -1;      // where its output goes: fd itself on a socket
+        bool plain = false;  // no telnet on this stream
         int id = 0;
         std::string peer;
         TelnetServer telnet;
@@ -60,6 +68,7 @@ private:
     };
 
     bool watchSignals();
+    void addClient(int fd, int outFd, bool plain, const std::string& peer);
     void accept();
     void readFrom(Client& c);
     // Fills the client's output from its dialogue; true when it stopped

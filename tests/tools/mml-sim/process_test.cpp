@@ -3,6 +3,7 @@
 #include <csignal>
 #include <regex>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/mml-sim/sim_process.h"
 
@@ -157,6 +158,23 @@ TEST(MmlSimProcess, FinishesTheAnswersWhenTheClientStopsSending)
     EXPECT_GT(data.size(), 1024u * 1024);
     EXPECT_TRUE(data.ends_with("\r\nEND\r\n<PING;\r\nNOT ACCEPTED\r\nFAULT CODE 12\r\nUNKNOWN COMMAND\r\n<"))
         << data.substr(data.size() - 80);
+}
+
+// As an SSH server's forced command: plain bytes on a pipe, no telnet, and
+// every answer written out although the input ended first.
+TEST(MmlSimProcess, OnStandardStreamsHoldsOneDialogueWithoutTelnet)
+{
+    TempDir dir;
+    mirabo::test::Process sim({MMLSIM_PROGRAM, "--stdio", "--table", tableIn(dir), "--big", "1"});
+    ASSERT_TRUE(sim.write("RAW;\r\nBIG;\r\nPING;\r\n"));
+    sim.closeInput();
+    const std::string out = sim.readAll(std::chrono::seconds(30));
+    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(out.rfind("<RAW;\r\n", 0), 0u) << out.substr(0, 40);
+    // 0xFF is not doubled as telnet would.
+    EXPECT_NE(out.find(std::string("\xff\xfe\x00ok\r\n", 7)), std::string::npos);
+    EXPECT_GT(out.size(), 1024u * 1024);
+    EXPECT_NE(out.find("<PING;\r\nPONG\r\n"), std::string::npos) << out.substr(out.size() - 80);
 }
 
 TEST(MmlSimProcess, ReplaysARecordedDialogue)
