@@ -58,6 +58,7 @@ public:
     void sendCommand(const QString& terminalCommand) override;
     void connectExchange() override;
     void releaseExchange() override;
+    QString connectionEnded() const override;
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
     // An item of the tool button's channel menu (terminal kind; on the module kind the button
@@ -92,6 +93,8 @@ private:
     QStringList printout_;
     QString statusText_;
     QString panelText_;
+    // Why the exchange ended the connection during the last command's answer.
+    QString ended_;
     bool open_ = false;
     bool collect_ = false;
     bool printoutReady_ = false;

@@ -169,8 +169,9 @@ bool MmlLink::close()
     }
     Active = ChannelID != 0;
     if (ChannelID == 0) {
-        if (wasOpen)
+        if (wasOpen && !hungUp_)
             traffic(LinkTraffic::Closed);
+        hungUp_ = false;
         ATPort.clear();
         KelmName.clear();
         fire(OnPortClosed);
@@ -284,7 +285,9 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         fire(OnTrying);
         break;
     case MMLEV_CLOSED:
-        close();
+        // Reported while this link is still registered, the port was lost
+        // under it: its own close unregisters first.
+        hangUp();
         break;
     case MMLEV_MAY_RECEIVE:
         if (OnCanReceive)
@@ -313,19 +316,24 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         }
         break;
     case MMLEV_FAR_END_CLOSED:
-        traffic(LinkTraffic::Hangup);
-        close();
+        hangUp();
         fire(OnRemoteClose);
         break;
     case MMLEV_REOPEN:
-        traffic(LinkTraffic::Hangup);
-        close();
+        hangUp();
         fire(OnReOpenPort);
         break;
     default:
         break;
     }
     return 0;
+}
+
+void MmlLink::hangUp()
+{
+    traffic(LinkTraffic::Hangup);
+    hungUp_ = true;
+    close();
 }
 
 void MmlLink::lineReceived(const MMLSINKMSG& msg)

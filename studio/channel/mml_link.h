@@ -65,6 +65,8 @@ public:
     bool send(const QString& text);
     bool verifyConnection();
     QString errorText() const;
+    // The lines received since the last command was sent.
+    const QStringList& receivedLines() const { return received_; }
 
     bool Active = false;
     NCCHANNEL ChannelID = 0;
@@ -101,11 +103,16 @@ private:
     static intptr_t windowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t lParam, void* user);
     intptr_t handle(uint32_t event, intptr_t lParam);
     void lineReceived(const MMLSINKMSG& msg);
+    // The far end closed the connection or the port was lost.
+    void hangUp();
     void registerClient();
     bool connectedBit() const;
     void fire(const MmlLinkNotify& event);
     void traffic(LinkTraffic kind, std::string_view text = {});
 
+    // The exchange ended the connection: the close that follows is not the
+    // client's.
+    bool hungUp_ = false;
     MsgWnd* window_ = nullptr;
     MsgWnd* owner_ = nullptr;
     bool started_ = false;

@@ -161,6 +161,7 @@ void TerminalLink::sendCommand(const QString& text)
     }
     if (OnCommandSent)
         OnCommandSent(command);
+    ended_.clear();
     execute(command);
 }
 
@@ -202,8 +203,12 @@ void TerminalLink::statusChanged(const QString& text)
         return;
     // A port that closed answers no command: whoever waits for the printout
     // must hear of it (it then reads the status), or wait for ever.
-    if (text == statusPortClosed)
+    if (text == statusPortClosed) {
         PrintoutReady = true;
+        ended_ = QStringLiteral("the exchange closed the connection");
+    } else if (text == QLatin1String("Released") && ended_.isEmpty()) {
+        ended_ = QStringLiteral("the exchange released the connection");
+    }
     if (text.contains(QLatin1String("Conne"))) {
         connected_ = true;
     } else {

@@ -56,6 +56,9 @@ public:
     QString statusText() const { return statusText_; }
     QString statusPanel() const { return panelText_; }
     QString errorText() const { return errorText_; }
+    // Why the exchange ended the connection since the last command was
+    // sent; empty while it has not.
+    QString connectionEnded() const { return ended_; }
 
     // The list the printout lines go to; null: nowhere.
     QStringList* Printout = nullptr;
@@ -98,6 +101,7 @@ private:
     QString panelText_;
     QString errorText_;
     QString statusPrefix_;
+    QString ended_;
 };
 
 }  // namespace mirabo::studio

@@ -451,22 +451,30 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
     const bool send = !command.isEmpty() && !simulating();
     if (send)
         channel_.sendCommand(QStringLiteral("[Send(") + command + QStringLiteral(")]"));
+    // A connection the exchange ended brings no prompt: the waits end
+    // there, and so does the run, since no later command would be answered.
+    const auto ended = [this] { return !channel_.connectionEnded().isEmpty(); };
     if (state_.ListenMode)
-        waitUntil([this] { return !channel_.printout().isEmpty(); }, state_.StopFlag);
+        waitUntil([&] { return !channel_.printout().isEmpty() || ended(); }, state_.StopFlag);
     // Nothing answers a command that was not sent, so only a sent one is
     // waited for.
     if (send && command != u";")
-        waitUntil([this] { return channel_.printoutReady(); }, state_.StopFlag);
+        waitUntil([&] { return channel_.printoutReady() || ended(); }, state_.StopFlag);
     if (!state_.ListenMode)
         showPrintout(channel_.printout());
     promptDelay_.start();
-    waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
+    waitUntil([&] { return state_.PromptDelayDone || ended(); }, state_.StopFlag);
     waitUntil(
-        [this] {
+        [&] {
             const QString status = channel_.statusText();
-            return status == statusPromptFound || status == statusConnected;
+            return status == statusPromptFound || status == statusConnected || ended();
         },
         state_.StopFlag);
+    if (send && ended()) {
+        showPrintout(channel_.printout());
+        throw ChannelLost(
+            channel_.connectionEnded() + QStringLiteral(" (command ") + command + QStringLiteral(")"));
+    }
     showPrintout(channel_.printout());
     QString result;
     for (const QString& line : printoutWindow_)

@@ -26,6 +26,7 @@
 #include "tests/studio/qt_printers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
+#include "tests/support/sequence_copy.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
 #include "transcript/transcript.h"
@@ -645,6 +646,48 @@ TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
         EXPECT_EQ(tool.wait(), 2) << output;
         EXPECT_NE(output.find("asks for a log-on"), std::string::npos) << output;
         EXPECT_TRUE(executed(*terminal).empty());
+    }
+}
+
+// Over the terminal as over a channel file: an exchange that hangs up after
+// a command, or dies while its answer is outstanding, ends the run at once
+// with the channel's error.
+TEST(TerminalRun, AnExchangeEndingTheConnectionEndsTheRun)
+{
+    struct Case {
+        const char* first;  // the demo's first command becomes this
+        bool killDuringAnswer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"EXIT;", false, "the exchange closed the connection (command EXIT;)"},
+        {"SLOW;", true, "the exchange closed the connection (command SLOW;)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        PrivateBus bus;
+        mirabo::test::TempDir dir;
+        // The built-in table: EXIT hangs up, SLOW answers after two seconds.
+        Exchange exchange(dir);
+        std::unique_ptr<Process> terminal
+            = startServer({binary("mirabo-terminal"), "--channel", "3=" + exchange.channelFile});
+        const std::string seqs = mirabo::test::copySequencesReplacing(
+            MIRABO_SOURCE_DIR "/examples/demo", dir.file("seqs"), "MAIN.SEQ", "DISPTIME;", c.first);
+        Process program({binary("mirabo-run"), "--seqdir", seqs, "--terminal", "3", "MAIN.SEQ"}, true);
+        std::string output;
+        if (c.killDuringAnswer) {
+            while (const std::optional<std::string> line = program.readLine(std::chrono::seconds(20))) {
+                output += *line + "\n";
+                if (line->starts_with("send: ")) {
+                    ::kill(exchange.sim.process().pid(), SIGKILL);
+                    break;
+                }
+            }
+        }
+        output += program.readAll(std::chrono::seconds(10));
+        EXPECT_EQ(program.wait(std::chrono::seconds(5)), 2) << output;
+        EXPECT_NE(output.find(std::string("mirabo-run: channel: ") + c.reason), std::string::npos) << output;
+        EXPECT_NE(output.find("result ERROR"), std::string::npos) << output;
     }
 }
 

@@ -190,6 +190,8 @@ Outcome runFromStart(SequenceRunner& runner)
         runner.runFromStart();
     } catch (const LinkError& e) {
         outcome.channelError = QString::fromUtf8(e.what());
+    } catch (const ChannelLost& e) {
+        outcome.channelError = QString::fromUtf8(e.what());
     }
     watch.stop();
     outcome.stopped = outcome.stopped || interrupted;
