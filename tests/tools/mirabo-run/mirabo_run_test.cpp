@@ -252,6 +252,7 @@ TEST_F(MiraboRun, TheRunnersRefusalsEndTheRunWithAnError)
         {"EMPTY.SEQ", "error: No Sequence loaded"},
         {"CALLNONE.SEQ", "error: NONE.SEQ: there is no such sequence in the sequence directory"},
         {"SELF.SEQ", "error: Sequences are nested more than 1000 calls deep"},
+        {"TONOWHERE.SEQ", "error: Object 1 is connected to object 99, which does not exist"},
     };
     for (const Case& c : cases) {
         for (const bool simulate : {false, true}) {
