@@ -232,6 +232,7 @@ void ChannelFacade::bindEvents()
         if (confirmPending_)
             return;
         printout_.clear();
+        printoutCut_ = channel.LastPrintoutCut;
         if (collect_)
             printout_ = channel.LastPrintout;
         if (commandSent_ && !connecting_)
@@ -324,6 +325,7 @@ void ChannelFacade::sendCommand(const QString& terminalCommand)
     printoutReady_ = false;
     commandSent_ = false;
     ended_.clear();
+    printoutCut_.clear();
     confirmPending_ = terminalCommand.size() > 1 && terminalCommand.at(1) == QLatin1Char('*');
     QString command = extractCommand(terminalCommand);
     // The module ends every command with the target driver's send character;

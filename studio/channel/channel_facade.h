@@ -59,6 +59,7 @@ public:
     void connectExchange() override;
     void releaseExchange() override;
     QString connectionEnded() const override;
+    QString printoutCut() const override { return terminalKind() ? QString() : printoutCut_; }
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
     // An item of the tool button's channel menu (terminal kind; on the module kind the button
@@ -95,6 +96,7 @@ private:
     QString panelText_;
     // Why the exchange ended the connection during the last command's answer.
     QString ended_;
+    QString printoutCut_;
     bool open_ = false;
     bool collect_ = false;
     bool printoutReady_ = false;

@@ -307,6 +307,9 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         break;
     case MMLEV_PRINTOUT:
         if (sink) {
+            // While the notice runs, the channel's last error is the
+            // printout's own.
+            LastPrintoutCut = MML_IMaster_GetLastError(ChannelID) != 0 ? errorText() : QString();
             LastPrintout.clear();
             const char* line = sink->buffer;
             for (uint32_t i = 0; line && i < sink->lineCount; ++i, line = MML_ISink_GetNextLine(line))

@@ -77,6 +77,9 @@ public:
     QString ChannelName;
     QString LastReceived;
     QStringList LastPrintout;
+    // Why the last finished printout lost lines (libmml keeps 1 MB of one
+    // printout); empty when it is whole.
+    QString LastPrintoutCut;
     QString LocalUserName;
     QString WorkstationName;
     QString Password;

@@ -44,6 +44,9 @@ public:
     // facade's error and ends the script that asked.
     virtual void connectExchange() = 0;
     virtual void releaseExchange() = 0;
+    // Why the printout of the last command is incomplete (cut at the
+    // module's limit); empty when it is whole or nobody can tell.
+    virtual QString printoutCut() const { return {}; }
     // Why the exchange ended the connection since the last command was
     // sent (it hung up, the port was lost, it released the session); empty
     // while it has not.

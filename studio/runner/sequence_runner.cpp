@@ -460,6 +460,12 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
     // waited for.
     if (send && command != u";")
         waitUntil([&] { return channel_.printoutReady() || ended(); }, state_.StopFlag);
+    printoutCut_ = send ? channel_.printoutCut() : QString();
+    if (!printoutCut_.isEmpty())
+        ui_.printoutIncomplete(QStringLiteral("the printout of %1 was cut after %2 lines: %3")
+                                   .arg(command)
+                                   .arg(channel_.printout().size())
+                                   .arg(printoutCut_));
     if (!state_.ListenMode)
         showPrintout(channel_.printout());
     promptDelay_.start();
@@ -522,6 +528,8 @@ void SequenceRunner::analyzeObject(int position)
 {
     if (passAnalysesWhenSimulating_ && simulating())
         return;
+    if (!printoutCut_.isEmpty())
+        ui_.printoutIncomplete(QStringLiteral("object %1 analyses a cut printout").arg(position));
     RunAnalysisHost host(state_, printoutWindow_, scripts_);
     analyseObject(objects_.at(position), state_.data, host);
 }

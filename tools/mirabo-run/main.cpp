@@ -82,6 +82,14 @@ public:
         HeadlessUi::scriptError(message, line, column);
     }
 
+    // The run cannot be OK when what it read was not all there.
+    void printoutIncomplete(const QString& text) override
+    {
+        if (incomplete.isEmpty())
+            incomplete = text;
+        print(QStringLiteral("warning: ") + text);
+    }
+
     void showPrintout(const QString& text) override
     {
         if (text.isEmpty() || text == lastPrintout_)
@@ -96,6 +104,8 @@ public:
     int objectsRun = 0;
     // An error or a script error was shown.
     bool failed = false;
+    // The first printout found incomplete, and why.
+    QString incomplete;
 
 private:
     QString lastPrintout_;
@@ -252,6 +262,10 @@ int run(const mirabo::run::Options& options)
 
     QString result = session.state.OkFlag ? QStringLiteral("OK") : QStringLiteral("NOT OK");
     int status = session.state.OkFlag ? 0 : 1;
+    if (!ui.incomplete.isEmpty()) {
+        result = QStringLiteral("NOT OK (") + ui.incomplete + QLatin1Char(')');
+        status = 1;
+    }
     if (outcome.stopped) {
         result = QStringLiteral("STOPPED");
         status = 1;

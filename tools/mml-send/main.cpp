@@ -29,6 +29,7 @@ struct Session {
     bool broken = false;    // the connection ended
     bool timedOut = false;
     bool errorLine = false;
+    bool cut = false;  // a printout lost lines (too big, or no memory)
 };
 
 Session session;
@@ -71,16 +72,32 @@ int32_t sourceProc(uint32_t event, MMLMSG*)
     return 0;
 }
 
+std::string errorText(uint32_t code)
+{
+    char text[256] = {};
+    MML_IMaster_FormatError(code, text, sizeof text, 0);
+    return text;
+}
+
 void printPrintout(const MMLSINKMSG& msg)
 {
+    // While the notice runs, the channel's last error is the printout's own.
+    const uint32_t error = MML_IMaster_GetLastError(msg.channel);
     const char* line = msg.buffer;
     for (uint32_t i = 0; line && i < msg.lineCount; ++i, line = MML_ISink_GetNextLine(line))
         std::fprintf(stdout, "%s\n", line);
-    std::fprintf(
-        stdout, "<<< %s\n", mirabo::mmlsend::summary(msg.lineCount, msg.flags, msg.faultCode).c_str());
+    std::string summary = mirabo::mmlsend::summary(msg.lineCount, msg.flags, msg.faultCode);
+    if (error != 0)
+        summary += "; cut: " + errorText(error) + " (error " + std::to_string(error) + ")";
+    std::fprintf(stdout, "<<< %s\n", summary.c_str());
     std::fflush(stdout);
     if (msg.flags & MMLPF_ERROR)
         session.errorLine = true;
+    if (error != 0) {
+        session.cut = true;
+        std::fprintf(stderr, "mml-send: the printout was cut after %u lines: %s (error %u)\n", msg.lineCount,
+            errorText(error).c_str(), error);
+    }
 }
 
 int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
@@ -104,9 +121,7 @@ int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
 
 std::string lastError(NCCHANNEL channel)
 {
-    char text[256] = {};
-    MML_IMaster_FormatError(MML_IMaster_GetLastError(channel), text, sizeof text, 0);
-    return text;
+    return errorText(MML_IMaster_GetLastError(channel));
 }
 
 // Dispatches messages until a prompt completes, the connection ends or the
@@ -226,7 +241,9 @@ int run(const mirabo::mmlsend::Options& options)
         traffic.settings[MMLTS_AUTO_RELEASE] = 0;
         MML_ISource_SetTrafficSettings(session.channel, &traffic);
         status = sendAll(options, options.commands.empty() ? &std::cin : nullptr);
-        if (status == 0 && session.errorLine)
+        if (status == 0 && session.cut)
+            status = 4;
+        else if (status == 0 && session.errorLine)
             status = 1;
     }
     if (sinkHandle)

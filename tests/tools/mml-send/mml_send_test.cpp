@@ -23,6 +23,7 @@ struct Printout {
     unsigned flags = 0;
     std::string names;
     std::string faultCode;
+    std::string cut;  // why the printout is not whole, from the summary line
 };
 
 struct Outcome {
@@ -34,7 +35,8 @@ struct Outcome {
 // Splits mml-send's output at its ">>>" and "<<<" lines.
 std::vector<Printout> parse(const std::string& output)
 {
-    static const std::regex summary(R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code (\S+))");
+    static const std::regex summary(
+        R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code ([^;\s]+)(?:; cut: (.*))?)");
     std::vector<Printout> printouts;
     std::istringstream in(output);
     std::string line, command;
@@ -49,6 +51,7 @@ std::vector<Printout> parse(const std::string& output)
             current.flags = std::stoul(m[2], nullptr, 16);
             current.names = m[3];
             current.faultCode = m[4];
+            current.cut = m[5];
             printouts.push_back(current);
             current = Printout();
         } else {
@@ -168,6 +171,24 @@ TEST_F(MmlSend, DriverSettingsOfTheChannelReachTheExchangeDialogue)
     EXPECT_EQ(run.printouts[0].flags & 0x3, 0x1u);
     EXPECT_EQ(run.printouts[1].flags & 0x2, 0x2u);
     EXPECT_EQ(run.printouts[1].faultCode, "7");
+}
+
+// libmml keeps 1 MB of one printout: the rest of BIG's two megabytes is lost,
+// and mml-send says so instead of passing the first part off as the answer.
+TEST_F(MmlSend, APrintoutCutAtTheModulesLimitIsReportedAndFailsTheRun)
+{
+    startExchange();
+    Outcome run = send({"BIG;", "DISPTIME;"});
+    EXPECT_EQ(run.status, 4) << run.output.substr(run.output.size() - 500);
+    ASSERT_EQ(run.printouts.size(), 2u);
+    EXPECT_EQ(run.printouts[0].cut, "Printout is bigger than 1 MB (error 18)");
+    EXPECT_LT(run.printouts[0].count, 2u * 1024 * 1024 / 80);
+    EXPECT_NE(run.output.find("mml-send: the printout was cut after " + std::to_string(run.printouts[0].count)
+                  + " lines: Printout is bigger than 1 MB"),
+        std::string::npos);
+    // The next printout is whole again.
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_EQ(run.printouts[1].cut, "");
 }
 
 struct FailureCase {
