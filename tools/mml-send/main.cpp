@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mml.h"
 #include "norvel.h"
@@ -29,7 +30,10 @@ struct Session {
     bool broken = false;    // the connection ended
     bool timedOut = false;
     bool errorLine = false;
-    bool cut = false;  // a printout lost lines (too big, or no memory)
+    bool cut = false;                // a printout lost lines (too big, or no memory)
+    bool released = false;           // the exchange released the session during an answer
+    bool quiet = false;              // the printout a reconnect completes was printed already
+    std::vector<std::string> lines;  // the lines received since the last command
 };
 
 Session session;
@@ -61,6 +65,12 @@ int32_t sourceProc(uint32_t event, MMLMSG*)
         session.prompted = true;
         stopWaiting();
         break;
+    case MMLEV_RELEASE_SEEN:
+        // The exchange ended the session: nothing more answers the command,
+        // and no prompt follows until a new connect.
+        session.released = true;
+        stopWaiting();
+        break;
     case MMLEV_CLOSED:
     case MMLEV_FAR_END_CLOSED:
     case MMLEV_REOPEN:
@@ -81,6 +91,8 @@ std::string errorText(uint32_t code)
 
 void printPrintout(const MMLSINKMSG& msg)
 {
+    if (session.quiet)
+        return;
     // While the notice runs, the channel's last error is the printout's own.
     const uint32_t error = MML_IMaster_GetLastError(msg.channel);
     const char* line = msg.buffer;
@@ -105,6 +117,10 @@ int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
     switch (event) {
     case MMLEV_MAY_RECEIVE:
         return 1;
+    case MMLEV_LINE:
+        if (msg && msg->line)
+            session.lines.emplace_back(msg->line);
+        break;
     case MMLEV_PRINTOUT:
         if (msg)
             printPrintout(*msg);
@@ -160,14 +176,35 @@ bool connect(long timeoutMs)
     return waitForPrompt(static_cast<uint32_t>(timeoutMs - first)) || connected();
 }
 
+// An answer the exchange ended with a release is complete: the lines that
+// came since the command (its echo left out) are its printout.
+void printReleasedAnswer(const std::string& command)
+{
+    std::vector<std::string>& lines = session.lines;
+    if (!lines.empty() && lines.front().ends_with(command))
+        lines.erase(lines.begin());
+    for (const std::string& line : lines)
+        std::fprintf(stdout, "%s\n", line.c_str());
+    std::fprintf(
+        stdout, "<<< %zu line%s; released by the exchange\n", lines.size(), lines.size() == 1 ? "" : "s");
+    std::fflush(stdout);
+}
+
+bool connectOrSay(long timeoutMs)
+{
+    if (connect(timeoutMs))
+        return true;
+    std::fprintf(stderr, "mml-send: %s\n",
+        session.broken ? "the connection ended" : "the exchange showed no prompt in time");
+    return false;
+}
+
 // 0 when every command got its prompt back, else 3.
 int sendAll(const mirabo::mmlsend::Options& options, std::istream* input)
 {
-    if (!connect(options.timeoutMs)) {
-        std::fprintf(stderr, "mml-send: %s\n",
-            session.broken ? "the connection ended" : "the exchange showed no prompt in time");
+    if (!connectOrSay(options.timeoutMs))
         return 3;
-    }
+    bool sessionEnded = false;
     size_t next = 0;
     std::string command;
     for (;;) {
@@ -183,21 +220,39 @@ int sendAll(const mirabo::mmlsend::Options& options, std::istream* input)
         } else {
             break;
         }
+        if (sessionEnded) {
+            // A new session for the next command; the printout its prompt
+            // completes holds the release's last lines, printed already.
+            session.quiet = true;
+            const bool up = connectOrSay(options.timeoutMs);
+            session.quiet = false;
+            if (!up)
+                return 3;
+            sessionEnded = false;
+        }
         std::fprintf(stdout, ">>> %s\n", command.c_str());
         std::fflush(stdout);
         session.prompted = false;
+        session.lines.clear();
         if (!MML_ISource_SendCommand(session.channel, command.c_str(), nullptr, nullptr)) {
             std::fprintf(stderr, "mml-send: cannot send %s: %s\n", command.c_str(),
                 lastError(session.channel).c_str());
             return 3;
         }
-        if (!waitForPrompt(static_cast<uint32_t>(options.timeoutMs))) {
+        const bool prompted = waitForPrompt(static_cast<uint32_t>(options.timeoutMs));
+        if (session.released && !session.broken) {
+            session.released = false;
+            sessionEnded = true;
+            printReleasedAnswer(command);
+            continue;
+        }
+        if (!prompted) {
             std::fprintf(stderr, "mml-send: %s: %s\n", command.c_str(),
                 session.broken ? "the connection ended" : "no prompt in time");
             return 3;
         }
     }
-    if (options.lingerMs > 0 && !session.broken) {
+    if (options.lingerMs > 0 && !session.broken && !sessionEnded) {
         session.prompted = false;
         session.timedOut = false;
         session.waiting = 1;

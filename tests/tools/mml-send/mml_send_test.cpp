@@ -23,7 +23,8 @@ struct Printout {
     unsigned flags = 0;
     std::string names;
     std::string faultCode;
-    std::string cut;  // why the printout is not whole, from the summary line
+    std::string cut;        // why the printout is not whole, from the summary line
+    bool released = false;  // the exchange ended the session with this answer
 };
 
 struct Outcome {
@@ -37,6 +38,7 @@ std::vector<Printout> parse(const std::string& output)
 {
     static const std::regex summary(
         R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code ([^;\s]+)(?:; cut: (.*))?)");
+    static const std::regex released(R"(<<< (\d+) lines?; released by the exchange)");
     std::vector<Printout> printouts;
     std::istringstream in(output);
     std::string line, command;
@@ -52,6 +54,12 @@ std::vector<Printout> parse(const std::string& output)
             current.names = m[3];
             current.faultCode = m[4];
             current.cut = m[5];
+            printouts.push_back(current);
+            current = Printout();
+        } else if (std::regex_match(line, m, released)) {
+            current.command = command;
+            current.count = std::stoul(m[1]);
+            current.released = true;
             printouts.push_back(current);
             current = Printout();
         } else {
@@ -189,6 +197,29 @@ TEST_F(MmlSend, APrintoutCutAtTheModulesLimitIsReportedAndFailsTheRun)
     // The next printout is whole again.
     EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
     EXPECT_EQ(run.printouts[1].cut, "");
+}
+
+// END makes the exchange release the session: the release lines are the
+// whole answer, printed at once, and the next command connects again.
+TEST_F(MmlSend, AReleaseEndsTheAnswerAndTheNextCommandConnectsAgain)
+{
+    startExchange();
+    Outcome run = send({"--timeout", "20", "END;", "DISPTIME;", "END;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 3u) << run.output;
+    const std::vector<std::string> releaseLines{"CONNECTION RELEASED", "CONNECTION CLOSED"};
+    for (const std::size_t i : {0u, 2u}) {
+        EXPECT_EQ(run.printouts[i].command, "END;");
+        EXPECT_TRUE(run.printouts[i].released) << run.output;
+        EXPECT_EQ(run.printouts[i].lines, releaseLines) << run.output;
+        EXPECT_EQ(run.printouts[i].count, 2u);
+    }
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_FALSE(run.printouts[1].released);
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(),
+                  "EXCHANGE TIME DISPLAYED IN THE HEADER LINE"),
+        run.printouts[1].lines.end())
+        << run.output;
 }
 
 struct FailureCase {
