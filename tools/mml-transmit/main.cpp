@@ -24,6 +24,11 @@ namespace {
 
 constexpr uintptr_t kBusyTimer = 1;
 constexpr int kBarWidth = 30;
+// Busy answers to one command before it counts as an error: as many as the
+// module's retry counter takes to double from 1 to 128, where it would give
+// up if every retry did not start it again.
+constexpr int kBusyRetries = 8;
+const char* const kBusyReason = "FUNCTION BUSY";
 
 struct Run {
     NCCHANNEL channel = 0;
@@ -41,6 +46,7 @@ struct Run {
     bool broken = false;
     bool busyHold = false;
     bool busyTimer = false;
+    int busyInARow = 0;      // busy answers to the current command
     bool repeating = false;  // the next command sent is the current one again
     bool stoppedAtError = false;
 };
@@ -112,8 +118,10 @@ int32_t sourceProc(uint32_t event, MMLMSG* msg)
     case MMLEV_AT_END:
         return run.file->atEnd();
     case MMLEV_SENDING:
-        if (!run.repeating)
+        if (!run.repeating) {
             ++run.sent;
+            run.busyInARow = 0;
+        }
         run.repeating = false;
         run.current = msg->text;
         showProgress();
@@ -155,7 +163,16 @@ int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
     }
     if (msg->flags & MMLPF_BUSY) {
         ++run.busy;
-        run.busyHold = true;
+        if (++run.busyInARow > kBusyRetries) {
+            // Given up on: an error answer like any other, for --on-error.
+            ++run.errors;
+            run.busyInARow = 0;
+            run.pause = std::string(kBusyReason) + " (" + std::to_string(kBusyRetries) + " retries)";
+        } else {
+            run.busyHold = true;
+        }
+    } else {
+        run.busyInARow = 0;
     }
     return 1;
 }

@@ -13,7 +13,8 @@ On a terminal it shows a progress bar with the current command; otherwise it
 prints one line per command sent. It pauses when an answer holds an error
 line or a command lacks its ";", and asks whether to repeat it (r), continue
 (c), skip the next N lines (s N) or end (e). A busy answer is repeated after
---busy-retry milliseconds (default 1000).
+--busy-retry milliseconds (default 1000); after 8 retries the command counts
+as an error, FUNCTION BUSY (8 retries), and --on-error applies.
 
 Options:
   --channel FILE     the channel file
@@ -28,16 +29,17 @@ Exit status: 0 when every answer came without an error, 1 when some had one
 not be opened or the connection failed.
 )";
 
-namespace {
-
-std::optional<long> number(const std::string& text, long low, long high)
+namespace
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
+
+    std::optional<long> number(const std::string& text, long low, long high)
+    {
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end || value < low || value > high)
+            return std::nullopt;
+        return value;
+    }
 
 }  // namespace
 

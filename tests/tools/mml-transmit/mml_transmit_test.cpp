@@ -22,7 +22,8 @@ using mirabo::test::Process;
 using mirabo::test::Simulator;
 using mirabo::test::Terminal;
 
-// One error answer (BAD), one busy answer (MODSUB, the first time only).
+// One error answer (BAD), one busy answer (MODSUB, the first time only), a
+// command that is always busy (LOCK).
 constexpr const char* kTable = R"(command DISPSUB:*
   header
   start
@@ -34,6 +35,8 @@ command MODSUB:*
   executed
 command BAD:*
   error 12 BAD PARAMETER
+command LOCK:*
+  busy
 )";
 
 struct Summary {
@@ -143,6 +146,34 @@ TEST_F(MmlTransmit, AnswersToThePause)
                 std::string::npos)
                 << output;
         }
+    }
+}
+
+// A command that is busy every time is retried 8 times, then it is an error
+// answer like any other, which --on-error decides about.
+TEST_F(MmlTransmit, ACommandThatStaysBusyIsAnErrorAfterItsRetries)
+{
+    commandFile_ = dir_.file("locked.mml");
+    ASSERT_TRUE(mirabo::test::writeFile(commandFile_, "DISPSUB:DN=1;\r\nLOCK:X=1;\r\nDISPSUB:DN=2;\r\n"));
+    const struct {
+        const char* onError;
+        int sent;
+        const char* seen;  // what shows the choice was taken
+    } cases[] = {
+        {"--on-error=stop", 2, "(stopped at an error)"},
+        {"--on-error=continue", 3, "3/3 DISPSUB:DN=2;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onError);
+        const auto [status, output] = transmit({c.onError});
+        EXPECT_EQ(status, 1) << output;
+        const Summary s = summaryOf(output);
+        EXPECT_EQ(s.sent, c.sent) << output;
+        EXPECT_EQ(s.errors, 1) << output;
+        // The first answer and 8 retries.
+        EXPECT_EQ(s.busy, 9) << output;
+        EXPECT_NE(output.find("FUNCTION BUSY (8 retries): LOCK:X=1;"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.seen), std::string::npos) << output;
     }
 }
 
