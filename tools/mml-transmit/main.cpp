@@ -41,6 +41,8 @@ struct Run {
     int errors = 0;
     int busy = 0;
     std::string current;
+    std::string next;  // the command read last, which a single step holds back
+    bool singleStep = false;
     std::optional<std::string> pause;  // a pause reason not yet answered
     bool ended = false;
     bool broken = false;
@@ -116,7 +118,11 @@ int32_t sourceProc(uint32_t event, MMLMSG* msg)
         return 1;
     }
     case MMLEV_AT_END:
-        return run.file->atEnd();
+        // Only single step asks, and it must hold back the last command too.
+        return run.singleStep ? 0 : run.file->atEnd();
+    case MMLEV_TAKEN:
+        run.next = msg->text ? msg->text : "";
+        break;
     case MMLEV_SENDING:
         if (!run.repeating) {
             ++run.sent;
@@ -184,11 +190,11 @@ std::string lastError()
     return text;
 }
 
-// Asks what to do at a pause; the resume mode.
-int32_t ask(const std::string& reason, bool singleStep)
+// Asks what to do at a pause about `command`; the resume mode.
+int32_t ask(const std::string& reason, bool singleStep, const std::string& command)
 {
     for (;;) {
-        note(reason + ": " + run.current);
+        note(reason + ": " + command);
         std::printf("%s\n",
             singleStep ? "send it? [Enter=yes, s N=skip N lines, e=end]"
                        : "[r=repeat, c=continue, s N=skip N lines, e=end]");
@@ -221,9 +227,13 @@ void answerPause(const Options& options)
     const OnError onError
         = options.onError.value_or(run.terminal && isatty(STDIN_FILENO) ? OnError::Ask : OnError::Stop);
     int32_t mode = 1;
-    if (onError == OnError::Ask)
-        mode = ask(reason, singleStep);
-    else if (!singleStep) {
+    // Single step asks before every command, whoever answers: the command
+    // it names is the one about to be sent.
+    if (singleStep)
+        mode = ask(reason, true, run.next);
+    else if (onError == OnError::Ask)
+        mode = ask(reason, false, run.current);
+    else {
         note(reason + ": " + run.current);
         if (onError == OnError::Stop) {
             run.stoppedAtError = true;
@@ -337,6 +347,7 @@ int main(int argc, char** argv)
         return 3;
     }
     run.terminal = isatty(STDOUT_FILENO);
+    run.singleStep = options->singleStep;
     run.total = countCommands(options->commandFile, options->fromLine);
     run.file = std::make_unique<mirabo::mml::FileSource>(options->commandFile, options->fromLine);
     run.channel = NCSelectChannelDirectly(options->channelFile.c_str(), 0);

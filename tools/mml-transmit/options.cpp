@@ -19,7 +19,8 @@ as an error, FUNCTION BUSY (8 retries), and --on-error applies.
 Options:
   --channel FILE     the channel file
   --from LINE        start at this line of the file (default 1)
-  --single-step      ask before each command
+  --single-step      ask before each command, the last one too, naming it
+                     (answers from standard input, a terminal or a pipe)
   --on-error=MODE    ask (default on a terminal), stop (default otherwise) or
                      continue without asking
   --help             this text
@@ -29,17 +30,16 @@ Exit status: 0 when every answer came without an error, 1 when some had one
 not be opened or the connection failed.
 )";
 
-namespace
-{
+namespace {
 
-    std::optional<long> number(const std::string& text, long low, long high)
-    {
-        char* end = nullptr;
-        const long value = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end || value < low || value > high)
-            return std::nullopt;
-        return value;
-    }
+std::optional<long> number(const std::string& text, long low, long high)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
 
 }  // namespace
 

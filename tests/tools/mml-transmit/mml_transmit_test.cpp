@@ -177,6 +177,46 @@ TEST_F(MmlTransmit, ACommandThatStaysBusyIsAnErrorAfterItsRetries)
     }
 }
 
+// Single step asks before every command, the last one too, naming the
+// command it is about to send, also when the answers come from a pipe.
+TEST_F(MmlTransmit, SingleStepAsksBeforeEveryCommandFromAPipeToo)
+{
+    commandFile_ = dir_.file("three.mml");
+    ASSERT_TRUE(
+        mirabo::test::writeFile(commandFile_, "DISPSUB:DN=1;\r\nDISPSUB:DN=2,\r\n3;\r\nDISPSUB:DN=4;\r\n"));
+    const std::vector<std::string> commands{"DISPSUB:DN=1;", "DISPSUB:DN=2,3;", "DISPSUB:DN=4;"};
+    const struct {
+        std::vector<std::string> args;
+        const char* answers;
+        std::size_t pauses;
+        int sent;
+    } cases[] = {
+        {{"--single-step"}, "\n\n\n", 3, 3},
+        {{"--single-step", "--on-error=ask"}, "\n\n\n", 3, 3},
+        {{"--single-step", "--on-error=continue"}, "\ne\n", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const auto [status, output] = transmit(c.args, c.answers);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(summaryOf(output).sent, c.sent) << output;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < c.pauses; ++i) {
+            // Each pause comes before its command is sent.
+            const std::size_t pause = output.find("Paused (single step): " + commands[i] + "\n", from);
+            ASSERT_NE(pause, std::string::npos) << i << "\n" << output;
+            const std::size_t sent = output.find("/3 " + commands[i] + "\n", from);
+            if (i < std::size_t(c.sent)) {
+                EXPECT_LT(pause, sent) << output;
+            } else {
+                EXPECT_EQ(sent, std::string::npos) << output;
+            }
+            from = pause + 1;
+        }
+        EXPECT_EQ(output.find("Paused (single step)", from), std::string::npos) << output;
+    }
+}
+
 TEST_F(MmlTransmit, WrongUsage)
 {
     for (const std::vector<std::string>& args :
