@@ -55,23 +55,48 @@ struct Run {
 
 Run run;
 
-// Commands in the file from the start line on, as the transmission will
-// count them.
-int countCommands(const std::string& path, int fromLine)
+struct FileCommands {
+    int count = 0;         // from the start line on, as the transmission counts them
+    int lines = 0;         // of the whole file
+    int unfinishedAt = 0;  // the line where a command starts that the file never ends
+};
+
+FileCommands readCommands(const std::string& path, int fromLine)
 {
-    mirabo::mml::FileSource source(path, fromLine);
-    int count = 0;
+    mirabo::mml::FileSource source(path, 1);
+    FileCommands found;
     std::string line;
     std::string command;
+    int startsAt = 0;
     while (source.readLine(line)) {
+        if (++found.lines < fromLine)
+            continue;
+        if (command.empty())
+            startsAt = found.lines;
         command += line;
         if (mirabo::mml::continuesCommand(line))
             continue;
         if (!mirabo::mml::skippedLine(command, false))
-            ++count;
+            ++found.count;
         command.clear();
     }
-    return count + (command.empty() ? 0 : 1);
+    if (!command.empty())
+        found.unfinishedAt = startsAt;
+    return found;
+}
+
+// Why the file cannot be sent as it is, or nothing: the transmission would
+// drop an unfinished last command, and a start line past the end sends
+// nothing, each without a word.
+std::optional<std::string> fileProblem(const Options& options, const FileCommands& commands)
+{
+    if (commands.lines < options.fromLine)
+        return options.commandFile + ": --from " + std::to_string(options.fromLine)
+            + " is past its last line (" + std::to_string(commands.lines) + ")";
+    if (commands.unfinishedAt)
+        return options.commandFile + ":" + std::to_string(commands.unfinishedAt)
+            + ": the command starting here is not finished: the file ends on a line that continues it";
+    return std::nullopt;
 }
 
 void showProgress()
@@ -342,13 +367,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mml-transmit: %s: no such command file\n", options->commandFile.c_str());
         return 3;
     }
+    const FileCommands commands = readCommands(options->commandFile, options->fromLine);
+    if (const std::optional<std::string> problem = fileProblem(*options, commands)) {
+        std::fprintf(stderr, "mml-transmit: %s\n", problem->c_str());
+        return 2;
+    }
     if (!NCStartup(NC_API_VERSION, nullptr)) {
         std::fprintf(stderr, "mml-transmit: the channel module did not start\n");
         return 3;
     }
     run.terminal = isatty(STDOUT_FILENO);
     run.singleStep = options->singleStep;
-    run.total = countCommands(options->commandFile, options->fromLine);
+    run.total = commands.count;
     run.file = std::make_unique<mirabo::mml::FileSource>(options->commandFile, options->fromLine);
     run.channel = NCSelectChannelDirectly(options->channelFile.c_str(), 0);
     int status = 3;

@@ -217,6 +217,29 @@ TEST_F(MmlTransmit, SingleStepAsksBeforeEveryCommandFromAPipeToo)
     }
 }
 
+// A file that cannot be sent whole is refused before anything is sent.
+TEST_F(MmlTransmit, AFileThatCannotBeSentWholeIsRefused)
+{
+    const std::string unfinished = dir_.file("unfinished.mml");
+    ASSERT_TRUE(mirabo::test::writeFile(unfinished, "DISPSUB:DN=1;\r\nDISPSUB:DN=2,\r\n3,\r\n"));
+    const struct {
+        std::string file;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {unfinished, {}, unfinished + ":2: the command starting here is not finished"},
+        {commandFile_, {"--from", "501"}, commandFile_ + ": --from 501 is past its last line (500)"},
+    };
+    for (const auto& c : cases) {
+        commandFile_ = c.file;
+        const auto [status, output] = transmit(c.args);
+        EXPECT_EQ(status, 2) << output;
+        EXPECT_NE(output.find("mml-transmit: " + c.message), std::string::npos) << output;
+        // No summary: the transmission never started.
+        EXPECT_EQ(summaryOf(output).sent, -1) << output;
+    }
+}
+
 TEST_F(MmlTransmit, WrongUsage)
 {
     for (const std::vector<std::string>& args :
