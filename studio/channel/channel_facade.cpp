@@ -19,6 +19,22 @@ const char* const kReleaseFailed = "Release not succeeded.";
 const char* const kExchangeClosed = "the exchange closed the connection";
 const char* const kExchangeReleased = "the exchange released the connection";
 
+// The system's own text, then what lies underneath it.
+QString withReason(const char* text, const QString& reason)
+{
+    return QString::fromLatin1(text) + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+// An open channel whose exchange never showed its prompt: a log-on that
+// failed, or an exchange that does not speak.
+QString noPrompt(const MmlLink& link)
+{
+    QString reason = QStringLiteral("the exchange showed no prompt");
+    if (!link.LastReceived.isEmpty())
+        reason += QStringLiteral("; its last line: ") + link.LastReceived;
+    return reason;
+}
+
 }  // namespace
 
 QString extractCommand(const QString& terminalCommand)
@@ -279,9 +295,10 @@ void ChannelFacade::openChannel(int number)
     mmlLink_->TimeOut = kOpenTimeOut;
     if (!mmlLink_->open(true)) {
         open_ = false;
+        const QString reason = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : noPrompt(*mmlLink_);
         mmlLink_->close();
         setStatus(QStringLiteral("Not connected "));
-        fail(QString::fromLatin1(kNotSucceeded));
+        fail(withReason(kNotSucceeded, reason));
     }
     for (int i = 0; i < kConnectAttempts && !connectPrompt_; ++i) {
         mmlLink_->connect();
@@ -295,8 +312,9 @@ void ChannelFacade::openChannel(int number)
         return;
     }
     open_ = false;
+    const QString reason = noPrompt(*mmlLink_);
     mmlLink_->close();
-    fail(QString::fromLatin1(kNotSucceeded));
+    fail(withReason(kNotSucceeded, reason));
 }
 
 void ChannelFacade::closeChannel()

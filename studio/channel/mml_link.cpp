@@ -32,6 +32,35 @@ QString hostName()
     return QString::fromLocal8Bit(name).left(kNameLimit);
 }
 
+// Why norvel did not select the channel of `id`: it says little itself when
+// the file is no channel file, or another program holds the channel.
+QString selectFailure(const QByteArray& id)
+{
+    const uint32_t code = NCGetLastError(0);
+    if (code == 0)
+        return QStringLiteral("%1 cannot be read as a channel file")
+            .arg(QString::fromLocal8Bit(id.split(';').first()));
+    char text[256] = {};
+    NCFormatError(code, text, sizeof text, nullptr);
+    QString reason = QString::fromLocal8Bit(text);
+    if (code == NCERR_INVALID_IDSTRING)
+        reason += QStringLiteral(": another program holds the channel");
+    return reason;
+}
+
+// Why libmml did not open a selected channel: its last error, or the
+// missing target driver it leaves unsaid.
+QString openFailure(NCCHANNEL channel)
+{
+    const uint32_t code = MML_IMaster_GetLastError(channel);
+    NCDRIVER target{};
+    if ((code == 0 || code == 1) && !NCGetProp(channel, &NCPROP_TARGET, 0, &target, sizeof target))
+        return QStringLiteral("the channel names no target driver");
+    char text[1024] = {};
+    MML_IMaster_FormatError(code, text, sizeof text, 0);
+    return QString::fromLocal8Bit(text);
+}
+
 }  // namespace
 
 HeaderFields headerFields(const QString& line)
@@ -102,14 +131,18 @@ bool MmlLink::open(bool connectNow)
     const QByteArray id = ChannelName.toLocal8Bit();
     if (ChannelID != 0 || id.isEmpty())
         return Active;
+    OpenError.clear();
     NCCHANNEL channel = NCSelectChannelDirectly(id.constData(), 0);
-    if (channel == 0)
+    if (channel == 0) {
+        OpenError = selectFailure(id);
         return Active;
+    }
     if (MML_IMaster_OpenChannel(channel, 0, owner_ ? owner_ : window_)) {
         ChannelID = channel;
         traffic(LinkTraffic::Opened, id.toStdString());
         registerClient();
     } else {
+        OpenError = openFailure(channel);
         NCDeselectChannel(channel);
     }
     if (connectNow && ChannelID != 0 && !connect())

@@ -87,6 +87,8 @@ public:
     QString Version = QStringLiteral("1.0 R1C");
     int TimeOut = 5;
     QString LastError;
+    // Why the last open failed, in the words of the layer that refused it.
+    QString OpenError;
     bool ConnectOnTimeout = false;
     PromptMode promptMode = PromptMode::Normal;
     bool AllowReceive = true;

@@ -70,9 +70,15 @@ void TerminalLink::openChannel(int number)
     if (open_)
         fail(kAlreadyCreated);
     statusPrefix_ = kReceiving;
-    if (!client_.open(service, QStringLiteral("Channel #%1").arg(number)))
-        fail(QStringLiteral("Please, start up Corvane or") + QLatin1Char('\r')
-            + QStringLiteral("set channel #%1  first.").arg(number));
+    if (!client_.open(service, QStringLiteral("Channel #%1").arg(number))) {
+        // The system's text, then why: nobody serves the name, or the
+        // terminal runs but its channel did not open.
+        QString message = QStringLiteral("Please, start up Corvane or") + QLatin1Char('\r')
+            + QStringLiteral("set channel #%1  first.").arg(number);
+        if (!client_.lastError().isEmpty())
+            message += QStringLiteral(" (") + client_.lastError() + QLatin1Char(')');
+        fail(message);
+    }
     open_ = true;
     client_.poke(QStringLiteral("ClientName"), QCoreApplication::applicationName());
     const bool linked = client_.advise(QStringLiteral("Output")) && client_.advise(QStringLiteral("Event"))

@@ -25,6 +25,7 @@
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/channel_file.h"
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
 #include "tests/support/sequence_copy.h"
 #include "tests/support/temp_dir.h"
@@ -689,6 +690,28 @@ TEST(TerminalRun, AnExchangeEndingTheConnectionEndsTheRun)
         EXPECT_NE(output.find(std::string("mirabo-run: channel: ") + c.reason), std::string::npos) << output;
         EXPECT_NE(output.find("result ERROR"), std::string::npos) << output;
     }
+}
+
+// The terminal runs, but the port of its channel refuses: the system's text
+// asks to start the terminal, and the reason after it says what really failed.
+TEST(TerminalRun, ARefusedPortBehindTheTerminalIsNamed)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string refused = writeLoopbackChannelFile(dir.file("refused.chn"), mirabo::test::freePort());
+    std::unique_ptr<Process> terminal = startServer({binary("mirabo-terminal"), "--channel", "2=" + refused});
+    Process program(
+        {binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo", "--terminal", "2", "MAIN.SEQ"},
+        true);
+    const std::string output = program.readAll();
+    EXPECT_EQ(program.wait(), 2) << output;
+    EXPECT_NE(
+        output.find("Channel #2: the terminal channel did not open: Please, start up Corvane or set channel "
+                    "#2  first. (channel #2 ("),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find("refused.chn) does not open: Cannot connect to 127.0.0.1:"), std::string::npos)
+        << output;
 }
 
 TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)

@@ -132,7 +132,9 @@ bool Terminal::openChannel(Channel& channel, QString& error)
     bind(channel);
     if (channel.mml->open(false))
         return true;
-    error = QStringLiteral("channel #%1 (%2) does not open").arg(channel.number).arg(channel.file);
+    error = QStringLiteral("channel #%1 (%2) does not open: %3")
+                .arg(channel.number)
+                .arg(channel.file, channel.mml->OpenError);
     channel.mml.reset();
     return false;
 }

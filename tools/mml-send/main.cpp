@@ -271,7 +271,13 @@ int run(const mirabo::mmlsend::Options& options)
 {
     session.window = msgwnd_create(windowProc, nullptr);
     if (!MML_IMaster_OpenChannel(session.channel, 0, session.window)) {
-        std::fprintf(stderr, "mml-send: cannot open the channel: %s\n", lastError(session.channel).c_str());
+        // libmml leaves a channel without a target driver unexplained.
+        const uint32_t code = MML_IMaster_GetLastError(session.channel);
+        NCDRIVER target{};
+        const bool noTarget = (code == 0 || code == 1)
+            && !NCGetProp(session.channel, &NCPROP_TARGET, 0, &target, sizeof target);
+        std::fprintf(stderr, "mml-send: cannot open the channel: %s\n",
+            noTarget ? "the channel names no target driver" : lastError(session.channel).c_str());
         return 3;
     }
     MMLSOURCE source{};
@@ -336,11 +342,17 @@ int main(int argc, char** argv)
     }
     session.channel = NCSelectChannelDirectly(options->channelFile.c_str(), 0);
     if (!session.channel) {
-        char text[256] = "unknown error";
-        if (uint32_t code = NCGetLastError(0))
+        // norvel says nothing of a file it cannot read as a channel file.
+        std::string reason = "it cannot be read as a channel file";
+        if (const uint32_t code = NCGetLastError(0)) {
+            char text[256] = {};
             NCFormatError(code, text, sizeof text, nullptr);
-        std::fprintf(
-            stderr, "mml-send: cannot open the channel %s: %s\n", options->channelFile.c_str(), text);
+            reason = text;
+            if (code == NCERR_INVALID_IDSTRING)
+                reason += ": another program holds the channel";
+        }
+        std::fprintf(stderr, "mml-send: cannot open the channel %s: %s\n", options->channelFile.c_str(),
+            reason.c_str());
         NCShutDown();
         return 3;
     }

@@ -222,6 +222,30 @@ TEST_F(MmlSend, AReleaseEndsTheAnswerAndTheNextCommandConnectsAgain)
         << run.output;
 }
 
+// A channel that does not open says why, in the words of the layer that
+// refused it or, where that says nothing, in mml-send's own.
+TEST_F(MmlSend, AChannelThatCannotOpenSaysWhy)
+{
+    startExchange();
+    const std::string noTarget
+        = mirabo::test::writeLoopbackChannelFile(dir_.file("notarget.chn"), sim_->port(), "");
+    const std::string text = dir_.file("text.chn");
+    ASSERT_TRUE(mirabo::test::writeFile(text, "not a channel file\n"));
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {noTarget, "mml-send: cannot open the channel: the channel names no target driver"},
+        {text, "mml-send: cannot open the channel " + text + ": it cannot be read as a channel file"},
+    };
+    for (const auto& c : cases) {
+        Process tool({binary("mml-send"), "--channel", c.file, "DISPTIME;"}, true);
+        const std::string output = tool.readAll();
+        EXPECT_EQ(tool.wait(), 3) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
 struct FailureCase {
     std::vector<std::string> args;
     int status;
