@@ -25,16 +25,6 @@ QString withReason(const char* text, const QString& reason)
     return QString::fromLatin1(text) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
-// An open channel whose exchange never showed its prompt: a log-on that
-// failed, or an exchange that does not speak.
-QString noPrompt(const MmlLink& link)
-{
-    QString reason = QStringLiteral("the exchange showed no prompt");
-    if (!link.LastReceived.isEmpty())
-        reason += QStringLiteral("; its last line: ") + link.LastReceived;
-    return reason;
-}
-
 }  // namespace
 
 QString extractCommand(const QString& terminalCommand)
@@ -295,7 +285,8 @@ void ChannelFacade::openChannel(int number)
     mmlLink_->TimeOut = kOpenTimeOut;
     if (!mmlLink_->open(true)) {
         open_ = false;
-        const QString reason = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : noPrompt(*mmlLink_);
+        const QString reason
+            = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : mmlLink_->noPromptReason();
         mmlLink_->close();
         setStatus(QStringLiteral("Not connected "));
         fail(withReason(kNotSucceeded, reason));
@@ -312,7 +303,7 @@ void ChannelFacade::openChannel(int number)
         return;
     }
     open_ = false;
-    const QString reason = noPrompt(*mmlLink_);
+    const QString reason = mmlLink_->noPromptReason();
     mmlLink_->close();
     fail(withReason(kNotSucceeded, reason));
 }

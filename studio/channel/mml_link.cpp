@@ -8,6 +8,7 @@
 
 #include "norvel.h"
 #include "platform/msgwnd.h"
+#include "trelan_login.h"
 
 namespace mirabo::studio {
 
@@ -58,6 +59,14 @@ QString openFailure(NCCHANNEL channel)
         return QStringLiteral("the channel names no target driver");
     char text[1024] = {};
     MML_IMaster_FormatError(code, text, sizeof text, 0);
+    return QString::fromLocal8Bit(text);
+}
+
+// What the log-on engine knows will keep its log-on from succeeding.
+QString logonError(NCCHANNEL channel)
+{
+    char text[512] = {};
+    NCGetProp(channel, &LOGINPROP_ERROR, 0, text, sizeof text - 1);
     return QString::fromLocal8Bit(text);
 }
 
@@ -145,8 +154,10 @@ bool MmlLink::open(bool connectNow)
         OpenError = openFailure(channel);
         NCDeselectChannel(channel);
     }
-    if (connectNow && ChannelID != 0 && !connect())
+    if (connectNow && ChannelID != 0 && !connect()) {
+        OpenError = noPromptReason();
         close();
+    }
     return Active && ChannelID != 0;
 }
 
@@ -185,6 +196,9 @@ bool MmlLink::close()
     const bool wasOpen = ChannelID != 0;
     if (wasOpen) {
         const NCCHANNEL channel = ChannelID;
+        // An exchange that hangs up on a failed log-on closes the channel
+        // before anybody asked why.
+        logonError_ = logonError(channel);
         if (SinkID != 0) {
             // The sink slot goes with the source: a channel reopened later
             // would otherwise run out of sink slots.
@@ -266,6 +280,17 @@ bool MmlLink::send(const QString& text)
     if (!sent)
         LastError = errorText();
     return sent;
+}
+
+QString MmlLink::noPromptReason() const
+{
+    QString reason = QStringLiteral("the exchange showed no prompt");
+    const QString logon = ChannelID != 0 ? logonError(ChannelID) : logonError_;
+    if (!logon.isEmpty())
+        reason += QStringLiteral("; ") + logon;
+    if (!LastReceived.isEmpty())
+        reason += QStringLiteral("; its last line: ") + LastReceived;
+    return reason;
 }
 
 bool MmlLink::verifyConnection()

@@ -65,6 +65,9 @@ public:
     bool send(const QString& text);
     bool verifyConnection();
     QString errorText() const;
+    // Why an open channel's exchange never showed its prompt, as far as is
+    // known: the log-on engine's complaint, the exchange's last line.
+    QString noPromptReason() const;
     // The lines received since the last command was sent.
     const QStringList& receivedLines() const { return received_; }
 
@@ -118,6 +121,8 @@ private:
     // The exchange ended the connection: the close that follows is not the
     // client's.
     bool hungUp_ = false;
+    // The log-on engine's complaint, kept when the channel closed.
+    QString logonError_;
     MsgWnd* window_ = nullptr;
     MsgWnd* owner_ = nullptr;
     bool started_ = false;

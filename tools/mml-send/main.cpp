@@ -14,6 +14,7 @@
 #include "platform/msgwnd.h"
 #include "tools/mml-send/options.h"
 #include "tools/mml-send/report.h"
+#include "trelan_login.h"
 
 namespace {
 
@@ -194,8 +195,12 @@ bool connectOrSay(long timeoutMs)
 {
     if (connect(timeoutMs))
         return true;
-    std::fprintf(stderr, "mml-send: %s\n",
-        session.broken ? "the connection ended" : "the exchange showed no prompt in time");
+    std::string reason = session.broken ? "the connection ended" : "the exchange showed no prompt in time";
+    // A log-on that cannot succeed leaves the exchange waiting at its question.
+    char logon[512] = {};
+    if (NCGetProp(session.channel, &LOGINPROP_ERROR, 0, logon, sizeof logon - 1) && logon[0])
+        reason += std::string("; ") + logon;
+    std::fprintf(stderr, "mml-send: %s\n", reason.c_str());
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
@@ -244,6 +245,30 @@ TEST_F(MmlSend, AChannelThatCannotOpenSaysWhy)
         EXPECT_EQ(tool.wait(), 3) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+// A log-on that cannot succeed leaves the exchange at its question; the
+// engine's reason comes with the missing prompt.
+TEST_F(MmlSend, ALogOnThatCannotSucceedSaysWhy)
+{
+    const std::string account = dir_.file("account");
+    ASSERT_TRUE(mirabo::test::writeFile(account, "opr:s3cret\n"));
+    chmod(account.c_str(), 0600);
+    const std::string password = dir_.file("password");
+    ASSERT_TRUE(mirabo::test::writeFile(password, "s3cret\n"));
+    chmod(password.c_str(), 0640);
+    startExchange({"--login-file", account});
+    ASSERT_EQ(mirabo::test::run(
+                  {binary("mirabo-chn"), "set", channelFile_, "TRELANPROP_AUTO_LOGIN=on",
+                      "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + password + "\""})
+                  .status,
+        0);
+    Outcome run = send({"--timeout", "1", "DISPTIME;"});
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("mml-send: the exchange showed no prompt in time; login.so: password file "
+                  + password + ": its mode is 0640; it must be 0600 or stricter"),
+        std::string::npos)
+        << run.output;
 }
 
 struct FailureCase {
