@@ -70,14 +70,13 @@ void TerminalLink::openChannel(int number)
     if (open_)
         fail(kAlreadyCreated);
     statusPrefix_ = kReceiving;
+    openError_.clear();
     if (!client_.open(service, QStringLiteral("Channel #%1").arg(number))) {
-        // The system's text, then why: nobody serves the name, or the
-        // terminal runs but its channel did not open.
-        QString message = QStringLiteral("Please, start up Corvane or") + QLatin1Char('\r')
-            + QStringLiteral("set channel #%1  first.").arg(number);
-        if (!client_.lastError().isEmpty())
-            message += QStringLiteral(" (") + client_.lastError() + QLatin1Char(')');
-        fail(message);
+        // Why: nobody serves the name, or the terminal runs but its channel
+        // did not open.
+        openError_ = client_.lastError();
+        fail(QStringLiteral("Please, start up Corvane or") + QLatin1Char('\r')
+            + QStringLiteral("set channel #%1  first.").arg(number));
     }
     open_ = true;
     client_.poke(QStringLiteral("ClientName"), QCoreApplication::applicationName());

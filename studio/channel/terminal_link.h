@@ -59,6 +59,8 @@ public:
     // Why the exchange ended the connection since the last command was
     // sent; empty while it has not.
     QString connectionEnded() const { return ended_; }
+    // Why the last open failed beneath the system's own message.
+    QString openError() const { return openError_; }
 
     // The list the printout lines go to; null: nowhere.
     QStringList* Printout = nullptr;
@@ -102,6 +104,7 @@ private:
     QString errorText_;
     QString statusPrefix_;
     QString ended_;
+    QString openError_;
 };
 
 }  // namespace mirabo::studio

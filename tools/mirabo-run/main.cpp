@@ -161,8 +161,11 @@ std::optional<QString> openChannel(ChannelFacade& facade, const mirabo::run::Opt
     try {
         facade.openChannel(options.terminal);
     } catch (const LinkError& e) {
-        return topic + QStringLiteral(": the terminal channel did not open: ")
+        QString message = topic + QStringLiteral(": the terminal channel did not open: ")
             + QString::fromUtf8(e.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        if (!facade.terminal().openError().isEmpty())
+            message += QStringLiteral(" (") + facade.terminal().openError() + QLatin1Char(')');
+        return message;
     }
     // The terminal answers the open even when its exchange does not; a run
     // on a channel without a prompt would wait for ever.
