@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "platform/dde_bus.h"
 #include "platform/dde_client.h"
@@ -690,6 +691,45 @@ TEST(TerminalRun, AnExchangeEndingTheConnectionEndsTheRun)
         EXPECT_NE(output.find(std::string("mirabo-run: channel: ") + c.reason), std::string::npos) << output;
         EXPECT_NE(output.find("result ERROR"), std::string::npos) << output;
     }
+}
+
+// An exchange that asks for a log-on as the line comes up: mirabo-run asks
+// on its terminal before anything reaches the exchange, and the exchange's
+// first input is the user name typed there.
+TEST(TerminalRun, TheExchangesOwnLogOnQuestionIsAskedBeforeAnythingIsSent)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    mirabo::test::writeFile(dir.file("account"), "opr:s3cret\n");
+    chmod(dir.file("account").c_str(), 0600);
+    Exchange exchange(dir, {"--login-file", dir.file("account")});
+    std::unique_ptr<Process> terminal
+        = startServer({binary("mirabo-terminal"), "--channel", "5=" + exchange.channelFile});
+    mirabo::test::Terminal tool({binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo",
+        "--terminal", "5", "MAIN.SEQ"});
+    ASSERT_TRUE(tool.started());
+    const std::size_t user = tool.waitFor("Usr: ");
+    ASSERT_NE(user, std::string::npos) << tool.tail();
+    ASSERT_TRUE(tool.type("opr\n"));
+    const std::size_t password = tool.waitFor("Psw: ", user);
+    ASSERT_NE(password, std::string::npos) << tool.tail();
+    ASSERT_TRUE(tool.type("s3cret\n"));
+    EXPECT_EQ(tool.finish(), 0) << tool.tail();
+    EXPECT_NE(tool.output.find("result OK"), std::string::npos) << tool.tail();
+
+    exchange.sim.process().terminate();
+    std::optional<mirabo::transcript::TranscriptError> error;
+    std::string typed;
+    std::string said;
+    for (const mirabo::transcript::Record& r :
+        mirabo::transcript::parseTranscript(mirabo::test::readFile(exchange.transcript), error)) {
+        if (r.direction == 'C')
+            typed += r.bytes;
+        else if (r.direction == 'E')
+            said += r.bytes;
+    }
+    EXPECT_TRUE(typed.starts_with("opr\r")) << typed;
+    EXPECT_EQ(said.find("LOGIN INCORRECT"), std::string::npos) << said;
 }
 
 // The terminal runs, but the port of its channel refuses: the system's text
