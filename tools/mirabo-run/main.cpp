@@ -251,6 +251,14 @@ int run(const mirabo::run::Options& options)
     if (!options.transcriptFile.isEmpty()
         && !transcript.start(options.transcriptFile, facade.mmlLink(), transcriptError))
         return fail(transcriptError);
+    // Like the transcript, the response file must be writable before any
+    // command reaches the exchange, not found unwritable after the run.
+    if (!options.httpResponseFile.isEmpty()) {
+        QFile response(options.httpResponseFile);
+        if (!response.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail(options.httpResponseFile + QStringLiteral(": cannot write the response: ")
+                + response.errorString());
+    }
     if (const auto problem = openChannel(facade, options))
         return fail(*problem);
 

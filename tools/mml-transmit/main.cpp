@@ -364,8 +364,9 @@ int main(int argc, char** argv)
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(options->commandFile, error)) {
+        // A wrong file name is the caller's mistake, not the channel's (3).
         std::fprintf(stderr, "mml-transmit: %s: no such command file\n", options->commandFile.c_str());
-        return 3;
+        return 2;
     }
     const FileCommands commands = readCommands(options->commandFile, options->fromLine);
     if (const std::optional<std::string> problem = fileProblem(*options, commands)) {

@@ -27,8 +27,8 @@ Options:
 
 Exit status: 0 when every answer came without an error, 1 when some had one
 (or the run was stopped at one), 2 for wrong usage or a command file that
-cannot be sent whole (its last command unfinished, --from past its end;
-nothing is sent), 3 when the channel could not be opened or the connection
+is missing or cannot be sent whole (its last command unfinished, --from past
+its end; nothing is sent), 3 when the channel could not be opened or the connection
 failed.
 )";
 

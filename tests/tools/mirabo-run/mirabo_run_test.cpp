@@ -174,6 +174,21 @@ TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
     EXPECT_TRUE(response.ends_with("\t</html>\r\n")) << response;
 }
 
+// The browser's response file is checked as the transcript is: before the
+// channel opens, so nothing reaches the exchange for a run whose answer
+// could not be written.
+TEST_F(MiraboRun, AResponseFileThatCannotBeWrittenStopsTheRunBeforeAnythingIsSent)
+{
+    const Outcome r = run({"--seqdir", seqDir, "--channel", channelFile_, "--http-response",
+        dir_.file("nodir/r.html"), "RESPONSE.SEQ"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("mirabo-run: " + dir_.file("nodir/r.html") + ": cannot write the response: "),
+        std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.starting("send: ").empty()) << r.output;
+    EXPECT_TRUE(r.starting("channel open: ").empty()) << r.output;
+}
+
 TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
 {
     struct Case {

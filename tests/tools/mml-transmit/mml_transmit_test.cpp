@@ -217,7 +217,8 @@ TEST_F(MmlTransmit, SingleStepAsksBeforeEveryCommandFromAPipeToo)
     }
 }
 
-// A file that cannot be sent whole is refused before anything is sent.
+// A file that is missing or cannot be sent whole is refused before anything
+// is sent.
 TEST_F(MmlTransmit, AFileThatCannotBeSentWholeIsRefused)
 {
     const std::string unfinished = dir_.file("unfinished.mml");
@@ -229,6 +230,7 @@ TEST_F(MmlTransmit, AFileThatCannotBeSentWholeIsRefused)
     } cases[] = {
         {unfinished, {}, unfinished + ":2: the command starting here is not finished"},
         {commandFile_, {"--from", "501"}, commandFile_ + ": --from 501 is past its last line (500)"},
+        {dir_.file("none.mml"), {}, dir_.file("none.mml") + ": no such command file"},
     };
     for (const auto& c : cases) {
         commandFile_ = c.file;
