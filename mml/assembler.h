@@ -28,8 +28,9 @@ enum ListNumber : int {
     kListFollowUp = 8,
     kListEndCommand = 9,
     kListConnectionEnd = 11,
+    kListPaging = 12,
 };
-constexpr int kListCount = 11;
+constexpr int kListCount = 12;
 
 class AssemblyHost {
 public:
@@ -63,6 +64,8 @@ public:
     // The prompt after a transmission command (error pause rule and next step).
     virtual void transmissionPrompt() = 0;
     virtual void sendQueued() = 0;
+    // A paging prompt waits for a key: send the one that shows the next page.
+    virtual void answerPage() = 0;
 };
 
 enum PromptState : int { kPromptNone = 0, kPromptPending = 1, kPromptComplete = 2 };
@@ -124,6 +127,9 @@ private:
     int promptState_ = kPromptNone;
     int promptKind_ = 0;
     bool errorState_ = false;
+    // A page was answered: the line end the exchange sends before the next
+    // page is no line of the printout.
+    bool pageAnswered_ = false;
 };
 
 // True when `line` is the echo of `command`: equal once leading spaces are

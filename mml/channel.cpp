@@ -430,6 +430,13 @@ void Channel::promptCompleted()
         waitFlag = 0;
 }
 
+void Channel::answerPage()
+{
+    // Any key shows the next page; a space is one no pager takes for more.
+    if (hasHandle())
+        driver->fn.write(driver->handle, " ", 1);
+}
+
 void Channel::sendText(const char* text)
 {
     sendStep(text);

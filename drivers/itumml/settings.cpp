@@ -26,6 +26,7 @@ constexpr Name kNames[] = {
     {"followup", Kind::list, TRG_LIST_FOLLOWUP},
     {"endcommand", Kind::list, TRG_LIST_ENDCOMMAND},
     {"closed", Kind::list, TRG_LIST_CONNECTION_END},
+    {"more", Kind::list, TRG_LIST_PAGING},
     {"header", Kind::pattern, TRG_LINE_HEADER},
     {"ordered", Kind::pattern, TRG_LINE_ORDERED},
     {"executed", Kind::pattern, TRG_LINE_EXECUTED},
@@ -58,6 +59,9 @@ Settings makeDefaults()
     s.lists[TRG_LIST_FOLLOWUP] = {";"};
     s.lists[TRG_LIST_ENDCOMMAND] = {"END;"};
     s.lists[TRG_LIST_CONNECTION_END] = {"CONNECTION CLOSED"};
+    // A page that waits for a key is no prompt: a command sent there would
+    // lose its first character to it.
+    s.lists[TRG_LIST_PAGING] = {"-- MORE --", "--More--", "Press any key"};
     // Exchange name, two blanks, date, two blanks, time.
     s.patterns[TRG_LINE_HEADER] = {"?*  ####-##-##  ##:##:##*"};
     s.patterns[TRG_LINE_ORDERED] = {"ORDERED"};

@@ -271,6 +271,33 @@ TEST_F(MmlSend, ALogOnThatCannotSucceedSaysWhy)
         << run.output;
 }
 
+// An exchange that pages its output and waits for a key: the pages are
+// answered, their question stays out of the printout, and the next command
+// reaches the exchange whole instead of answering a page.
+TEST_F(MmlSend, PagedOutputIsAnsweredAndTheNextCommandArrivesWhole)
+{
+    startExchange({"--page", "3"});
+    Outcome run = send({"--timeout", "10", "DISPALM;", "DISPTIME;", "LIST;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 3u) << run.output;
+    const std::vector<std::string> alarms{"START", "ALARM LIST", "1234  MAJOR   POWER SUPPLY    RACK 1",
+        "1235  MINOR   FAN             RACK 2", "CONTINUED", "1236  MINOR   TEMPERATURE     RACK 2",
+        "1237  WARNING DOOR OPEN       RACK 3", "EXECUTED", "END"};
+    // The header line first, then the answer without page questions or
+    // the blank lines between pages.
+    EXPECT_EQ(
+        std::vector<std::string>(run.printouts[0].lines.begin() + 1, run.printouts[0].lines.end()), alarms);
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_EQ(run.printouts[1].flags & 0x2, 0u) << run.output;
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(),
+                  "EXCHANGE TIME DISPLAYED IN THE HEADER LINE"),
+        run.printouts[1].lines.end())
+        << run.output;
+    // A thousand generated lines over 334 pages, every one there.
+    EXPECT_EQ(run.printouts[2].count, 1004u) << run.output.substr(run.output.size() - 300);
+    EXPECT_EQ(run.output.find("MORE"), std::string::npos);
+}
+
 struct FailureCase {
     std::vector<std::string> args;
     int status;
