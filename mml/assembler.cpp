@@ -66,6 +66,20 @@ void Assembler::quietTick()
         completePrompt();
 }
 
+bool Assembler::standsAlone(const char* prompt) const
+{
+    if (!prompt)
+        return false;
+    if (!lists_[kListLinePrompt - 1].matchLine(prompt))
+        return true;
+    // Such a prompt starts its line: the same text inside a line
+    // ("DN=<number>") is the printout's, even when the line pauses just after
+    // it, as on a slow line.
+    const std::string_view before = std::string_view(raw_).substr(0, raw_.size() - std::strlen(prompt));
+    return std::all_of(
+        before.begin(), before.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 void Assembler::feed(std::string_view chunk)
 {
     std::size_t pos = 0;
@@ -98,10 +112,10 @@ void Assembler::assemble(bool pieceComplete)
             host_.answerPage();
         }
         if (promptState_ != kPromptComplete) {
-            if (lists_[kListPrompt - 1].endOf(raw_)) {
+            if (standsAlone(lists_[kListPrompt - 1].endOf(raw_))) {
                 promptKind_ = 0;
                 promptState_ = kPromptPending;
-            } else if (lists_[kListSubPrompt - 1].endOf(raw_)) {
+            } else if (standsAlone(lists_[kListSubPrompt - 1].endOf(raw_))) {
                 promptKind_ = 1;
                 promptState_ = kPromptPending;
             }

@@ -29,8 +29,9 @@ enum ListNumber : int {
     kListEndCommand = 9,
     kListConnectionEnd = 11,
     kListPaging = 12,
+    kListLinePrompt = 13,
 };
-constexpr int kListCount = 12;
+constexpr int kListCount = 13;
 
 class AssemblyHost {
 public:
@@ -113,6 +114,10 @@ private:
     void completeLine(
         const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter);
     void completePrompt();
+    // True when `prompt` (a match at the end of the line so far) counts: a
+    // prompt of the line-start list must be all the line holds but blanks
+    // and control characters.
+    bool standsAlone(const char* prompt) const;
     uint32_t setting(int word) const { return settings_ ? settings_[word] : 0; }
 
     AssemblyHost& host_;

@@ -27,6 +27,7 @@ constexpr Name kNames[] = {
     {"endcommand", Kind::list, TRG_LIST_ENDCOMMAND},
     {"closed", Kind::list, TRG_LIST_CONNECTION_END},
     {"more", Kind::list, TRG_LIST_PAGING},
+    {"lineprompt", Kind::list, TRG_LIST_LINE_PROMPT},
     {"header", Kind::pattern, TRG_LINE_HEADER},
     {"ordered", Kind::pattern, TRG_LINE_ORDERED},
     {"executed", Kind::pattern, TRG_LINE_EXECUTED},
@@ -62,6 +63,9 @@ Settings makeDefaults()
     // A page that waits for a key is no prompt: a command sent there would
     // lose its first character to it.
     s.lists[TRG_LIST_PAGING] = {"-- MORE --", "--More--", "Press any key"};
+    // "<" also appears inside printout lines ("DN=<number>"); on a slow line
+    // the pause after it would pass for the prompt's silence.
+    s.lists[TRG_LIST_LINE_PROMPT] = {"<"};
     // Exchange name, two blanks, date, two blanks, time.
     s.patterns[TRG_LINE_HEADER] = {"?*  ####-##-##  ##:##:##*"};
     s.patterns[TRG_LINE_ORDERED] = {"ORDERED"};

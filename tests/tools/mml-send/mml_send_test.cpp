@@ -298,6 +298,30 @@ TEST_F(MmlSend, PagedOutputIsAnsweredAndTheNextCommandArrivesWhole)
     EXPECT_EQ(run.output.find("MORE"), std::string::npos);
 }
 
+// Output that trickles, as over a slow serial line: a "<" inside a line
+// pauses like a prompt but is printout text, while the "<" that starts its
+// line is still the prompt that ends each answer.
+TEST_F(MmlSend, OnASlowLineAPromptInsideALineIsText)
+{
+    const std::string table = "command USAGE\n  header\n  start\n  line DISPSUB:DN=<number>;\n  line "
+                              "MODSUB:DN=<number>,CAT=<category>;\n  end\n"
+                              "command DISPTIME\n  header\n  start\n  line TIME SHOWN\n  end\n";
+    ASSERT_TRUE(mirabo::test::writeFile(dir_.file("slow.tbl"), table));
+    startExchange({"--table", dir_.file("slow.tbl"), "--char-delay", "15"});
+    Outcome run = send({"--timeout", "30", "USAGE;", "DISPTIME;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 2u) << run.output;
+    const std::vector<std::string> usage{
+        "START", "DISPSUB:DN=<number>;", "MODSUB:DN=<number>,CAT=<category>;", "END"};
+    EXPECT_EQ(
+        std::vector<std::string>(run.printouts[0].lines.begin() + 1, run.printouts[0].lines.end()), usage)
+        << run.output;
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(), "TIME SHOWN"),
+        run.printouts[1].lines.end())
+        << run.output;
+}
+
 struct FailureCase {
     std::vector<std::string> args;
     int status;
