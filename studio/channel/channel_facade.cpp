@@ -19,12 +19,6 @@ const char* const kReleaseFailed = "Release not succeeded.";
 const char* const kExchangeClosed = "the exchange closed the connection";
 const char* const kExchangeReleased = "the exchange released the connection";
 
-// The system's own text, then what lies underneath it.
-QString withReason(const char* text, const QString& reason)
-{
-    return QString::fromLatin1(text) + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
-
 }  // namespace
 
 QString extractCommand(const QString& terminalCommand)
@@ -283,13 +277,13 @@ void ChannelFacade::openChannel(int number)
     promptSeen_ = false;
     connectPrompt_ = false;
     mmlLink_->TimeOut = kOpenTimeOut;
+    openFailure_.clear();
     if (!mmlLink_->open(true)) {
         open_ = false;
-        const QString reason
-            = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : mmlLink_->noPromptReason();
+        openFailure_ = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : mmlLink_->noPromptReason();
         mmlLink_->close();
         setStatus(QStringLiteral("Not connected "));
-        fail(withReason(kNotSucceeded, reason));
+        fail(QString::fromLatin1(kNotSucceeded));
     }
     for (int i = 0; i < kConnectAttempts && !connectPrompt_; ++i) {
         mmlLink_->connect();
@@ -303,9 +297,9 @@ void ChannelFacade::openChannel(int number)
         return;
     }
     open_ = false;
-    const QString reason = mmlLink_->noPromptReason();
+    openFailure_ = mmlLink_->noPromptReason();
     mmlLink_->close();
-    fail(withReason(kNotSucceeded, reason));
+    fail(QString::fromLatin1(kNotSucceeded));
 }
 
 void ChannelFacade::closeChannel()

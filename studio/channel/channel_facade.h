@@ -59,6 +59,9 @@ public:
     void connectExchange() override;
     void releaseExchange() override;
     QString connectionEnded() const override;
+    // Why the last open failed beneath the system's own message (module
+    // kind; the terminal link keeps its own).
+    QString openFailure() const { return openFailure_; }
     QString printoutCut() const override { return terminalKind() ? QString() : printoutCut_; }
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
@@ -97,6 +100,7 @@ private:
     // Why the exchange ended the connection during the last command's answer.
     QString ended_;
     QString printoutCut_;
+    QString openFailure_;
     bool open_ = false;
     bool collect_ = false;
     bool printoutReady_ = false;

@@ -145,8 +145,12 @@ std::optional<QString> openChannel(ChannelFacade& facade, const mirabo::run::Opt
         try {
             facade.openChannel(1);
         } catch (const FacadeLinkError& e) {
-            return options.channelFile + QStringLiteral(": the channel did not open: ")
+            // The system's own text, then what lies beneath it.
+            QString message = options.channelFile + QStringLiteral(": the channel did not open: ")
                 + QString::fromUtf8(e.what());
+            if (!facade.openFailure().isEmpty())
+                message += QStringLiteral(" (") + facade.openFailure() + QLatin1Char(')');
+            return message;
         }
         print(QStringLiteral("channel open: ") + options.channelFile);
         return std::nullopt;
