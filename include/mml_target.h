@@ -138,7 +138,13 @@ TRG_STATIC_ASSERT(offsetof(TRGINIT, commRead) == 8, "TRGINIT keeps its leading w
 #define TRG_LIST_ENDCOMMAND 9      /* the end command of sub-command mode, first string */
 #define TRG_LIST_UNUSED 10         /* not read by libmml */
 #define TRG_LIST_CONNECTION_END 11 /* lines saying the far end ended the session */
-#define TRG_LIST_COUNT 11
+/* Paging prompts ("-- MORE --"): libmml answers each with a space and keeps
+ * it out of the printout. */
+#define TRG_LIST_PAGING 12
+/* Prompts (of lists 1 and 2) that count only at the start of a line: the
+ * same text inside a line is printout text. */
+#define TRG_LIST_LINE_PROMPT 13
+#define TRG_LIST_COUNT 13
 
 /* Results of TRG_IsPrintout and the line classes libmml delivers to sinks:
  * result 1, 2, 3, 4, 5 becomes class 1, 2, 3, 5, 6; anything else class 0. */

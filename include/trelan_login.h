@@ -56,6 +56,14 @@ extern "C" {
 static const NCGUID LOGINPROP_SETTINGS
     = {0x6D1F3A52, 0x2C47, 0x4E0B, {0x9A, 0x61, 0x3B, 0x5E, 0x0C, 0x84, 0x27, 0xD9}};
 
+/* Why the last log-on of login.so cannot succeed, as a text property of the
+ * channel (index 0), written when the log-on starts: empty when nothing is
+ * known to be wrong, else e.g. "login.so: password file F: its mode is 0644;
+ * it must be 0600 or stricter". A client that waits in vain for the
+ * exchange's prompt shows it. */
+static const NCGUID LOGINPROP_ERROR
+    = {0x6D1F3A53, 0x2C47, 0x4E0B, {0x9A, 0x61, 0x3B, 0x5E, 0x0C, 0x84, 0x27, 0xD9}};
+
 typedef void (*LOGINHELPPROC)(uint32_t command, uint32_t context);
 
 typedef struct LOGINDATA {

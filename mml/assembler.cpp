@@ -1,5 +1,8 @@
 #include "mml/assembler.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace mirabo::mml {
 
 namespace {
@@ -46,6 +49,7 @@ void Assembler::reset()
     promptState_ = kPromptNone;
     promptKind_ = 0;
     errorState_ = false;
+    pageAnswered_ = false;
     waitRequest = false;
     flags = 0;
 }
@@ -60,6 +64,20 @@ void Assembler::quietTick()
 {
     if (promptState_ == kPromptPending)
         completePrompt();
+}
+
+bool Assembler::standsAlone(const char* prompt) const
+{
+    if (!prompt)
+        return false;
+    if (!lists_[kListLinePrompt - 1].matchLine(prompt))
+        return true;
+    // Such a prompt starts its line: the same text inside a line
+    // ("DN=<number>") is the printout's, even when the line pauses just after
+    // it, as on a slow line.
+    const std::string_view before = std::string_view(raw_).substr(0, raw_.size() - std::strlen(prompt));
+    return std::all_of(
+        before.begin(), before.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 void Assembler::feed(std::string_view chunk)
@@ -81,11 +99,23 @@ void Assembler::feed(std::string_view chunk)
 void Assembler::assemble(bool pieceComplete)
 {
     for (;;) {
+        // A paging prompt goes before any other: it is answered at once and
+        // is no part of the printout, nor a prompt that ends it.
+        if (const char* page = lists_[kListPaging - 1].endOf(raw_)) {
+            std::size_t length = std::strlen(page);
+            const std::size_t fromPending = std::min(length, pending_.size());
+            pending_.resize(pending_.size() - fromPending);
+            length -= fromPending;
+            line_.resize(line_.size() - std::min(length, line_.size()));
+            raw_.clear();
+            pageAnswered_ = true;
+            host_.answerPage();
+        }
         if (promptState_ != kPromptComplete) {
-            if (lists_[kListPrompt - 1].endOf(raw_)) {
+            if (standsAlone(lists_[kListPrompt - 1].endOf(raw_))) {
                 promptKind_ = 0;
                 promptState_ = kPromptPending;
-            } else if (lists_[kListSubPrompt - 1].endOf(raw_)) {
+            } else if (standsAlone(lists_[kListSubPrompt - 1].endOf(raw_))) {
                 promptKind_ = 1;
                 promptState_ = kPromptPending;
             }
@@ -115,6 +145,13 @@ void Assembler::assemble(bool pieceComplete)
         std::string rest = overflow ? pending_.substr(i) : std::string();
         pending_.clear();
         const bool complete = overflow || pieceComplete;
+        if (complete && pageAnswered_ && line_.empty() && rest.empty()) {
+            pageAnswered_ = false;
+            raw_.clear();
+            return;
+        }
+        if (complete)
+            pageAnswered_ = false;
 
         const std::string line = line_;
         const int lineClass = host_.classify(line);

@@ -28,8 +28,10 @@ enum ListNumber : int {
     kListFollowUp = 8,
     kListEndCommand = 9,
     kListConnectionEnd = 11,
+    kListPaging = 12,
+    kListLinePrompt = 13,
 };
-constexpr int kListCount = 11;
+constexpr int kListCount = 13;
 
 class AssemblyHost {
 public:
@@ -63,6 +65,8 @@ public:
     // The prompt after a transmission command (error pause rule and next step).
     virtual void transmissionPrompt() = 0;
     virtual void sendQueued() = 0;
+    // A paging prompt waits for a key: send the one that shows the next page.
+    virtual void answerPage() = 0;
 };
 
 enum PromptState : int { kPromptNone = 0, kPromptPending = 1, kPromptComplete = 2 };
@@ -110,6 +114,10 @@ private:
     void completeLine(
         const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter);
     void completePrompt();
+    // True when `prompt` (a match at the end of the line so far) counts: a
+    // prompt of the line-start list must be all the line holds but blanks
+    // and control characters.
+    bool standsAlone(const char* prompt) const;
     uint32_t setting(int word) const { return settings_ ? settings_[word] : 0; }
 
     AssemblyHost& host_;
@@ -124,6 +132,9 @@ private:
     int promptState_ = kPromptNone;
     int promptKind_ = 0;
     bool errorState_ = false;
+    // A page was answered: the line end the exchange sends before the next
+    // page is no line of the printout.
+    bool pageAnswered_ = false;
 };
 
 // True when `line` is the echo of `command`: equal once leading spaces are

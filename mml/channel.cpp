@@ -360,7 +360,13 @@ void Channel::endPrintouts()
     for (int i = 0; i < kSinkSlots && !closed; ++i) {
         Sink* sink = sinks[i].get();
         if (sink && sink->printout.end()) {
+            // The notice has no field for it: a sink learns that its
+            // printout was cut (18) or lost its memory (2) from the
+            // channel's last error while the notice runs.
+            const uint32_t kept = lastError;
+            lastError = sink->printout.error();
             notifySink(*sink, MMLEV_PRINTOUT, nullptr, 0);
+            lastError = kept;
             sink->printout.clearAfterNotify();
         }
     }
@@ -422,6 +428,13 @@ void Channel::promptCompleted()
     reportState();
     if (waitReason == 1 && waitFlag)
         waitFlag = 0;
+}
+
+void Channel::answerPage()
+{
+    // Any key shows the next page; a space is one no pager takes for more.
+    if (hasHandle())
+        driver->fn.write(driver->handle, " ", 1);
 }
 
 void Channel::sendText(const char* text)

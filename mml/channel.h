@@ -147,6 +147,7 @@ public:
     void connectAgain() override;
     void promptCompleted() override;
     void sendText(const char* text) override;
+    void answerPage() override;
     void transmissionPrompt() override;
     void sendQueued() override;
 

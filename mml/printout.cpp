@@ -36,6 +36,9 @@ void Printout::start(uint32_t commandFlags, std::string_view command)
         flags = hasSaved_ ? savedFlags_ : (flags_ & 0x0C);
         hasSaved_ = false;
     }
+    // Each printout reports its own failure: one cut at 1 MB must not mark
+    // every later one.
+    error_ = kErrSuccess;
     if (owned_) {
         decommitRange(buffer_);
     } else {

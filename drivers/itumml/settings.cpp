@@ -26,6 +26,8 @@ constexpr Name kNames[] = {
     {"followup", Kind::list, TRG_LIST_FOLLOWUP},
     {"endcommand", Kind::list, TRG_LIST_ENDCOMMAND},
     {"closed", Kind::list, TRG_LIST_CONNECTION_END},
+    {"more", Kind::list, TRG_LIST_PAGING},
+    {"lineprompt", Kind::list, TRG_LIST_LINE_PROMPT},
     {"header", Kind::pattern, TRG_LINE_HEADER},
     {"ordered", Kind::pattern, TRG_LINE_ORDERED},
     {"executed", Kind::pattern, TRG_LINE_EXECUTED},
@@ -58,6 +60,12 @@ Settings makeDefaults()
     s.lists[TRG_LIST_FOLLOWUP] = {";"};
     s.lists[TRG_LIST_ENDCOMMAND] = {"END;"};
     s.lists[TRG_LIST_CONNECTION_END] = {"CONNECTION CLOSED"};
+    // A page that waits for a key is no prompt: a command sent there would
+    // lose its first character to it.
+    s.lists[TRG_LIST_PAGING] = {"-- MORE --", "--More--", "Press any key"};
+    // "<" also appears inside printout lines ("DN=<number>"); on a slow line
+    // the pause after it would pass for the prompt's silence.
+    s.lists[TRG_LIST_LINE_PROMPT] = {"<"};
     // Exchange name, two blanks, date, two blanks, time.
     s.patterns[TRG_LINE_HEADER] = {"?*  ####-##-##  ##:##:##*"};
     s.patterns[TRG_LINE_ORDERED] = {"ORDERED"};

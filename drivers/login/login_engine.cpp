@@ -8,9 +8,18 @@
 #include "drivers/common/param_list.h"
 #include "drivers/login/logon_dialogue.h"
 #include "drivers/login/password_file.h"
+#include "drivers/login/password_problem.h"
 #include "trelan_login.h"
 
 namespace {
+
+// What the engine knows will keep the log-on from succeeding; the empty
+// text when nothing.
+void reportProblem(const LOGINDATA& data, const std::string& problem)
+{
+    if (data.setProp)
+        data.setProp(data.channel, &LOGINPROP_ERROR, 0, problem.c_str(), uint32_t(problem.size() + 1));
+}
 
 mirabo::login::LogonSettings readSettings(const LOGINDATA& data)
 {
@@ -23,6 +32,12 @@ mirabo::login::LogonSettings readSettings(const LOGINDATA& data)
         if (auto password = mirabo::login::readPasswordFile(*file)) {
             settings.password = std::move(*password);
             settings.hasPassword = true;
+        } else {
+            // Without a word the engine would answer the user name and then
+            // never the password.
+            reportProblem(data,
+                "login.so: password file " + *file + ": "
+                    + mirabo::login::passwordFileProblem(*file).value_or("it cannot be read"));
         }
     }
     if (const auto questions = params.value("login.user-question"))
@@ -65,6 +80,7 @@ LOGIN_API int32_t LOGINInitLogon(LOGINDATA* data)
     if (!data || !data->write || !data->record)
         return 0;
     delete dialogueOf(data);
+    reportProblem(*data, "");
     data->engineData = new mirabo::login::LogonDialogue(readSettings(*data));
     return 1;
 }

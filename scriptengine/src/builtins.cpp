@@ -50,7 +50,10 @@ Value fnLength(Vm&, Value* a, int)
 Value fnSetLength(Vm&, Value* a, int)
 {
     int64_t n = a[1].toInt();
-    if (n < 0 || n > (int64_t(1) << 28))
+    // A negative length is no size that memory could lack.
+    if (n < 0)
+        runtimeError("Range check error", ExceptionClass::ERangeError);
+    if (n > (int64_t(1) << 28))
         runtimeError("Out of memory", ExceptionClass::EOutOfMemory);
     if (a[0].isString()) {
         a[0].mutableString().resize(std::size_t(n), ' ');

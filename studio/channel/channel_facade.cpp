@@ -16,6 +16,9 @@ const char* const kSendFailed = "The Command send not succeeded.";
 const char* const kConnectFailed = "Connect not succeeded.";
 const char* const kReleaseFailed = "Release not succeeded.";
 
+const char* const kExchangeClosed = "the exchange closed the connection";
+const char* const kExchangeReleased = "the exchange released the connection";
+
 }  // namespace
 
 QString extractCommand(const QString& terminalCommand)
@@ -185,8 +188,15 @@ void ChannelFacade::bindEvents()
         promptSeen_ = false;
     };
     c.OnConnected = [this](MmlLink&) { setStatus(QStringLiteral("Connected")); };
-    c.OnReleased = [this](MmlLink&) {
+    c.OnReleased = [this](MmlLink& channel) {
         setStatus(QStringLiteral("Released"));
+        // A release that ends a command's answer is the whole answer: the
+        // lines so far, and the release lines that follow, are its printout.
+        if (commandSent_ && !printoutReady_ && ended_.isEmpty()) {
+            ended_ = QString::fromLatin1(kExchangeReleased);
+            if (collect_)
+                printout_ = channel.receivedLines();
+        }
         promptSeen_ = false;
         open_ = true;
         if (destroying_)
@@ -206,6 +216,8 @@ void ChannelFacade::bindEvents()
     c.OnPortClosed = [this](MmlLink&) {
         // The runner recognises these two states by the texts it knows.
         setStatus(statusPortClosed);
+        if (commandSent_ && ended_.isEmpty())
+            ended_ = QString::fromLatin1(kExchangeClosed);
         promptSeen_ = false;
         errorFlag_ = true;
         printoutReady_ = true;
@@ -220,12 +232,17 @@ void ChannelFacade::bindEvents()
         if (confirmPending_)
             return;
         printout_.clear();
+        printoutCut_ = channel.LastPrintoutCut;
         if (collect_)
             printout_ = channel.LastPrintout;
         if (commandSent_ && !connecting_)
             printoutReady_ = true;
     };
-    c.OnReceived = [this](MmlLink&, const MMLSINKMSG&) { setStatus(QStringLiteral("Received")); };
+    c.OnReceived = [this](MmlLink& channel, const MMLSINKMSG&) {
+        setStatus(QStringLiteral("Received"));
+        if (!ended_.isEmpty() && collect_ && !printoutReady_)
+            printout_.append(channel.LastReceived);
+    };
     c.OnInComplete
         = [this](MmlLink&, const MMLSINKMSG&) { setStatus(QStringLiteral("Line is incomplete."), false); };
     c.OnPrompt = [this](MmlLink& channel, const MMLMSG&, bool) {
@@ -260,8 +277,10 @@ void ChannelFacade::openChannel(int number)
     promptSeen_ = false;
     connectPrompt_ = false;
     mmlLink_->TimeOut = kOpenTimeOut;
+    openFailure_.clear();
     if (!mmlLink_->open(true)) {
         open_ = false;
+        openFailure_ = !mmlLink_->OpenError.isEmpty() ? mmlLink_->OpenError : mmlLink_->noPromptReason();
         mmlLink_->close();
         setStatus(QStringLiteral("Not connected "));
         fail(QString::fromLatin1(kNotSucceeded));
@@ -278,6 +297,7 @@ void ChannelFacade::openChannel(int number)
         return;
     }
     open_ = false;
+    openFailure_ = mmlLink_->noPromptReason();
     mmlLink_->close();
     fail(QString::fromLatin1(kNotSucceeded));
 }
@@ -307,6 +327,8 @@ void ChannelFacade::sendCommand(const QString& terminalCommand)
         fail(QString::fromLatin1(kNotCreated));
     printoutReady_ = false;
     commandSent_ = false;
+    ended_.clear();
+    printoutCut_.clear();
     confirmPending_ = terminalCommand.size() > 1 && terminalCommand.at(1) == QLatin1Char('*');
     QString command = extractCommand(terminalCommand);
     // The module ends every command with the target driver's send character;
@@ -321,6 +343,11 @@ void ChannelFacade::sendCommand(const QString& terminalCommand)
     notifySent(command);
     if (!mmlLink_->send(command))
         fail(QString::fromLatin1(kSendFailed));
+}
+
+QString ChannelFacade::connectionEnded() const
+{
+    return terminalKind() ? terminal_->connectionEnded() : ended_;
 }
 
 void ChannelFacade::connectExchange()

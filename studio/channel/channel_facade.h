@@ -58,6 +58,11 @@ public:
     void sendCommand(const QString& terminalCommand) override;
     void connectExchange() override;
     void releaseExchange() override;
+    QString connectionEnded() const override;
+    // Why the last open failed beneath the system's own message (module
+    // kind; the terminal link keeps its own).
+    QString openFailure() const { return openFailure_; }
+    QString printoutCut() const override { return terminalKind() ? QString() : printoutCut_; }
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
     // An item of the tool button's channel menu (terminal kind; on the module kind the button
@@ -92,6 +97,10 @@ private:
     QStringList printout_;
     QString statusText_;
     QString panelText_;
+    // Why the exchange ended the connection during the last command's answer.
+    QString ended_;
+    QString printoutCut_;
+    QString openFailure_;
     bool open_ = false;
     bool collect_ = false;
     bool printoutReady_ = false;

@@ -8,6 +8,7 @@
 
 #include "norvel.h"
 #include "platform/msgwnd.h"
+#include "trelan_login.h"
 
 namespace mirabo::studio {
 
@@ -30,6 +31,43 @@ QString hostName()
     char name[HOST_NAME_MAX + 1] = {};
     gethostname(name, sizeof name - 1);
     return QString::fromLocal8Bit(name).left(kNameLimit);
+}
+
+// Why norvel did not select the channel of `id`: it says little itself when
+// the file is no channel file, or another program holds the channel.
+QString selectFailure(const QByteArray& id)
+{
+    const uint32_t code = NCGetLastError(0);
+    if (code == 0)
+        return QStringLiteral("%1 cannot be read as a channel file")
+            .arg(QString::fromLocal8Bit(id.split(';').first()));
+    char text[256] = {};
+    NCFormatError(code, text, sizeof text, nullptr);
+    QString reason = QString::fromLocal8Bit(text);
+    if (code == NCERR_INVALID_IDSTRING)
+        reason += QStringLiteral(": another program holds the channel");
+    return reason;
+}
+
+// Why libmml did not open a selected channel: its last error, or the
+// missing target driver it leaves unsaid.
+QString openFailure(NCCHANNEL channel)
+{
+    const uint32_t code = MML_IMaster_GetLastError(channel);
+    NCDRIVER target{};
+    if ((code == 0 || code == 1) && !NCGetProp(channel, &NCPROP_TARGET, 0, &target, sizeof target))
+        return QStringLiteral("the channel names no target driver");
+    char text[1024] = {};
+    MML_IMaster_FormatError(code, text, sizeof text, 0);
+    return QString::fromLocal8Bit(text);
+}
+
+// What the log-on engine knows will keep its log-on from succeeding.
+QString logonError(NCCHANNEL channel)
+{
+    char text[512] = {};
+    NCGetProp(channel, &LOGINPROP_ERROR, 0, text, sizeof text - 1);
+    return QString::fromLocal8Bit(text);
 }
 
 }  // namespace
@@ -102,18 +140,24 @@ bool MmlLink::open(bool connectNow)
     const QByteArray id = ChannelName.toLocal8Bit();
     if (ChannelID != 0 || id.isEmpty())
         return Active;
+    OpenError.clear();
     NCCHANNEL channel = NCSelectChannelDirectly(id.constData(), 0);
-    if (channel == 0)
+    if (channel == 0) {
+        OpenError = selectFailure(id);
         return Active;
+    }
     if (MML_IMaster_OpenChannel(channel, 0, owner_ ? owner_ : window_)) {
         ChannelID = channel;
         traffic(LinkTraffic::Opened, id.toStdString());
         registerClient();
     } else {
+        OpenError = openFailure(channel);
         NCDeselectChannel(channel);
     }
-    if (connectNow && ChannelID != 0 && !connect())
+    if (connectNow && ChannelID != 0 && !connect()) {
+        OpenError = noPromptReason();
         close();
+    }
     return Active && ChannelID != 0;
 }
 
@@ -152,6 +196,9 @@ bool MmlLink::close()
     const bool wasOpen = ChannelID != 0;
     if (wasOpen) {
         const NCCHANNEL channel = ChannelID;
+        // An exchange that hangs up on a failed log-on closes the channel
+        // before anybody asked why.
+        logonError_ = logonError(channel);
         if (SinkID != 0) {
             // The sink slot goes with the source: a channel reopened later
             // would otherwise run out of sink slots.
@@ -169,8 +216,9 @@ bool MmlLink::close()
     }
     Active = ChannelID != 0;
     if (ChannelID == 0) {
-        if (wasOpen)
+        if (wasOpen && !hungUp_)
             traffic(LinkTraffic::Closed);
+        hungUp_ = false;
         ATPort.clear();
         KelmName.clear();
         fire(OnPortClosed);
@@ -234,6 +282,17 @@ bool MmlLink::send(const QString& text)
     return sent;
 }
 
+QString MmlLink::noPromptReason() const
+{
+    QString reason = QStringLiteral("the exchange showed no prompt");
+    const QString logon = ChannelID != 0 ? logonError(ChannelID) : logonError_;
+    if (!logon.isEmpty())
+        reason += QStringLiteral("; ") + logon;
+    if (!LastReceived.isEmpty())
+        reason += QStringLiteral("; its last line: ") + LastReceived;
+    return reason;
+}
+
 bool MmlLink::verifyConnection()
 {
     const QByteArray user = Username.toLocal8Bit();
@@ -284,7 +343,9 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         fire(OnTrying);
         break;
     case MMLEV_CLOSED:
-        close();
+        // Reported while this link is still registered, the port was lost
+        // under it: its own close unregisters first.
+        hangUp();
         break;
     case MMLEV_MAY_RECEIVE:
         if (OnCanReceive)
@@ -304,6 +365,9 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         break;
     case MMLEV_PRINTOUT:
         if (sink) {
+            // While the notice runs, the channel's last error is the
+            // printout's own.
+            LastPrintoutCut = MML_IMaster_GetLastError(ChannelID) != 0 ? errorText() : QString();
             LastPrintout.clear();
             const char* line = sink->buffer;
             for (uint32_t i = 0; line && i < sink->lineCount; ++i, line = MML_ISink_GetNextLine(line))
@@ -313,19 +377,24 @@ intptr_t MmlLink::handle(uint32_t event, intptr_t lParam)
         }
         break;
     case MMLEV_FAR_END_CLOSED:
-        traffic(LinkTraffic::Hangup);
-        close();
+        hangUp();
         fire(OnRemoteClose);
         break;
     case MMLEV_REOPEN:
-        traffic(LinkTraffic::Hangup);
-        close();
+        hangUp();
         fire(OnReOpenPort);
         break;
     default:
         break;
     }
     return 0;
+}
+
+void MmlLink::hangUp()
+{
+    traffic(LinkTraffic::Hangup);
+    hungUp_ = true;
+    close();
 }
 
 void MmlLink::lineReceived(const MMLSINKMSG& msg)

@@ -65,6 +65,11 @@ public:
     bool send(const QString& text);
     bool verifyConnection();
     QString errorText() const;
+    // Why an open channel's exchange never showed its prompt, as far as is
+    // known: the log-on engine's complaint, the exchange's last line.
+    QString noPromptReason() const;
+    // The lines received since the last command was sent.
+    const QStringList& receivedLines() const { return received_; }
 
     bool Active = false;
     NCCHANNEL ChannelID = 0;
@@ -75,6 +80,9 @@ public:
     QString ChannelName;
     QString LastReceived;
     QStringList LastPrintout;
+    // Why the last finished printout lost lines (libmml keeps 1 MB of one
+    // printout); empty when it is whole.
+    QString LastPrintoutCut;
     QString LocalUserName;
     QString WorkstationName;
     QString Password;
@@ -82,6 +90,8 @@ public:
     QString Version = QStringLiteral("1.0 R1C");
     int TimeOut = 5;
     QString LastError;
+    // Why the last open failed, in the words of the layer that refused it.
+    QString OpenError;
     bool ConnectOnTimeout = false;
     PromptMode promptMode = PromptMode::Normal;
     bool AllowReceive = true;
@@ -101,11 +111,18 @@ private:
     static intptr_t windowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t lParam, void* user);
     intptr_t handle(uint32_t event, intptr_t lParam);
     void lineReceived(const MMLSINKMSG& msg);
+    // The far end closed the connection or the port was lost.
+    void hangUp();
     void registerClient();
     bool connectedBit() const;
     void fire(const MmlLinkNotify& event);
     void traffic(LinkTraffic kind, std::string_view text = {});
 
+    // The exchange ended the connection: the close that follows is not the
+    // client's.
+    bool hungUp_ = false;
+    // The log-on engine's complaint, kept when the channel closed.
+    QString logonError_;
     MsgWnd* window_ = nullptr;
     MsgWnd* owner_ = nullptr;
     bool started_ = false;

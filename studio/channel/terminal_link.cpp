@@ -70,9 +70,14 @@ void TerminalLink::openChannel(int number)
     if (open_)
         fail(kAlreadyCreated);
     statusPrefix_ = kReceiving;
-    if (!client_.open(service, QStringLiteral("Channel #%1").arg(number)))
+    openError_.clear();
+    if (!client_.open(service, QStringLiteral("Channel #%1").arg(number))) {
+        // Why: nobody serves the name, or the terminal runs but its channel
+        // did not open.
+        openError_ = client_.lastError();
         fail(QStringLiteral("Please, start up Corvane or") + QLatin1Char('\r')
             + QStringLiteral("set channel #%1  first.").arg(number));
+    }
     open_ = true;
     client_.poke(QStringLiteral("ClientName"), QCoreApplication::applicationName());
     const bool linked = client_.advise(QStringLiteral("Output")) && client_.advise(QStringLiteral("Event"))
@@ -161,6 +166,7 @@ void TerminalLink::sendCommand(const QString& text)
     }
     if (OnCommandSent)
         OnCommandSent(command);
+    ended_.clear();
     execute(command);
 }
 
@@ -202,8 +208,12 @@ void TerminalLink::statusChanged(const QString& text)
         return;
     // A port that closed answers no command: whoever waits for the printout
     // must hear of it (it then reads the status), or wait for ever.
-    if (text == statusPortClosed)
+    if (text == statusPortClosed) {
         PrintoutReady = true;
+        ended_ = QStringLiteral("the exchange closed the connection");
+    } else if (text == QLatin1String("Released") && ended_.isEmpty()) {
+        ended_ = QStringLiteral("the exchange released the connection");
+    }
     if (text.contains(QLatin1String("Conne"))) {
         connected_ = true;
     } else {

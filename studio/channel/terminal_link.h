@@ -56,6 +56,11 @@ public:
     QString statusText() const { return statusText_; }
     QString statusPanel() const { return panelText_; }
     QString errorText() const { return errorText_; }
+    // Why the exchange ended the connection since the last command was
+    // sent; empty while it has not.
+    QString connectionEnded() const { return ended_; }
+    // Why the last open failed beneath the system's own message.
+    QString openError() const { return openError_; }
 
     // The list the printout lines go to; null: nowhere.
     QStringList* Printout = nullptr;
@@ -98,6 +103,8 @@ private:
     QString panelText_;
     QString errorText_;
     QString statusPrefix_;
+    QString ended_;
+    QString openError_;
 };
 
 }  // namespace mirabo::studio

@@ -22,6 +22,9 @@ public:
     virtual void setStatus(int panel, const QString& text) = 0;
     virtual QString status(int panel) const = 0;
     virtual void showPrintout(const QString&) { }
+    // The printout a command got, or the one an analysis reads, is not
+    // whole: the text says which and why.
+    virtual void printoutIncomplete(const QString&) { }
     // A command a simulated run would have sent at this point.
     virtual void commandSimulated(const QString&) { }
     // The object the walk reached; the canvas highlights it.

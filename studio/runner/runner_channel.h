@@ -6,12 +6,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 namespace mirabo::studio {
 
 inline const QString statusPromptFound = QStringLiteral("Prompt found");
 inline const QString statusConnected = QStringLiteral("Connected");
 inline const QString statusPortClosed = QStringLiteral("Port closed");
+
+// The exchange ended the connection while a command waited for its answer:
+// the run cannot go on, and whoever started it learns why.
+class ChannelLost : public std::runtime_error {
+public:
+    explicit ChannelLost(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
 
 class RunnerChannel {
 public:
@@ -33,6 +44,17 @@ public:
     // facade's error and ends the script that asked.
     virtual void connectExchange() = 0;
     virtual void releaseExchange() = 0;
+    // Why the printout of the last command is incomplete (cut at the
+    // module's limit); empty when it is whole or nobody can tell.
+    virtual QString printoutCut() const { return {}; }
+    // Why the exchange ended the connection since the last command was
+    // sent (it hung up, the port was lost, it released the session); empty
+    // while it has not.
+    virtual QString connectionEnded() const
+    {
+        return statusText() == statusPortClosed ? QStringLiteral("the exchange closed the connection")
+                                                : QString();
+    }
 };
 
 }  // namespace mirabo::studio

@@ -451,22 +451,36 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
     const bool send = !command.isEmpty() && !simulating();
     if (send)
         channel_.sendCommand(QStringLiteral("[Send(") + command + QStringLiteral(")]"));
+    // A connection the exchange ended brings no prompt: the waits end
+    // there, and so does the run, since no later command would be answered.
+    const auto ended = [this] { return !channel_.connectionEnded().isEmpty(); };
     if (state_.ListenMode)
-        waitUntil([this] { return !channel_.printout().isEmpty(); }, state_.StopFlag);
+        waitUntil([&] { return !channel_.printout().isEmpty() || ended(); }, state_.StopFlag);
     // Nothing answers a command that was not sent, so only a sent one is
     // waited for.
     if (send && command != u";")
-        waitUntil([this] { return channel_.printoutReady(); }, state_.StopFlag);
+        waitUntil([&] { return channel_.printoutReady() || ended(); }, state_.StopFlag);
+    printoutCut_ = send ? channel_.printoutCut() : QString();
+    if (!printoutCut_.isEmpty())
+        ui_.printoutIncomplete(QStringLiteral("the printout of %1 was cut after %2 lines: %3")
+                                   .arg(command)
+                                   .arg(channel_.printout().size())
+                                   .arg(printoutCut_));
     if (!state_.ListenMode)
         showPrintout(channel_.printout());
     promptDelay_.start();
-    waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
+    waitUntil([&] { return state_.PromptDelayDone || ended(); }, state_.StopFlag);
     waitUntil(
-        [this] {
+        [&] {
             const QString status = channel_.statusText();
-            return status == statusPromptFound || status == statusConnected;
+            return status == statusPromptFound || status == statusConnected || ended();
         },
         state_.StopFlag);
+    if (send && ended()) {
+        showPrintout(channel_.printout());
+        throw ChannelLost(
+            channel_.connectionEnded() + QStringLiteral(" (command ") + command + QStringLiteral(")"));
+    }
     showPrintout(channel_.printout());
     QString result;
     for (const QString& line : printoutWindow_)
@@ -514,6 +528,8 @@ void SequenceRunner::analyzeObject(int position)
 {
     if (passAnalysesWhenSimulating_ && simulating())
         return;
+    if (!printoutCut_.isEmpty())
+        ui_.printoutIncomplete(QStringLiteral("object %1 analyses a cut printout").arg(position));
     RunAnalysisHost host(state_, printoutWindow_, scripts_);
     analyseObject(objects_.at(position), state_.data, host);
 }

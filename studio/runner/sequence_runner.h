@@ -123,6 +123,8 @@ private:
     QList<int> callers_;
     bool modified_ = false;
     bool passAnalysesWhenSimulating_ = false;
+    // Why the printout the window shows is incomplete; empty when whole.
+    QString printoutCut_;
     bool active_ = false;
 };
 

@@ -149,6 +149,11 @@ void RecordingHost::sendText(const char* text)
     events.push_back(std::string("send ") + text);
 }
 
+void RecordingHost::answerPage()
+{
+    events.push_back("page");
+}
+
 void RecordingHost::transmissionPrompt()
 {
     events.push_back("transmission");

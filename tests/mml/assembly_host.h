@@ -56,6 +56,7 @@ public:
     void promptCompleted() override;
     void autoRelease() override;
     void sendText(const char* text) override;
+    void answerPage() override;
     void transmissionPrompt() override;
     void sendQueued() override;
 };

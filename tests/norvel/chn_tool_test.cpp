@@ -110,6 +110,32 @@ TEST(ChnTool, ShowSetAndUnset)
     EXPECT_NE(missing.err.find("has no NCPROP_OWNER"), std::string::npos) << missing.err;
 }
 
+// Texts are stored in Windows-1252: a character it cannot hold is refused,
+// named, instead of being stored as "?"; the file keeps its old value.
+TEST(ChnTool, TextTheCodePageCannotHoldIsRefused)
+{
+    TempDir dir;
+    const std::string file = dir.file("w.chn");
+    ASSERT_EQ(chn({"new", file, "--name", "Zürich €", "--id", file}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"set", file, "NCPROP_NAME=日本"}, "NCPROP_NAME: \"日\" (U+65E5) cannot be stored"},
+        {{"set", file, "NCPROP_OWNER=ops 🙂"}, "NCPROP_OWNER: \"🙂\" (U+1F642) cannot be stored"},
+        {{"new", dir.file("v.chn"), "--name", "Ωmega", "--id", "v"},
+            "NCPROP_NAME: \"Ω\" (U+03A9) cannot be stored"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = chn(c.args);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("v.chn")));
+    const auto shown = chn({"show", file});
+    EXPECT_NE(shown.out.find("NCPROP_NAME:0 = \"Zürich €\"\n"), std::string::npos) << shown.out;
+}
+
 TEST(ChnTool, LogOnSwitchIsStoredAsANumber)
 {
     TempDir dir;

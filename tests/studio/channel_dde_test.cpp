@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "platform/dde_bus.h"
 #include "platform/dde_client.h"
@@ -25,7 +26,9 @@
 #include "tests/studio/dde_bus.h"
 #include "tests/studio/qt_printers.h"
 #include "tests/support/channel_file.h"
+#include "tests/support/loopback.h"
 #include "tests/support/process.h"
+#include "tests/support/sequence_copy.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
 #include "transcript/transcript.h"
@@ -646,6 +649,109 @@ TEST(TerminalRun, TheExchangesLogOnIsAnsweredOnTheTerminal)
         EXPECT_NE(output.find("asks for a log-on"), std::string::npos) << output;
         EXPECT_TRUE(executed(*terminal).empty());
     }
+}
+
+// Over the terminal as over a channel file: an exchange that hangs up after
+// a command, or dies while its answer is outstanding, ends the run at once
+// with the channel's error.
+TEST(TerminalRun, AnExchangeEndingTheConnectionEndsTheRun)
+{
+    struct Case {
+        const char* first;  // the demo's first command becomes this
+        bool killDuringAnswer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"EXIT;", false, "the exchange closed the connection (command EXIT;)"},
+        {"SLOW;", true, "the exchange closed the connection (command SLOW;)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        PrivateBus bus;
+        mirabo::test::TempDir dir;
+        // The built-in table: EXIT hangs up, SLOW answers after two seconds.
+        Exchange exchange(dir);
+        std::unique_ptr<Process> terminal
+            = startServer({binary("mirabo-terminal"), "--channel", "3=" + exchange.channelFile});
+        const std::string seqs = mirabo::test::copySequencesReplacing(
+            MIRABO_SOURCE_DIR "/examples/demo", dir.file("seqs"), "MAIN.SEQ", "DISPTIME;", c.first);
+        Process program({binary("mirabo-run"), "--seqdir", seqs, "--terminal", "3", "MAIN.SEQ"}, true);
+        std::string output;
+        if (c.killDuringAnswer) {
+            while (const std::optional<std::string> line = program.readLine(std::chrono::seconds(20))) {
+                output += *line + "\n";
+                if (line->starts_with("send: ")) {
+                    ::kill(exchange.sim.process().pid(), SIGKILL);
+                    break;
+                }
+            }
+        }
+        output += program.readAll(std::chrono::seconds(10));
+        EXPECT_EQ(program.wait(std::chrono::seconds(5)), 2) << output;
+        EXPECT_NE(output.find(std::string("mirabo-run: channel: ") + c.reason), std::string::npos) << output;
+        EXPECT_NE(output.find("result ERROR"), std::string::npos) << output;
+    }
+}
+
+// An exchange that asks for a log-on as the line comes up: mirabo-run asks
+// on its terminal before anything reaches the exchange, and the exchange's
+// first input is the user name typed there.
+TEST(TerminalRun, TheExchangesOwnLogOnQuestionIsAskedBeforeAnythingIsSent)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    mirabo::test::writeFile(dir.file("account"), "opr:s3cret\n");
+    chmod(dir.file("account").c_str(), 0600);
+    Exchange exchange(dir, {"--login-file", dir.file("account")});
+    std::unique_ptr<Process> terminal
+        = startServer({binary("mirabo-terminal"), "--channel", "5=" + exchange.channelFile});
+    mirabo::test::Terminal tool({binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo",
+        "--terminal", "5", "MAIN.SEQ"});
+    ASSERT_TRUE(tool.started());
+    const std::size_t user = tool.waitFor("Usr: ");
+    ASSERT_NE(user, std::string::npos) << tool.tail();
+    ASSERT_TRUE(tool.type("opr\n"));
+    const std::size_t password = tool.waitFor("Psw: ", user);
+    ASSERT_NE(password, std::string::npos) << tool.tail();
+    ASSERT_TRUE(tool.type("s3cret\n"));
+    EXPECT_EQ(tool.finish(), 0) << tool.tail();
+    EXPECT_NE(tool.output.find("result OK"), std::string::npos) << tool.tail();
+
+    exchange.sim.process().terminate();
+    std::optional<mirabo::transcript::TranscriptError> error;
+    std::string typed;
+    std::string said;
+    for (const mirabo::transcript::Record& r :
+        mirabo::transcript::parseTranscript(mirabo::test::readFile(exchange.transcript), error)) {
+        if (r.direction == 'C')
+            typed += r.bytes;
+        else if (r.direction == 'E')
+            said += r.bytes;
+    }
+    EXPECT_TRUE(typed.starts_with("opr\r")) << typed;
+    EXPECT_EQ(said.find("LOGIN INCORRECT"), std::string::npos) << said;
+}
+
+// The terminal runs, but the port of its channel refuses: the system's text
+// asks to start the terminal, and the reason after it says what really failed.
+TEST(TerminalRun, ARefusedPortBehindTheTerminalIsNamed)
+{
+    PrivateBus bus;
+    mirabo::test::TempDir dir;
+    const std::string refused = writeLoopbackChannelFile(dir.file("refused.chn"), mirabo::test::freePort());
+    std::unique_ptr<Process> terminal = startServer({binary("mirabo-terminal"), "--channel", "2=" + refused});
+    Process program(
+        {binary("mirabo-run"), "--seqdir", MIRABO_SOURCE_DIR "/examples/demo", "--terminal", "2", "MAIN.SEQ"},
+        true);
+    const std::string output = program.readAll();
+    EXPECT_EQ(program.wait(), 2) << output;
+    EXPECT_NE(
+        output.find("Channel #2: the terminal channel did not open: Please, start up Corvane or set channel "
+                    "#2  first. (channel #2 ("),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find("refused.chn) does not open: Cannot connect to 127.0.0.1:"), std::string::npos)
+        << output;
 }
 
 TEST(TerminalRun, ATerminalChannelThatCannotBeUsedIsAnError)

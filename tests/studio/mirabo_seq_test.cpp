@@ -141,6 +141,29 @@ TEST(MiraboSeqCheck, ReportsLineEndsAndFilesItCannotRead)
         << r.err.toStdString();
 }
 
+// Bytes of a broken file reach the messages; terminal controls among them
+// (a screen clear, a title change, a bell) are written escaped, not sent to
+// the terminal.
+TEST(MiraboSeqCheck, ControlBytesOfTheFileAreShownEscaped)
+{
+    TempDir dir;
+    QStringList lines = loadLines(q(fixture("CHAIN.SEQ")));
+    // Object 1's left edge and kind.
+    lines[66] = QStringLiteral("3\x1b]0;owned\x07") + QStringLiteral("0");
+    lines[71] = QStringLiteral("\x1b[2J\x07");
+    ASSERT_TRUE(writeFile(dir.file("CTL.SEQ"), bytesFromLines(lines)));
+    const Outcome r = seq({"check", q(dir.file("CTL.SEQ"))});
+    EXPECT_EQ(r.exit, 1);
+    for (const QString& text : {r.out, r.err}) {
+        EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x07))) << text.toStdString();
+    }
+    EXPECT_TRUE(r.err.contains(QStringLiteral(":72: object 1: unknown kind \"\\x1B[2J\\x07\"")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(":67: object 1: TOPLEFTX_ \"3\\x1B]0;owned\\x070\"")))
+        << r.err.toStdString();
+}
+
 TEST(MiraboSeqDump, ListsObjectsCommandsScriptsAndConnections)
 {
     const Outcome r = seq({"dump", q(fixture("CHAIN.SEQ"))});

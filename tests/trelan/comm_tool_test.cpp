@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/trelan/harness.h"
@@ -40,6 +42,33 @@ TEST(CommTool, EndsWhenTheFarEndCloses)
     EXPECT_EQ(tool.wait(), 0) << out;
     EXPECT_NE(
         out.find("CONNECTION CLOSED\r\nmirabo-comm: The far end closed the connection"), std::string::npos)
+        << out;
+}
+
+// The channel's log-on would answer the user name and then, its password
+// file being readable by others, never the password: the engine's reason
+// is shown as the port opens.
+TEST(CommTool, ALogOnThatCannotSucceedSaysWhy)
+{
+    TempDir dir;
+    writeFile(dir.file("account"), "opr:s3cret\n");
+    chmod(dir.file("account").c_str(), 0600);
+    writeFile(dir.file("password"), "s3cret\n");
+    chmod(dir.file("password").c_str(), 0644);
+    Simulator sim({"--login-file", dir.file("account")});
+    const std::string file = writeLoopbackChannelFile(dir.file("sim.chn"), sim.port(), "");
+    ASSERT_EQ(
+        run({binary("mirabo-chn"), "set", file, "TRELANPROP_AUTO_LOGIN=on",
+                "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\""})
+            .status,
+        0);
+    Process tool({binary("mirabo-comm"), "--channel", file, "--linger", "300"}, true);
+    tool.closeInput();
+    const std::string out = tool.readAll();
+    EXPECT_EQ(tool.wait(), 0) << out;
+    EXPECT_NE(out.find("mirabo-comm: log-on: login.so: password file " + dir.file("password")
+                  + ": its mode is 0644; it must be 0600 or stricter"),
+        std::string::npos)
         << out;
 }
 

@@ -132,6 +132,8 @@ int commandNew(const std::vector<std::string>& args)
     auto text = [&list](const NCGUID& key, const std::string& value, uint32_t index = 0) {
         std::string error;
         const auto bytes = mirabo::chn::encodeValue(key, value, error);
+        if (!bytes)
+            fail(kUsageError, mirabo::chn::propertyName(key) + ": " + error);
         list.Set(mirabo::norvel::toKey(key), index, bytes->data(), static_cast<uint32_t>(bytes->size()));
     };
     text(NCPROP_NAME, *name);

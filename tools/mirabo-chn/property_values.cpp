@@ -253,7 +253,25 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
     case Kind::Other:
         break;
     }
-    std::string bytes = mirabo::platform::codepage::toAnsi(QString::fromStdString(text));
+    // Channel files hold texts in Windows-1252; a character it lacks would
+    // be stored as "?" without a word.
+    const QString unicode = QString::fromStdString(text);
+    for (qsizetype i = 0; i < unicode.size(); ++i) {
+        const char32_t u = unicode.at(i).isHighSurrogate() && i + 1 < unicode.size()
+            ? QChar::surrogateToUcs4(unicode.at(i), unicode.at(i + 1))
+            : char32_t(unicode.at(i).unicode());
+        const bool fits
+            = u <= 0xFFFF && (u == '?' || mirabo::platform::codepage::unicodeToAnsi(char16_t(u), 0) != 0);
+        if (!fits && u != 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
+            const qsizetype length = u > 0xFFFF ? 2 : 1;
+            error = "\"" + unicode.mid(i, length).toStdString() + "\" (" + code
+                + ") cannot be stored: channel files hold texts in Windows-1252";
+            return std::nullopt;
+        }
+    }
+    std::string bytes = mirabo::platform::codepage::toAnsi(unicode);
     bytes.push_back('\0');
     return bytes;
 }

@@ -13,6 +13,7 @@
 #include "norvel.h"
 #include "platform/msgwnd.h"
 #include "trelan.h"
+#include "trelan_login.h"
 
 namespace {
 
@@ -93,6 +94,11 @@ int run(NCCHANNEL channel, const Options& options)
     char description[200] = {};
     if (COMMConfigInfo(channel, description, sizeof description))
         std::fprintf(stderr, "mirabo-comm: connected: %s\n", description);
+    // The log-on engine started with the port; what it knows will fail
+    // is said before the exchange's questions go unanswered.
+    char logon[512] = {};
+    if (NCGetProp(channel, &LOGINPROP_ERROR, 0, logon, sizeof logon - 1) && logon[0])
+        std::fprintf(stderr, "mirabo-comm: log-on: %s\n", logon);
 
     bool inputOpen = true;
     auto quietSince = Clock::now();

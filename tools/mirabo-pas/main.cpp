@@ -4,20 +4,45 @@
 // transcript holds both; the exit status tells them apart.
 #include "scriptengine/include/mirabo_script.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+
+namespace {
+
+const char* const usage
+    = "usage: mirabo-pas FILE.pas\n"
+      "Compiles and runs the script FILE.pas: write/writeln go to standard output,\n"
+      "readln reads standard input. Exit status: 0 the script ran, 1 a syntax or\n"
+      "run-time error (printed after the output), 2 usage or a file that cannot be read.\n";
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.pas\n", argv[0]);
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    // A directory opens as a stream that reads nothing: it would run as an
+    // empty script without a word.
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[1], error)) {
+        std::fprintf(stderr, "mirabo-pas: %s: is a directory\n", argv[1]);
         return 2;
     }
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "mirabo-pas: %s: cannot open: %s\n", argv[1], std::strerror(errno));
         return 2;
     }
     std::stringstream text;

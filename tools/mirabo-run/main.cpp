@@ -82,6 +82,14 @@ public:
         HeadlessUi::scriptError(message, line, column);
     }
 
+    // The run cannot be OK when what it read was not all there.
+    void printoutIncomplete(const QString& text) override
+    {
+        if (incomplete.isEmpty())
+            incomplete = text;
+        print(QStringLiteral("warning: ") + text);
+    }
+
     void showPrintout(const QString& text) override
     {
         if (text.isEmpty() || text == lastPrintout_)
@@ -96,6 +104,8 @@ public:
     int objectsRun = 0;
     // An error or a script error was shown.
     bool failed = false;
+    // The first printout found incomplete, and why.
+    QString incomplete;
 
 private:
     QString lastPrintout_;
@@ -135,8 +145,12 @@ std::optional<QString> openChannel(ChannelFacade& facade, const mirabo::run::Opt
         try {
             facade.openChannel(1);
         } catch (const FacadeLinkError& e) {
-            return options.channelFile + QStringLiteral(": the channel did not open: ")
+            // The system's own text, then what lies beneath it.
+            QString message = options.channelFile + QStringLiteral(": the channel did not open: ")
                 + QString::fromUtf8(e.what());
+            if (!facade.openFailure().isEmpty())
+                message += QStringLiteral(" (") + facade.openFailure() + QLatin1Char(')');
+            return message;
         }
         print(QStringLiteral("channel open: ") + options.channelFile);
         return std::nullopt;
@@ -151,8 +165,11 @@ std::optional<QString> openChannel(ChannelFacade& facade, const mirabo::run::Opt
     try {
         facade.openChannel(options.terminal);
     } catch (const LinkError& e) {
-        return topic + QStringLiteral(": the terminal channel did not open: ")
+        QString message = topic + QStringLiteral(": the terminal channel did not open: ")
             + QString::fromUtf8(e.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        if (!facade.terminal().openError().isEmpty())
+            message += QStringLiteral(" (") + facade.terminal().openError() + QLatin1Char(')');
+        return message;
     }
     // The terminal answers the open even when its exchange does not; a run
     // on a channel without a prompt would wait for ever.
@@ -189,6 +206,8 @@ Outcome runFromStart(SequenceRunner& runner)
     try {
         runner.runFromStart();
     } catch (const LinkError& e) {
+        outcome.channelError = QString::fromUtf8(e.what());
+    } catch (const ChannelLost& e) {
         outcome.channelError = QString::fromUtf8(e.what());
     }
     watch.stop();
@@ -236,6 +255,14 @@ int run(const mirabo::run::Options& options)
     if (!options.transcriptFile.isEmpty()
         && !transcript.start(options.transcriptFile, facade.mmlLink(), transcriptError))
         return fail(transcriptError);
+    // Like the transcript, the response file must be writable before any
+    // command reaches the exchange, not found unwritable after the run.
+    if (!options.httpResponseFile.isEmpty()) {
+        QFile response(options.httpResponseFile);
+        if (!response.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail(options.httpResponseFile + QStringLiteral(": cannot write the response: ")
+                + response.errorString());
+    }
     if (const auto problem = openChannel(facade, options))
         return fail(*problem);
 
@@ -250,6 +277,10 @@ int run(const mirabo::run::Options& options)
 
     QString result = session.state.OkFlag ? QStringLiteral("OK") : QStringLiteral("NOT OK");
     int status = session.state.OkFlag ? 0 : 1;
+    if (!ui.incomplete.isEmpty()) {
+        result = QStringLiteral("NOT OK (") + ui.incomplete + QLatin1Char(')');
+        status = 1;
+    }
     if (outcome.stopped) {
         result = QStringLiteral("STOPPED");
         status = 1;

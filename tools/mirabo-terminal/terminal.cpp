@@ -27,6 +27,18 @@ const QString eventPrompt = QStringLiteral("Prompt found");
 // without a printout is announced after this time.
 constexpr int kPrintoutAfterPromptMs = 250;
 constexpr qsizetype kOutputPiece = 64 * 1024;
+// An exchange that asks for a log-on asks as soon as the line is up; a
+// connect's carriage return sent before that would answer the question.
+constexpr int kFirstWordsMs = 300;
+
+// A log-on question the exchange waits at: a user-name or password question
+// ending in ":" or "<" ("USERNAME:", "ENTER PASSWORD < ").
+bool isLogonQuestion(const QString& line)
+{
+    static const QRegularExpression question(QStringLiteral("(USER ?NAME|LOGIN|USER|PASSWORD)\\s*[:<]\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return question.match(line).hasMatch();
+}
 
 void log(const QString& text)
 {
@@ -48,6 +60,13 @@ struct Terminal::Channel {
     // client takes the prompt for "the printout is complete".
     bool promptHeld = false;
     QTimer promptTimer;
+    // Between the exchange's first log-on question and its first prompt,
+    // what the client sends answers the questions.
+    bool inLogon = false;
+    QString question;    // the question the exchange waits at, if any
+    bool heard = false;  // the exchange said something since the channel opened
+    bool waitedForWords = false;
+    QTimer connectTimer;
 };
 
 int topicNumber(const QString& topic)
@@ -99,6 +118,12 @@ Terminal::Terminal(std::map<int, QString> channelFiles)
             c->printoutDue = false;
             releasePrompt(*c);
         });
+        c->connectTimer.setSingleShot(true);
+        c->connectTimer.setInterval(kFirstWordsMs);
+        c->connectTimer.callOnTimeout([this, c] {
+            c->waitedForWords = true;
+            connect(*c);
+        });
         channels_[number] = std::move(channel);
     }
 }
@@ -132,7 +157,9 @@ bool Terminal::openChannel(Channel& channel, QString& error)
     bind(channel);
     if (channel.mml->open(false))
         return true;
-    error = QStringLiteral("channel #%1 (%2) does not open").arg(channel.number).arg(channel.file);
+    error = QStringLiteral("channel #%1 (%2) does not open: %3")
+                .arg(channel.number)
+                .arg(channel.file, channel.mml->OpenError);
     channel.mml.reset();
     return false;
 }
@@ -154,7 +181,24 @@ void Terminal::bind(Channel& channel)
         c->atPrompt = false;
         announce(*c, itemStatus, statusPortClosed);
     };
+    mml.OnInComplete = [this, c](MmlLink&, const MMLSINKMSG& msg) {
+        c->heard = true;
+        const QString line = QString::fromLocal8Bit(msg.line ? msg.line : "");
+        if (!isLogonQuestion(line) || line == c->question)
+            return;
+        // The client answers what it is shown: the question goes out now,
+        // not with a printout that never comes.
+        c->inLogon = true;
+        c->question = line;
+        announce(*c, itemOutput, line + QStringLiteral("\r\n"));
+    };
+    mml.OnReceived = [c](MmlLink&, const MMLSINKMSG&) {
+        c->heard = true;
+        c->question.clear();
+    };
     mml.OnPrompt = [this, c](MmlLink&, const MMLMSG&, bool) {
+        c->inLogon = false;
+        c->question.clear();
         c->atPrompt = true;
         if (!c->printoutDue) {
             announce(*c, itemEvent, eventPrompt);
@@ -235,6 +279,11 @@ void Terminal::drop(Channel& channel)
     channel.printoutDue = false;
     channel.promptHeld = false;
     channel.promptTimer.stop();
+    channel.inLogon = false;
+    channel.question.clear();
+    channel.heard = false;
+    channel.waitedForWords = false;
+    channel.connectTimer.stop();
 }
 
 void Terminal::execute(int conversation, const QString& text)
@@ -277,6 +326,14 @@ void Terminal::send(Channel& channel, QString text)
         announce(channel, itemStatus, statusPortClosed);
         return;
     }
+    if (channel.inLogon) {
+        // An answer to a log-on question goes to the port as typed: the
+        // module would hold a command back until a prompt.
+        const QByteArray answer = text.toLocal8Bit() + '\r';
+        channel.question.clear();
+        MML_ITransparent_Write(channel.mml->ChannelID, answer.constData(), uint32_t(answer.size()));
+        return;
+    }
     channel.atPrompt = false;
     channel.printoutDue = true;
     channel.promptHeld = false;
@@ -296,6 +353,18 @@ void Terminal::connect(Channel& channel)
     uint32_t bits = 0;
     const bool connected = MML_ISource_Status(channel.mml->ChannelID, &bits) && (bits & MMLSTATUS_CONNECTED);
     if (!connected) {
+        // Nothing is sent to a log-on question but its answer; before the
+        // exchange's first words, a connect waits to hear whether it asks.
+        if (channel.inLogon) {
+            if (!channel.question.isEmpty())
+                announce(channel, itemOutput, channel.question + QStringLiteral("\r\n"));
+            return;
+        }
+        if (!channel.heard && !channel.waitedForWords) {
+            if (!channel.connectTimer.isActive())
+                channel.connectTimer.start();
+            return;
+        }
         channel.mml->connect();
         return;
     }

@@ -27,7 +27,8 @@ Options:
 
 Exit status: 0 when every printout came without an error line, 1 when a
 printout carried an error line, 2 for wrong usage, 3 when the channel could
-not be opened, the connection broke or an answer did not come in time.
+not be opened, the connection broke or an answer did not come in time, 4 when
+a printout was cut (libmml keeps at most 1 MB of one printout).
 )";
 
 namespace {

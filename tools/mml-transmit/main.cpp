@@ -24,6 +24,11 @@ namespace {
 
 constexpr uintptr_t kBusyTimer = 1;
 constexpr int kBarWidth = 30;
+// Busy answers to one command before it counts as an error: as many as the
+// module's retry counter takes to double from 1 to 128, where it would give
+// up if every retry did not start it again.
+constexpr int kBusyRetries = 8;
+const char* const kBusyReason = "FUNCTION BUSY";
 
 struct Run {
     NCCHANNEL channel = 0;
@@ -36,34 +41,62 @@ struct Run {
     int errors = 0;
     int busy = 0;
     std::string current;
+    std::string next;  // the command read last, which a single step holds back
+    bool singleStep = false;
     std::optional<std::string> pause;  // a pause reason not yet answered
     bool ended = false;
     bool broken = false;
     bool busyHold = false;
     bool busyTimer = false;
+    int busyInARow = 0;      // busy answers to the current command
     bool repeating = false;  // the next command sent is the current one again
     bool stoppedAtError = false;
 };
 
 Run run;
 
-// Commands in the file from the start line on, as the transmission will
-// count them.
-int countCommands(const std::string& path, int fromLine)
+struct FileCommands {
+    int count = 0;         // from the start line on, as the transmission counts them
+    int lines = 0;         // of the whole file
+    int unfinishedAt = 0;  // the line where a command starts that the file never ends
+};
+
+FileCommands readCommands(const std::string& path, int fromLine)
 {
-    mirabo::mml::FileSource source(path, fromLine);
-    int count = 0;
+    mirabo::mml::FileSource source(path, 1);
+    FileCommands found;
     std::string line;
     std::string command;
+    int startsAt = 0;
     while (source.readLine(line)) {
+        if (++found.lines < fromLine)
+            continue;
+        if (command.empty())
+            startsAt = found.lines;
         command += line;
         if (mirabo::mml::continuesCommand(line))
             continue;
         if (!mirabo::mml::skippedLine(command, false))
-            ++count;
+            ++found.count;
         command.clear();
     }
-    return count + (command.empty() ? 0 : 1);
+    if (!command.empty())
+        found.unfinishedAt = startsAt;
+    return found;
+}
+
+// Why the file cannot be sent as it is, or nothing: the transmission would
+// drop an unfinished last command, and a start line past the end sends
+// nothing, each without a word.
+std::optional<std::string> fileProblem(const Options& options, const FileCommands& commands)
+{
+    if (commands.lines < options.fromLine)
+        return options.commandFile + ": --from " + std::to_string(options.fromLine)
+            + " is past its last line (" + std::to_string(commands.lines) + ")";
+    if (commands.unfinishedAt)
+        return options.commandFile + ":" + std::to_string(commands.unfinishedAt)
+            + ": the command starting here is not finished: the file ends on a line that continues it";
+    return std::nullopt;
 }
 
 void showProgress()
@@ -110,10 +143,16 @@ int32_t sourceProc(uint32_t event, MMLMSG* msg)
         return 1;
     }
     case MMLEV_AT_END:
-        return run.file->atEnd();
+        // Only single step asks, and it must hold back the last command too.
+        return run.singleStep ? 0 : run.file->atEnd();
+    case MMLEV_TAKEN:
+        run.next = msg->text ? msg->text : "";
+        break;
     case MMLEV_SENDING:
-        if (!run.repeating)
+        if (!run.repeating) {
             ++run.sent;
+            run.busyInARow = 0;
+        }
         run.repeating = false;
         run.current = msg->text;
         showProgress();
@@ -155,7 +194,16 @@ int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
     }
     if (msg->flags & MMLPF_BUSY) {
         ++run.busy;
-        run.busyHold = true;
+        if (++run.busyInARow > kBusyRetries) {
+            // Given up on: an error answer like any other, for --on-error.
+            ++run.errors;
+            run.busyInARow = 0;
+            run.pause = std::string(kBusyReason) + " (" + std::to_string(kBusyRetries) + " retries)";
+        } else {
+            run.busyHold = true;
+        }
+    } else {
+        run.busyInARow = 0;
     }
     return 1;
 }
@@ -167,11 +215,11 @@ std::string lastError()
     return text;
 }
 
-// Asks what to do at a pause; the resume mode.
-int32_t ask(const std::string& reason, bool singleStep)
+// Asks what to do at a pause about `command`; the resume mode.
+int32_t ask(const std::string& reason, bool singleStep, const std::string& command)
 {
     for (;;) {
-        note(reason + ": " + run.current);
+        note(reason + ": " + command);
         std::printf("%s\n",
             singleStep ? "send it? [Enter=yes, s N=skip N lines, e=end]"
                        : "[r=repeat, c=continue, s N=skip N lines, e=end]");
@@ -204,9 +252,13 @@ void answerPause(const Options& options)
     const OnError onError
         = options.onError.value_or(run.terminal && isatty(STDIN_FILENO) ? OnError::Ask : OnError::Stop);
     int32_t mode = 1;
-    if (onError == OnError::Ask)
-        mode = ask(reason, singleStep);
-    else if (!singleStep) {
+    // Single step asks before every command, whoever answers: the command
+    // it names is the one about to be sent.
+    if (singleStep)
+        mode = ask(reason, true, run.next);
+    else if (onError == OnError::Ask)
+        mode = ask(reason, false, run.current);
+    else {
         note(reason + ": " + run.current);
         if (onError == OnError::Stop) {
             run.stoppedAtError = true;
@@ -312,15 +364,22 @@ int main(int argc, char** argv)
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(options->commandFile, error)) {
+        // A wrong file name is the caller's mistake, not the channel's (3).
         std::fprintf(stderr, "mml-transmit: %s: no such command file\n", options->commandFile.c_str());
-        return 3;
+        return 2;
+    }
+    const FileCommands commands = readCommands(options->commandFile, options->fromLine);
+    if (const std::optional<std::string> problem = fileProblem(*options, commands)) {
+        std::fprintf(stderr, "mml-transmit: %s\n", problem->c_str());
+        return 2;
     }
     if (!NCStartup(NC_API_VERSION, nullptr)) {
         std::fprintf(stderr, "mml-transmit: the channel module did not start\n");
         return 3;
     }
     run.terminal = isatty(STDOUT_FILENO);
-    run.total = countCommands(options->commandFile, options->fromLine);
+    run.singleStep = options->singleStep;
+    run.total = commands.count;
     run.file = std::make_unique<mirabo::mml::FileSource>(options->commandFile, options->fromLine);
     run.channel = NCSelectChannelDirectly(options->channelFile.c_str(), 0);
     int status = 3;

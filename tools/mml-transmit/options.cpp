@@ -13,19 +13,23 @@ On a terminal it shows a progress bar with the current command; otherwise it
 prints one line per command sent. It pauses when an answer holds an error
 line or a command lacks its ";", and asks whether to repeat it (r), continue
 (c), skip the next N lines (s N) or end (e). A busy answer is repeated after
---busy-retry milliseconds (default 1000).
+--busy-retry milliseconds (default 1000); after 8 retries the command counts
+as an error, FUNCTION BUSY (8 retries), and --on-error applies.
 
 Options:
   --channel FILE     the channel file
   --from LINE        start at this line of the file (default 1)
-  --single-step      ask before each command
+  --single-step      ask before each command, the last one too, naming it
+                     (answers from standard input, a terminal or a pipe)
   --on-error=MODE    ask (default on a terminal), stop (default otherwise) or
                      continue without asking
   --help             this text
 
 Exit status: 0 when every answer came without an error, 1 when some had one
-(or the run was stopped at one), 2 for wrong usage, 3 when the channel could
-not be opened or the connection failed.
+(or the run was stopped at one), 2 for wrong usage or a command file that
+is missing or cannot be sent whole (its last command unfinished, --from past
+its end; nothing is sent), 3 when the channel could not be opened or the connection
+failed.
 )";
 
 namespace {

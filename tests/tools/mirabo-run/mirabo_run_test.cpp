@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/channel_file.h"
 #include "tests/support/loopback.h"
@@ -173,6 +174,21 @@ TEST_F(MiraboRun, AsIfStartedFromTheBrowserMessagesBecomeTheResponsePage)
     EXPECT_TRUE(response.ends_with("\t</html>\r\n")) << response;
 }
 
+// The browser's response file is checked as the transcript is: before the
+// channel opens, so nothing reaches the exchange for a run whose answer
+// could not be written.
+TEST_F(MiraboRun, AResponseFileThatCannotBeWrittenStopsTheRunBeforeAnythingIsSent)
+{
+    const Outcome r = run({"--seqdir", seqDir, "--channel", channelFile_, "--http-response",
+        dir_.file("nodir/r.html"), "RESPONSE.SEQ"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("mirabo-run: " + dir_.file("nodir/r.html") + ": cannot write the response: "),
+        std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.starting("send: ").empty()) << r.output;
+    EXPECT_TRUE(r.starting("channel open: ").empty()) << r.output;
+}
+
 TEST_F(MiraboRun, MissingFilesAndBadLinesAreErrors)
 {
     struct Case {
@@ -208,6 +224,66 @@ TEST(MiraboRunChannel, AChannelThatCannotOpenIsAnError)
     EXPECT_EQ(tool.wait(std::chrono::seconds(60)), 2) << output;
     EXPECT_NE(output.find("the channel did not open: DLL Communication not succeeded."), std::string::npos)
         << output;
+}
+
+// Whatever keeps the channel from opening, the system's own message comes
+// first and the reason the layer beneath gave follows it.
+TEST(MiraboRunChannel, AChannelThatCannotOpenSaysWhy)
+{
+    mirabo::test::TempDir dir;
+    Simulator sim;
+    // The exchange asks for a log-on; the channel's automated log-on gives a
+    // wrong password.
+    mirabo::test::writeFile(dir.file("account"), "opr:s3cret\n");
+    chmod(dir.file("account").c_str(), 0600);
+    mirabo::test::writeFile(dir.file("wrong"), "guess\n");
+    chmod(dir.file("wrong").c_str(), 0600);
+    Simulator asking({"--login-file", dir.file("account")});
+    const auto chn = [&](const std::string& name, std::vector<std::string> args) {
+        std::vector<std::string> argv{binary("mirabo-chn"), "new", dir.file(name), "--name", name, "--id",
+            name + ";;127.0.0.1;" + std::to_string(sim.port())};
+        argv.insert(argv.end(), args.begin(), args.end());
+        EXPECT_EQ(mirabo::test::run(argv).status, 0) << name;
+        return dir.file(name);
+    };
+    const std::string wrongLogon = writeLoopbackChannelFile(dir.file("logon.chn"), asking.port());
+    ASSERT_EQ(mirabo::test::run({binary("mirabo-chn"), "set", wrongLogon, "TRELANPROP_AUTO_LOGIN=on",
+                                    "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\""
+                                        + dir.file("wrong") + "\""})
+                  .status,
+        0);
+    mirabo::test::writeFile(dir.file("text.chn"), "not a channel file\n");
+    const std::string held = writeLoopbackChannelFile(dir.file("held.chn"), sim.port());
+    // Another program holds this one while the run tries it.
+    Process holder({binary("mml-send"), "--channel", held, "--linger", "60", "DISPTIME;"});
+    while (const std::optional<std::string> line = holder.readLine())
+        if (line->starts_with("<<< "))
+            break;
+
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {writeLoopbackChannelFile(dir.file("refused.chn"), mirabo::test::freePort()),
+            "Cannot connect to 127.0.0.1:"},
+        {chn("nodriver.chn", {"--protocol", "nosuch.prt:0", "--target", "itumml.trg:0"}),
+            "The communication protocol driver could not be loaded."},
+        {chn("noprotocol.chn", {"--target", "itumml.trg:0"}), "No communication protocol has been selected."},
+        {chn("notarget.chn", {"--protocol", "telnet.prt:0"}), "the channel names no target driver"},
+        {dir.file("text.chn"), dir.file("text.chn") + " cannot be read as a channel file"},
+        {held, "The Channel ID string input parameter is invalid: another program holds the channel"},
+        {wrongLogon, "the exchange showed no prompt; its last line: LOGIN INCORRECT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Process tool({binary("mirabo-run"), "--seqdir", seqDir, "--channel", c.file, "MAIN.SEQ"}, true);
+        const std::string output = tool.readAll(std::chrono::seconds(90));
+        EXPECT_EQ(tool.wait(), 2) << output;
+        EXPECT_NE(output.find(
+                      std::string("the channel did not open: DLL Communication not succeeded. (") + c.reason),
+            std::string::npos)
+            << output;
+    }
 }
 
 }  // namespace
@@ -252,6 +328,7 @@ TEST_F(MiraboRun, TheRunnersRefusalsEndTheRunWithAnError)
         {"EMPTY.SEQ", "error: No Sequence loaded"},
         {"CALLNONE.SEQ", "error: NONE.SEQ: there is no such sequence in the sequence directory"},
         {"SELF.SEQ", "error: Sequences are nested more than 1000 calls deep"},
+        {"TONOWHERE.SEQ", "error: Object 1 is connected to object 99, which does not exist"},
     };
     for (const Case& c : cases) {
         for (const bool simulate : {false, true}) {

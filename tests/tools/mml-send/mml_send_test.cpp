@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
@@ -23,6 +24,8 @@ struct Printout {
     unsigned flags = 0;
     std::string names;
     std::string faultCode;
+    std::string cut;        // why the printout is not whole, from the summary line
+    bool released = false;  // the exchange ended the session with this answer
 };
 
 struct Outcome {
@@ -34,7 +37,9 @@ struct Outcome {
 // Splits mml-send's output at its ">>>" and "<<<" lines.
 std::vector<Printout> parse(const std::string& output)
 {
-    static const std::regex summary(R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code (\S+))");
+    static const std::regex summary(
+        R"(<<< (\d+) lines?; flags 0x([0-9A-F]+) \(([^)]*)\); fault code ([^;\s]+)(?:; cut: (.*))?)");
+    static const std::regex released(R"(<<< (\d+) lines?; released by the exchange)");
     std::vector<Printout> printouts;
     std::istringstream in(output);
     std::string line, command;
@@ -49,6 +54,13 @@ std::vector<Printout> parse(const std::string& output)
             current.flags = std::stoul(m[2], nullptr, 16);
             current.names = m[3];
             current.faultCode = m[4];
+            current.cut = m[5];
+            printouts.push_back(current);
+            current = Printout();
+        } else if (std::regex_match(line, m, released)) {
+            current.command = command;
+            current.count = std::stoul(m[1]);
+            current.released = true;
             printouts.push_back(current);
             current = Printout();
         } else {
@@ -168,6 +180,146 @@ TEST_F(MmlSend, DriverSettingsOfTheChannelReachTheExchangeDialogue)
     EXPECT_EQ(run.printouts[0].flags & 0x3, 0x1u);
     EXPECT_EQ(run.printouts[1].flags & 0x2, 0x2u);
     EXPECT_EQ(run.printouts[1].faultCode, "7");
+}
+
+// libmml keeps 1 MB of one printout: the rest of BIG's two megabytes is lost,
+// and mml-send says so instead of passing the first part off as the answer.
+TEST_F(MmlSend, APrintoutCutAtTheModulesLimitIsReportedAndFailsTheRun)
+{
+    startExchange();
+    Outcome run = send({"BIG;", "DISPTIME;"});
+    EXPECT_EQ(run.status, 4) << run.output.substr(run.output.size() - 500);
+    ASSERT_EQ(run.printouts.size(), 2u);
+    EXPECT_EQ(run.printouts[0].cut, "Printout is bigger than 1 MB (error 18)");
+    EXPECT_LT(run.printouts[0].count, 2u * 1024 * 1024 / 80);
+    EXPECT_NE(run.output.find("mml-send: the printout was cut after " + std::to_string(run.printouts[0].count)
+                  + " lines: Printout is bigger than 1 MB"),
+        std::string::npos);
+    // The next printout is whole again.
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_EQ(run.printouts[1].cut, "");
+}
+
+// END makes the exchange release the session: the release lines are the
+// whole answer, printed at once, and the next command connects again.
+TEST_F(MmlSend, AReleaseEndsTheAnswerAndTheNextCommandConnectsAgain)
+{
+    startExchange();
+    Outcome run = send({"--timeout", "20", "END;", "DISPTIME;", "END;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 3u) << run.output;
+    const std::vector<std::string> releaseLines{"CONNECTION RELEASED", "CONNECTION CLOSED"};
+    for (const std::size_t i : {0u, 2u}) {
+        EXPECT_EQ(run.printouts[i].command, "END;");
+        EXPECT_TRUE(run.printouts[i].released) << run.output;
+        EXPECT_EQ(run.printouts[i].lines, releaseLines) << run.output;
+        EXPECT_EQ(run.printouts[i].count, 2u);
+    }
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_FALSE(run.printouts[1].released);
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(),
+                  "EXCHANGE TIME DISPLAYED IN THE HEADER LINE"),
+        run.printouts[1].lines.end())
+        << run.output;
+}
+
+// A channel that does not open says why, in the words of the layer that
+// refused it or, where that says nothing, in mml-send's own.
+TEST_F(MmlSend, AChannelThatCannotOpenSaysWhy)
+{
+    startExchange();
+    const std::string noTarget
+        = mirabo::test::writeLoopbackChannelFile(dir_.file("notarget.chn"), sim_->port(), "");
+    const std::string text = dir_.file("text.chn");
+    ASSERT_TRUE(mirabo::test::writeFile(text, "not a channel file\n"));
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {noTarget, "mml-send: cannot open the channel: the channel names no target driver"},
+        {text, "mml-send: cannot open the channel " + text + ": it cannot be read as a channel file"},
+    };
+    for (const auto& c : cases) {
+        Process tool({binary("mml-send"), "--channel", c.file, "DISPTIME;"}, true);
+        const std::string output = tool.readAll();
+        EXPECT_EQ(tool.wait(), 3) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+// A log-on that cannot succeed leaves the exchange at its question; the
+// engine's reason comes with the missing prompt.
+TEST_F(MmlSend, ALogOnThatCannotSucceedSaysWhy)
+{
+    const std::string account = dir_.file("account");
+    ASSERT_TRUE(mirabo::test::writeFile(account, "opr:s3cret\n"));
+    chmod(account.c_str(), 0600);
+    const std::string password = dir_.file("password");
+    ASSERT_TRUE(mirabo::test::writeFile(password, "s3cret\n"));
+    chmod(password.c_str(), 0640);
+    startExchange({"--login-file", account});
+    ASSERT_EQ(mirabo::test::run(
+                  {binary("mirabo-chn"), "set", channelFile_, "TRELANPROP_AUTO_LOGIN=on",
+                      "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + password + "\""})
+                  .status,
+        0);
+    Outcome run = send({"--timeout", "1", "DISPTIME;"});
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("mml-send: the exchange showed no prompt in time; login.so: password file "
+                  + password + ": its mode is 0640; it must be 0600 or stricter"),
+        std::string::npos)
+        << run.output;
+}
+
+// An exchange that pages its output and waits for a key: the pages are
+// answered, their question stays out of the printout, and the next command
+// reaches the exchange whole instead of answering a page.
+TEST_F(MmlSend, PagedOutputIsAnsweredAndTheNextCommandArrivesWhole)
+{
+    startExchange({"--page", "3"});
+    Outcome run = send({"--timeout", "10", "DISPALM;", "DISPTIME;", "LIST;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 3u) << run.output;
+    const std::vector<std::string> alarms{"START", "ALARM LIST", "1234  MAJOR   POWER SUPPLY    RACK 1",
+        "1235  MINOR   FAN             RACK 2", "CONTINUED", "1236  MINOR   TEMPERATURE     RACK 2",
+        "1237  WARNING DOOR OPEN       RACK 3", "EXECUTED", "END"};
+    // The header line first, then the answer without page questions or
+    // the blank lines between pages.
+    EXPECT_EQ(
+        std::vector<std::string>(run.printouts[0].lines.begin() + 1, run.printouts[0].lines.end()), alarms);
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_EQ(run.printouts[1].flags & 0x2, 0u) << run.output;
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(),
+                  "EXCHANGE TIME DISPLAYED IN THE HEADER LINE"),
+        run.printouts[1].lines.end())
+        << run.output;
+    // A thousand generated lines over 334 pages, every one there.
+    EXPECT_EQ(run.printouts[2].count, 1004u) << run.output.substr(run.output.size() - 300);
+    EXPECT_EQ(run.output.find("MORE"), std::string::npos);
+}
+
+// Output that trickles, as over a slow serial line: a "<" inside a line
+// pauses like a prompt but is printout text, while the "<" that starts its
+// line is still the prompt that ends each answer.
+TEST_F(MmlSend, OnASlowLineAPromptInsideALineIsText)
+{
+    const std::string table = "command USAGE\n  header\n  start\n  line DISPSUB:DN=<number>;\n  line "
+                              "MODSUB:DN=<number>,CAT=<category>;\n  end\n"
+                              "command DISPTIME\n  header\n  start\n  line TIME SHOWN\n  end\n";
+    ASSERT_TRUE(mirabo::test::writeFile(dir_.file("slow.tbl"), table));
+    startExchange({"--table", dir_.file("slow.tbl"), "--char-delay", "15"});
+    Outcome run = send({"--timeout", "30", "USAGE;", "DISPTIME;"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.printouts.size(), 2u) << run.output;
+    const std::vector<std::string> usage{
+        "START", "DISPSUB:DN=<number>;", "MODSUB:DN=<number>,CAT=<category>;", "END"};
+    EXPECT_EQ(
+        std::vector<std::string>(run.printouts[0].lines.begin() + 1, run.printouts[0].lines.end()), usage)
+        << run.output;
+    EXPECT_EQ(run.printouts[1].command, "DISPTIME;");
+    EXPECT_NE(std::find(run.printouts[1].lines.begin(), run.printouts[1].lines.end(), "TIME SHOWN"),
+        run.printouts[1].lines.end())
+        << run.output;
 }
 
 struct FailureCase {

@@ -22,7 +22,8 @@ using mirabo::test::Process;
 using mirabo::test::Simulator;
 using mirabo::test::Terminal;
 
-// One error answer (BAD), one busy answer (MODSUB, the first time only).
+// One error answer (BAD), one busy answer (MODSUB, the first time only), a
+// command that is always busy (LOCK).
 constexpr const char* kTable = R"(command DISPSUB:*
   header
   start
@@ -34,6 +35,8 @@ command MODSUB:*
   executed
 command BAD:*
   error 12 BAD PARAMETER
+command LOCK:*
+  busy
 )";
 
 struct Summary {
@@ -143,6 +146,99 @@ TEST_F(MmlTransmit, AnswersToThePause)
                 std::string::npos)
                 << output;
         }
+    }
+}
+
+// A command that is busy every time is retried 8 times, then it is an error
+// answer like any other, which --on-error decides about.
+TEST_F(MmlTransmit, ACommandThatStaysBusyIsAnErrorAfterItsRetries)
+{
+    commandFile_ = dir_.file("locked.mml");
+    ASSERT_TRUE(mirabo::test::writeFile(commandFile_, "DISPSUB:DN=1;\r\nLOCK:X=1;\r\nDISPSUB:DN=2;\r\n"));
+    const struct {
+        const char* onError;
+        int sent;
+        const char* seen;  // what shows the choice was taken
+    } cases[] = {
+        {"--on-error=stop", 2, "(stopped at an error)"},
+        {"--on-error=continue", 3, "3/3 DISPSUB:DN=2;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onError);
+        const auto [status, output] = transmit({c.onError});
+        EXPECT_EQ(status, 1) << output;
+        const Summary s = summaryOf(output);
+        EXPECT_EQ(s.sent, c.sent) << output;
+        EXPECT_EQ(s.errors, 1) << output;
+        // The first answer and 8 retries.
+        EXPECT_EQ(s.busy, 9) << output;
+        EXPECT_NE(output.find("FUNCTION BUSY (8 retries): LOCK:X=1;"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.seen), std::string::npos) << output;
+    }
+}
+
+// Single step asks before every command, the last one too, naming the
+// command it is about to send, also when the answers come from a pipe.
+TEST_F(MmlTransmit, SingleStepAsksBeforeEveryCommandFromAPipeToo)
+{
+    commandFile_ = dir_.file("three.mml");
+    ASSERT_TRUE(
+        mirabo::test::writeFile(commandFile_, "DISPSUB:DN=1;\r\nDISPSUB:DN=2,\r\n3;\r\nDISPSUB:DN=4;\r\n"));
+    const std::vector<std::string> commands{"DISPSUB:DN=1;", "DISPSUB:DN=2,3;", "DISPSUB:DN=4;"};
+    const struct {
+        std::vector<std::string> args;
+        const char* answers;
+        std::size_t pauses;
+        int sent;
+    } cases[] = {
+        {{"--single-step"}, "\n\n\n", 3, 3},
+        {{"--single-step", "--on-error=ask"}, "\n\n\n", 3, 3},
+        {{"--single-step", "--on-error=continue"}, "\ne\n", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const auto [status, output] = transmit(c.args, c.answers);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(summaryOf(output).sent, c.sent) << output;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < c.pauses; ++i) {
+            // Each pause comes before its command is sent.
+            const std::size_t pause = output.find("Paused (single step): " + commands[i] + "\n", from);
+            ASSERT_NE(pause, std::string::npos) << i << "\n" << output;
+            const std::size_t sent = output.find("/3 " + commands[i] + "\n", from);
+            if (i < std::size_t(c.sent)) {
+                EXPECT_LT(pause, sent) << output;
+            } else {
+                EXPECT_EQ(sent, std::string::npos) << output;
+            }
+            from = pause + 1;
+        }
+        EXPECT_EQ(output.find("Paused (single step)", from), std::string::npos) << output;
+    }
+}
+
+// A file that is missing or cannot be sent whole is refused before anything
+// is sent.
+TEST_F(MmlTransmit, AFileThatCannotBeSentWholeIsRefused)
+{
+    const std::string unfinished = dir_.file("unfinished.mml");
+    ASSERT_TRUE(mirabo::test::writeFile(unfinished, "DISPSUB:DN=1;\r\nDISPSUB:DN=2,\r\n3,\r\n"));
+    const struct {
+        std::string file;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {unfinished, {}, unfinished + ":2: the command starting here is not finished"},
+        {commandFile_, {"--from", "501"}, commandFile_ + ": --from 501 is past its last line (500)"},
+        {dir_.file("none.mml"), {}, dir_.file("none.mml") + ": no such command file"},
+    };
+    for (const auto& c : cases) {
+        commandFile_ = c.file;
+        const auto [status, output] = transmit(c.args);
+        EXPECT_EQ(status, 2) << output;
+        EXPECT_NE(output.find("mml-transmit: " + c.message), std::string::npos) << output;
+        // No summary: the transmission never started.
+        EXPECT_EQ(summaryOf(output).sent, -1) << output;
     }
 }
 
