@@ -459,8 +459,14 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
         waitUntil([this] { return channel_.printoutReady(); }, state_.StopFlag);
     if (!state_.ListenMode)
         showPrintout(channel_.printout());
-    promptDelay_.start();
-    waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
+    // No pause at all goes straight on: even a timer of 0 would cost a poll
+    // tick of the wait.
+    if (promptDelay_.interval() > 0) {
+        promptDelay_.start();
+        waitUntil([this] { return state_.PromptDelayDone; }, state_.StopFlag);
+    } else {
+        state_.PromptDelayDone = true;
+    }
     waitUntil(
         [this] {
             const QString status = channel_.statusText();
