@@ -9,8 +9,8 @@ namespace mirabo::studio {
 
 int promptDelaySetting()
 {
-    const auto text = platform::Settings::value(
-        platform::Settings::Scope::User, QLatin1String(sequenceSettingsKey), QLatin1String(promptDelayValue));
+    const auto text = platform::Settings::value(platform::Settings::Scope::Machine,
+        QLatin1String(sequenceSettingsKey), QLatin1String(promptDelayValue));
     if (!text)
         return defaultPromptDelayMs;
     bool ok = false;

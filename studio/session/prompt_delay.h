@@ -1,8 +1,8 @@
 #pragma once
 
-// The pause after every printout of a run, a setting of the user's under the
-// studio's key. The exchange's prompt may trail its printout; the pause gives
-// it time to arrive before the next command goes out.
+// The pause after every printout of a run, a setting under the studio's key
+// beside its other settings. The exchange's prompt may trail its printout;
+// the pause gives it time to arrive before the next command goes out.
 
 namespace mirabo::studio {
 

@@ -27,9 +27,10 @@ struct Case {
 void setSetting(const char* value)
 {
     if (value)
-        ASSERT_TRUE(Settings::setValue(Settings::Scope::User, sequenceSettingsKey, promptDelayValue, value));
+        ASSERT_TRUE(
+            Settings::setValue(Settings::Scope::Machine, sequenceSettingsKey, promptDelayValue, value));
     else
-        Settings::removeValue(Settings::Scope::User, sequenceSettingsKey, promptDelayValue);
+        Settings::removeValue(Settings::Scope::Machine, sequenceSettingsKey, promptDelayValue);
 }
 
 // Two commands in a row. When the first printout is seen, an event is queued
