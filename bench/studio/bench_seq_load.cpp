@@ -1,7 +1,9 @@
 // Loading a sequence directory as the studio does on start-up: loadAll of
 // every .SEQ file into the cache, then parsing each into an object list. The
 // same files are `cat` to /dev/null by a real process in the same run, as the
-// floor that reading the bytes alone costs.
+// floor that reading the bytes alone costs. Both are timed warm (files in the
+// page cache) and cold (page cache dropped before every run, which needs
+// root; without it the cold figures are left out and the reason printed).
 //
 // Usage: bench_seq_load [files=10000] [repetitions=3]
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_cache.h"
@@ -65,6 +68,21 @@ std::string sequence(std::mt19937& rng, int objects)
     return bytesFromLines(sequenceLines(list, header));
 }
 
+// Empties the page cache so that the next read comes from the disk.
+bool dropCaches()
+{
+    ::sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    drop << "3" << std::flush;
+    return static_cast<bool>(drop);
+}
+
+void report(const char* what, int files, double megabytes, double seconds)
+{
+    std::printf(
+        "%-24s %9.0f files/s  %7.1f MB/s  (%.3f s)\n", what, files / seconds, megabytes / seconds, seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,30 +115,58 @@ int main(int argc, char** argv)
         if (!cat.waitForFinished(-1) || cat.exitCode() != 0)
             std::fprintf(stderr, "cat failed\n");
     };
-    runCat();  // both sides read from a warm page cache
-
+    // The start-up pays the load; a sequence is split into lines and parsed
+    // only when it is read, so "+ parse" reads every file of the cache.
     long long parsed = 0;
-    const double load = bestSeconds(repetitions, [&] {
+    auto load = [&](bool parse) {
         SequenceCache cache;
         cache.loadAll(directory, QStringLiteral("*.SEQ"), false);
+        if (!parse)
+            return;
         parsed = 0;
         ObjectList list;
         SequenceHeader header;
         for (const auto& [name, sequence] : cache.Sequences) {
-            parseSequence(sequence->Data, name, list, header);
+            parseSequence(sequence->lines(), name, list, header);
             parsed += list.count();
         }
-    });
-    const double cat = bestSeconds(repetitions, runCat);
+    };
+    const double megabytes = static_cast<double>(bytes) / (1 << 20);
+    std::printf("%d files, %lld objects, %.1f MB, best of %d runs\n", files, objects, megabytes, repetitions);
 
-    std::printf("%d files, %lld objects, %.1f MB, best of %d runs\n", files, objects,
-        static_cast<double>(bytes) / (1 << 20), repetitions);
-    std::printf("loadAll + parse  %9.0f files/s  %7.1f MB/s  (%.3f s)%s\n", files / load,
-        static_cast<double>(bytes) / (1 << 20) / load, load,
-        parsed == objects ? "" : "  (OBJECT COUNT MISMATCH)");
-    std::printf("cat > /dev/null  %9.0f files/s  %7.1f MB/s  (%.3f s)\n", files / cat,
-        static_cast<double>(bytes) / (1 << 20) / cat, cat);
-    std::printf("ratio loadAll+parse / cat time %.1f\n", load / cat);
+    if (dropCaches()) {
+        const double loadCold = bestSeconds(repetitions, [&] {
+            dropCaches();
+            load(false);
+        });
+        const double parseCold = bestSeconds(repetitions, [&] {
+            dropCaches();
+            load(true);
+        });
+        const double catCold = bestSeconds(repetitions, [&] {
+            dropCaches();
+            runCat();
+        });
+        report("cold loadAll", files, megabytes, loadCold);
+        report("cold loadAll + parse", files, megabytes, parseCold);
+        report("cold cat > /dev/null", files, megabytes, catCold);
+        std::printf("cold ratio to cat: loadAll %.2f, loadAll + parse %.2f\n", loadCold / catCold,
+            parseCold / catCold);
+    } else {
+        std::printf("cold: not measured, cannot write /proc/sys/vm/drop_caches (needs root)\n");
+    }
+
+    runCat();  // every side reads from a warm page cache
+    const double loadWarm = bestSeconds(repetitions, [&] { load(false); });
+    const double parseWarm = bestSeconds(repetitions, [&] { load(true); });
+    const double catWarm = bestSeconds(repetitions, runCat);
+    report("warm loadAll", files, megabytes, loadWarm);
+    report("warm loadAll + parse", files, megabytes, parseWarm);
+    report("warm cat > /dev/null", files, megabytes, catWarm);
+    std::printf(
+        "warm ratio to cat: loadAll %.2f, loadAll + parse %.2f\n", loadWarm / catWarm, parseWarm / catWarm);
+    if (parsed != objects)
+        std::printf("OBJECT COUNT MISMATCH: %lld parsed, %lld written\n", parsed, objects);
     std::filesystem::remove_all(dir);
     return parsed == objects ? 0 : 1;
 }

@@ -3,9 +3,10 @@
 // runner, channel facade, libmml, itumml.trg, telnet.prt, loopback). Beside
 // it the bound that libmml's polling sets: it reads every 10 ms and a prompt
 // counts as complete one tick after its last byte, so a command costs at
-// least about two ticks. The runner adds a pause of one second (a coarse
-// timer) after every printout. Where the time of a command object goes, send
-// to answer and answer to the next send, comes from the run's own transcript.
+// least about two ticks. The run is made with --prompt-delay 0, so the
+// runner adds no pause after a printout. Where the time of a command object
+// goes, send to answer and answer to the next send, comes from the run's own
+// transcript.
 //
 // usage: bench_mirabo_run [objects=200]
 
@@ -29,7 +30,6 @@ namespace {
 
 const char kTable[] = "command PING*\n  start\n  line PONG\n";
 constexpr double kTickMs = 10.0;
-constexpr double kRunnerPauseMs = 1000.0;
 
 // start -> `count` command objects -> stop, written by the sequence writer.
 std::string chainOfCommands(int count)
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     const std::string transcriptFile = ws.file("run.txt");
     const auto start = Clock::now();
     Child run({buildFile("bin/mirabo-run"), "--seqdir", ws.file("seq"), "--channel", channel, "--transcript",
-        transcriptFile, "BENCH.SEQ"});
+        transcriptFile, "--prompt-delay", "0", "BENCH.SEQ"});
     std::string output;
     const int status = run.finish(output);
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -141,14 +141,15 @@ int main(int argc, char** argv)
     std::printf(
         "  bound, two poll ticks of %.0f ms:         %8.2f objects per second (%.0f ms per command)\n",
         kTickMs, 1000.0 / boundMs, boundMs);
-    std::printf("  per command object / bound:             %8.2f\n", perObjectMs / boundMs);
+    std::printf("  per command object / bound:             %8.2f  (objects per second / bound %.2f)\n",
+        perObjectMs / boundMs, boundMs / perObjectMs);
     std::printf("  per command object (ms), from the transcript:\n");
     std::printf(
         "    send to the answer's last line:   mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f  (mean / "
         "bound %.2f)\n",
         trip.mean, trip.median, trip.p99, trip.max, trip.mean / boundMs);
-    std::printf("    answer to the next send (the runner's %.0f ms pause after a printout and its waits):\n"
+    std::printf("    answer to the next send (the runner's waits, no pause):\n"
                 "                                      mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f\n",
-        kRunnerPauseMs, gap.mean, gap.median, gap.p99, gap.max);
+        gap.mean, gap.median, gap.p99, gap.max);
     return 0;
 }

@@ -468,8 +468,14 @@ QString SequenceRunner::sendCommandAndWait(const QString& text)
                                    .arg(printoutCut_));
     if (!state_.ListenMode)
         showPrintout(channel_.printout());
-    promptDelay_.start();
-    waitUntil([&] { return state_.PromptDelayDone || ended(); }, state_.StopFlag);
+    // No pause at all goes straight on: even a timer of 0 would cost a poll
+    // tick of the wait.
+    if (promptDelay_.interval() > 0) {
+        promptDelay_.start();
+        waitUntil([&] { return state_.PromptDelayDone || ended(); }, state_.StopFlag);
+    } else {
+        state_.PromptDelayDone = true;
+    }
     waitUntil(
         [&] {
             const QString status = channel_.statusText();

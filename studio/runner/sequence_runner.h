@@ -41,6 +41,7 @@ public:
     void setObjectScripts(ObjectScripts* scripts) { scripts_ = scripts; }
     // The pause after every printout that lets the prompt settle.
     void setPromptDelay(int milliseconds) { promptDelay_.setInterval(milliseconds); }
+    int promptDelay() const { return promptDelay_.interval(); }
     // The listen timer: while a script's listen mode is on and the channel
     // is connected, it copies what the channel collected into the printout
     // window every interval.

@@ -61,23 +61,33 @@ bool writeAll(int fd, std::string_view bytes)
 
 QStringList linesFromBytes(std::string_view bytes)
 {
+    // Windows-1252 differs from Latin-1 only in 0x80..0x9F; a file without
+    // those bytes (nearly every file) takes Qt's vectorised Latin-1 path.
+    const bool latin1 = std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 && u < 0xA0;
+    });
+    auto text = [latin1](std::string_view line) {
+        return latin1 ? QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()))
+                      : platform::codepage::fromAnsi(line);
+    };
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    size_t start = 0;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* start = begin;
+    while (start < end) {
+        const char* p = start;
+        while (p < end && *p != '\r' && *p != '\n')
+            ++p;
+        if (p == end) {
+            lines.append(text(std::string_view(start, static_cast<size_t>(end - start))));
+            break;
         }
         // Most lines of a sequence are empty; they need no allocation.
-        lines.append(i == start ? QString() : platform::codepage::fromAnsi(bytes.substr(start, i - start)));
-        i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-        start = i;
+        lines.append(p == start ? QString() : text(std::string_view(start, static_cast<size_t>(p - start))));
+        start = p + ((*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1);
     }
-    if (start < bytes.size())
-        lines.append(platform::codepage::fromAnsi(bytes.substr(start)));
     return lines;
 }
 
@@ -102,18 +112,24 @@ std::string loadBytes(const QString& path)
         fail(path, "read", errno);
     if (!S_ISREG(st.st_mode))
         fail(path, "read", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    std::string bytes;
-    char buffer[65536];
+    // Read straight into the result, sized by the file with one byte more
+    // so that the end is seen in the same pass; a file that grows meanwhile
+    // still reads whole.
+    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             fail(path, "read", errno);
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    bytes.resize(used);
     return bytes;
 }
 

@@ -5,8 +5,14 @@
 #include <QRegularExpression>
 
 #include "studio/sequence/file_lines.h"
+#include "studio/sequence/parallel_load.h"
 
 namespace mirabo::studio {
+
+QStringList CachedSequence::lines() const
+{
+    return linesFromBytes(Bytes);
+}
 
 void SequenceCache::scanFiles(
     const QString& directory, const QString& mask, bool recursive, QStringList& files)
@@ -31,11 +37,16 @@ void SequenceCache::loadAll(const QString& directory, const QString& mask, bool 
     freeAll();
     QStringList files;
     scanFiles(directory, mask, recursive, files);
-    for (const QString& file : files) {
+    std::vector<LoadedFile> loaded = loadFiles(files);
+    Sequences.reserve(loaded.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        LoadedFile& file = loaded[static_cast<size_t>(i)];
+        if (file.error)
+            std::rethrow_exception(file.error);
         auto sequence = std::make_unique<CachedSequence>();
-        sequence->Filename = file;
-        sequence->Data = loadLines(file);
-        Sequences.emplace_back(sequenceKey(file), std::move(sequence));
+        sequence->Filename = files[i];
+        sequence->Bytes = std::move(file.bytes);
+        Sequences.emplace_back(sequenceKey(files[i]), std::move(sequence));
     }
 }
 
@@ -50,7 +61,7 @@ const CachedSequence* SequenceCache::find(const QString& name) const
 QStringList SequenceCache::getText(const QString& name) const
 {
     const CachedSequence* sequence = find(name);
-    return sequence ? sequence->Data : QStringList();
+    return sequence ? sequence->lines() : QStringList();
 }
 
 void SequenceCache::putText(const QString& path, const QStringList& text)
@@ -58,13 +69,13 @@ void SequenceCache::putText(const QString& path, const QStringList& text)
     const QString key = sequenceKey(path);
     for (auto& [name, sequence] : Sequences) {
         if (name.compare(key, Qt::CaseInsensitive) == 0) {
-            sequence->Data = text;
+            sequence->Bytes = bytesFromLines(text);
             return;
         }
     }
     auto sequence = std::make_unique<CachedSequence>();
     sequence->Filename = key;
-    sequence->Data = text;
+    sequence->Bytes = bytesFromLines(text);
     Sequences.emplace_back(key, std::move(sequence));
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // The sequence cache: every sequence file of the sequence directory held as
-// lines, keyed by file name without directory. Every read of a sequence takes
-// its text from here and every save updates it.
+// its text, keyed by file name without directory. Every read of a sequence
+// takes its text from here and every save updates it.
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,11 @@ namespace mirabo::studio {
 class CachedSequence {
 public:
     QString Filename;  // the full path when read from disk, the bare name when stored by a save
-    QStringList Data;  // the file's lines
+    // The file's bytes as on disk. They are split into lines only when the
+    // sequence is read: a directory of thousands of files is loaded on every
+    // start, and most of its sequences are never opened.
+    std::string Bytes;
+    QStringList lines() const;
 };
 
 class SequenceCache {

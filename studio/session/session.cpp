@@ -1,6 +1,7 @@
 #include "studio/session/session.h"
 
 #include "studio/sequence/sequence_commands.h"
+#include "studio/session/prompt_delay.h"
 
 namespace mirabo::studio {
 
@@ -23,8 +24,7 @@ Session::Session(const SessionOptions& options, HostUi& ui)
     , library(engine, runner)
 {
     runner.setObjectScripts(&bridge);
-    if (options.promptDelayMs >= 0)
-        runner.setPromptDelay(options.promptDelayMs);
+    runner.setPromptDelay(options.promptDelayMs >= 0 ? options.promptDelayMs : promptDelaySetting());
 }
 
 void Session::loadLibrary(const QString& directory, const QString& mask, bool recursive)

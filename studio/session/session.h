@@ -30,8 +30,8 @@ struct SessionOptions {
     // A channel of the caller's instead of a facade (a test's channel); the
     // caller keeps it alive as long as the session.
     RunnerChannel* channel = nullptr;
-    // The pause after every printout, in milliseconds; negative keeps the
-    // runner's own.
+    // The pause after every printout, in milliseconds; negative takes the
+    // user's PromptDelay setting.
     int promptDelayMs = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 
+#include "platform/codepage.h"
 #include "platform/settings.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_cache.h"
@@ -127,7 +128,7 @@ TEST(SeqLoader, ASavedSequenceIsCachedAndListedOnceAfterAnUpdate)
     const CachedSequence* saved = cache.find("NEW.SEQ");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->Filename, "NEW.SEQ");
-    EXPECT_EQ(saved->Data, loadLines(q(dir.file("NEW.SEQ"))));
+    EXPECT_EQ(saved->lines(), loadLines(q(dir.file("NEW.SEQ"))));
 
     QStringList rows = updateSequenceList(cache, q(dir.path()));
     rows.sort();
@@ -218,6 +219,76 @@ TEST(SeqLoader, ReplacingAFileKeepsItsPermissions)
     saveBytes(q(dir.file("P.SEQ")), sequenceBytes("q"));
     EXPECT_EQ(fs::status(dir.path() / "P.SEQ").permissions(),
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The cache read one file after another, line by line, as the load did
+// before it read on several threads and kept the bytes.
+struct Entry {
+    QString key;
+    QString filename;
+    QStringList lines;
+    bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> readOneByOne(const QString& directory, bool recursive)
+{
+    QStringList files;
+    SequenceCache::scanFiles(directory, "*.SEQ", recursive, files);
+    std::vector<Entry> entries;
+    for (const QString& file : files)
+        entries.push_back({sequenceKey(file), file, loadLines(file)});
+    return entries;
+}
+
+std::vector<Entry> cached(const SequenceCache& cache)
+{
+    std::vector<Entry> entries;
+    for (const auto& [key, sequence] : cache.Sequences)
+        entries.push_back({key, sequence->Filename, sequence->lines()});
+    return entries;
+}
+
+// Line ends of every kind, bytes where Windows-1252 and Latin-1 differ, files
+// without a final break, empty files, and enough files that the reading is
+// shared between threads, in a directory tree with names that repeat.
+TEST(SeqLoader, TheLoadGivesTheEntriesOfReadingEveryFileInTurn)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "sub" / "deeper");
+    struct Case {
+        std::string bytes;
+        QStringList lines;
+    };
+    const QString euro(QChar(mirabo::platform::codepage::ansiToUnicode(0x80)));
+    const QString yDiaeresis(QChar(mirabo::platform::codepage::ansiToUnicode(0x9F)));
+    const std::vector<Case> cases{
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"\r\n\r\n\r\n", {"", "", ""}},
+        {"x\r\n\r", {"x", ""}},
+        {"\x80 \x9f\r\n\xe9\xff\r\n", {euro + " " + yDiaeresis, QStringLiteral(u"\u00e9\u00ff")}},
+        {"plain \xe9 only\r\n", {QStringLiteral(u"plain \u00e9 only")}},
+        {sequenceBytes("whole"), sequenceLines(mirabo::studio::test::chain({"2"}), {"whole", {}, {}, {}})},
+    };
+    for (int i = 0; i < 300; ++i) {
+        const std::string where = i % 3 == 0 ? "" : i % 3 == 1 ? "sub/" : "sub/deeper/";
+        ASSERT_TRUE(writeFile(dir.file(where + "F" + std::to_string(i) + ".SEQ"),
+            cases[static_cast<size_t>(i) % cases.size()].bytes));
+    }
+
+    for (bool recursive : {false, true}) {
+        SCOPED_TRACE(recursive ? "recursive" : "flat");
+        SequenceCache cache;
+        cache.loadAll(q(dir.path()), "*.SEQ", recursive);
+        ASSERT_EQ(cache.Sequences.size(), recursive ? 300u : 100u);
+        const std::vector<Entry> entries = cached(cache);
+        EXPECT_TRUE(entries == readOneByOne(q(dir.path()), recursive));
+        for (const Entry& entry : entries) {
+            const auto i = static_cast<size_t>(QStringView(entry.key).mid(1).chopped(4).toInt());
+            EXPECT_EQ(entry.lines, cases[i % cases.size()].lines) << entry.key.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -28,13 +28,20 @@ public:
     QStringList sent;  // every terminal command string, in order
     int closes = 0;
     std::function<void(const QString&)> onSend;
+    // Called each time printoutReady() is asked and answers true.
+    std::function<void()> onReady;
 
     bool connected() const override { return online; }
     QStringList& printout() override { return printout_; }
     QString statusText() const override { return status; }
     bool collectPrintout() const override { return collect_; }
     void setCollectPrintout(bool on) override { collect_ = on; }
-    bool printoutReady() const override { return ready_; }
+    bool printoutReady() const override
+    {
+        if (ready_ && onReady)
+            onReady();
+        return ready_;
+    }
     void setPrintoutReady(bool ready) override { ready_ = ready; }
     void closeChannel() override;
     void sendCommand(const QString& terminalCommand) override;

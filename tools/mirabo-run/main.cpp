@@ -230,6 +230,7 @@ int run(const mirabo::run::Options& options)
     SessionOptions sessionOptions;
     sessionOptions.linkKind = options.terminal != 0 ? LinkKind::Terminal : LinkKind::Module;
     sessionOptions.channelName = QFileInfo(options.channelFile).absoluteFilePath();
+    sessionOptions.promptDelayMs = options.promptDelayMs;
     Session session(sessionOptions, ui);
     ui.objects = &session.objects;
     session.runner.setPassAnalysesWhenSimulating(true);

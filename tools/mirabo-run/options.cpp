@@ -6,7 +6,7 @@ namespace mirabo::run {
 
 const char* const usage
     = "usage: mirabo-run --seqdir DIR (--channel FILE.chn | --terminal N) [--simulate] [--answers FILE]\n"
-      "                  [--transcript FILE] [--http-response FILE] SEQ.SEQ\n"
+      "                  [--transcript FILE] [--http-response FILE] [--prompt-delay MS] SEQ.SEQ\n"
       "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
       "  --channel FILE    the channel file of the exchange\n"
       "  --terminal N      channel N (1-9) of the terminal program (org.mirabo.dde.CORVANE)\n"
@@ -18,6 +18,8 @@ const char* const usage
       "  --http-response FILE\n"
       "                    run as if started from the browser: scripts' messages\n"
       "                    become the page, written to FILE, that the browser gets\n"
+      "  --prompt-delay MS the pause after every printout, in milliseconds, for this\n"
+      "                    run (0: none); without it the PromptDelay setting\n"
       "exit status: 0 run ended OK, 1 ended not OK or stopped, 2 error\n";
 
 std::optional<Options> parseOptions(const QStringList& args, QString& error)
@@ -64,6 +66,16 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
         } else if (arg == u"--http-response") {
             if (!value(options.httpResponseFile))
                 return std::nullopt;
+        } else if (arg == u"--prompt-delay") {
+            QString number;
+            if (!value(number))
+                return std::nullopt;
+            bool ok = false;
+            options.promptDelayMs = number.toInt(&ok);
+            if (!ok || options.promptDelayMs < 0) {
+                error = QStringLiteral("--prompt-delay needs milliseconds, 0 or more");
+                return std::nullopt;
+            }
         } else if (arg.startsWith(u'-')) {
             error = QStringLiteral("unknown option ") + arg;
             return std::nullopt;

@@ -17,6 +17,9 @@ struct Options {
     // Run as if the HTTP remote control had started it; the browser's
     // response goes to this file.
     QString httpResponseFile;
+    // The pause after every printout for this run; negative: the user's
+    // PromptDelay setting.
+    int promptDelayMs = -1;
     bool simulate = false;
     bool help = false;
 };
