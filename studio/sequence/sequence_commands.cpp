@@ -37,7 +37,7 @@ QStringList updateSequenceList(SequenceCache& cache, const QString& directory)
     if (directory.isEmpty())
         return {};
     const auto scan = platform::Settings::value(platform::Settings::Scope::Machine,
-        QLatin1String(sequenceSettingsKey), QLatin1String(scanSubDirValue));
+        QLatin1String(studioSettingsKey), QLatin1String(scanSubDirValue));
     cache.loadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"));
     return cache.names();
 }

@@ -14,8 +14,9 @@
 
 namespace mirabo::studio {
 
-// The registry value that makes the scan descend into subdirectories.
-inline constexpr char sequenceSettingsKey[] = "Software\\Mirabo";
+// The studio's settings key, and its value that makes the scan descend into
+// subdirectories.
+inline constexpr char studioSettingsKey[] = "Software\\Mirabo";
 inline constexpr char scanSubDirValue[] = "ScanSubDir";
 
 // Reads a cached sequence into the list and replaces the header. A name not

@@ -10,7 +10,7 @@ namespace mirabo::studio {
 int promptDelaySetting()
 {
     const auto text = platform::Settings::value(platform::Settings::Scope::Machine,
-        QLatin1String(sequenceSettingsKey), QLatin1String(promptDelayValue));
+        QLatin1String(studioSettingsKey), QLatin1String(promptDelayValue));
     if (!text)
         return defaultPromptDelayMs;
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "studio/settings/studio_settings.h"
 
 #include "platform/settings.h"
+#include "studio/sequence/sequence_commands.h"
 
 namespace mirabo::studio {
 

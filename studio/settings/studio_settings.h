@@ -15,7 +15,6 @@
 
 namespace mirabo::studio {
 
-inline constexpr char studioSettingsKey[] = "Software\\Mirabo";
 inline constexpr char favouritesKey[] = "Software\\Mirabo\\Favourite Dirs";
 inline constexpr char proceduresKey[] = "Software\\Mirabo\\Procedures";
 

@@ -8,8 +8,10 @@
 #include <QScrollArea>
 
 #include "studio/canvas/canvas_ops.h"
+#include "studio/editor/document_edits.h"
 #include "studio/window/canvas_view.h"
 #include "studio/window/main_window.h"
+#include "studio/window/object_info_dialog.h"
 #include "studio/window/studio_actions.h"
 
 namespace mirabo::studio {
@@ -72,19 +74,12 @@ void MainWindow::findObject()
 
 void MainWindow::showObjectInfo(int position)
 {
-    const ObjectList& objects = document_.objects();
-    if (position < 0 || position >= objects.count())
+    if (position < 0 || position >= document_.objects().count())
         return;
-    const SequenceObject& object = objects.at(position);
-    QStringList text;
-    text << QStringLiteral("Object %1").arg(position + 1);
-    if (!object.FOBJECT_DESC_.isEmpty())
-        text << QString() << object.FOBJECT_DESC_;
-    if (!object.GIVEN_COMMAND_.isEmpty())
-        text << QString() << object.GIVEN_COMMAND_;
-    if (!object.TABLE_NAME_OFF_OBJECT_.isEmpty())
-        text << QString() << object.TABLE_NAME_OFF_OBJECT_;
-    QMessageBox::information(this, QStringLiteral("Object Info"), text.join(QLatin1Char('\n')));
+    ObjectInfoDialog dialog(document_.objects().at(position), settings_.sequencePath, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.noteEditable())
+        setNote(document_, position, dialog.note());
+    editor_.setTool(EditTool::Idle);
 }
 
 }  // namespace mirabo::studio

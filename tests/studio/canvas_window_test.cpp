@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -220,3 +222,53 @@ TEST_F(Drawing, TheCanvasPaintsEachKindsFillAtItsPlaceAndZoomsAroundIt)
 }
 
 }  // namespace
+
+// View Object Note Mode: a click on a command object opens "Object Info" with
+// its note; OK stores the edited note as one undo step, Cancel stores nothing,
+// and an analysis's text cannot be edited there.
+TEST_F(Drawing, TheObjectInfoWindowShowsAnObjectAndStoresACommandsNote)
+{
+    MainWindow& window = *window_;
+    StudioActions& a = window.actions();
+    key(Qt::Key_N);
+    clickButton(window, a.insertCommand);
+    clickButton(window, a.insertAnalyze);
+    ASSERT_EQ(objects().count(), 3);
+    const int steps = window.document().undoStack()->count();
+
+    struct Case {
+        int position;
+        bool accept;
+        const char* typeLabel;
+        bool stored;
+    };
+    const Case cases[] = {
+        {1, false, "Object Type: Command Object", false},
+        {1, true, "Object Type: Command Object", true},
+        {2, true, "Object Type: Analyze Result Object", false},
+    };
+    for (const Case& c : cases) {
+        DialogAnswerer answers;
+        QStringList labels;
+        bool readOnly = false;
+        answers.handler = [&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                labels << label->text();
+            auto* note = dialog->findChild<QPlainTextEdit*>("note");
+            readOnly = note->isReadOnly();
+            if (!readOnly)
+                note->setPlainText("checked\nby hand");
+            c.accept ? static_cast<QDialog*>(dialog)->accept() : static_cast<QDialog*>(dialog)->reject();
+        };
+        clickButton(window, a.viewNoteTool);
+        click(box(objects().at(c.position)).center());
+        QTRY_VERIFY(!labels.isEmpty());
+        const std::string what = std::to_string(c.position) + (c.accept ? " accepted" : " cancelled");
+        EXPECT_TRUE(labels.contains(QString("Object Number: %1").arg(c.position + 1))) << what;
+        EXPECT_TRUE(labels.contains(c.typeLabel)) << what;
+        EXPECT_EQ(readOnly, c.position == 2) << what;
+        EXPECT_EQ(objects().at(1).FOBJECT_DESC_ == QStringList({"checked", "by hand"}), c.stored || c.position == 2)
+            << what;
+    }
+    EXPECT_EQ(window.document().undoStack()->count(), steps + 1);
+}

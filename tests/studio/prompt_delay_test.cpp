@@ -28,9 +28,9 @@ void setSetting(const char* value)
 {
     if (value)
         ASSERT_TRUE(
-            Settings::setValue(Settings::Scope::Machine, sequenceSettingsKey, promptDelayValue, value));
+            Settings::setValue(Settings::Scope::Machine, studioSettingsKey, promptDelayValue, value));
     else
-        Settings::removeValue(Settings::Scope::Machine, sequenceSettingsKey, promptDelayValue);
+        Settings::removeValue(Settings::Scope::Machine, studioSettingsKey, promptDelayValue);
 }
 
 // Two commands in a row. When the first printout is seen, an event is queued

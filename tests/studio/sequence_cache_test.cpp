@@ -45,7 +45,7 @@ QString descriptionOf(const SequenceCache& cache, const QString& name)
 void setScanSubDir(const char* value)
 {
     ASSERT_TRUE(mirabo::platform::Settings::setValue(
-        mirabo::platform::Settings::Scope::Machine, sequenceSettingsKey, scanSubDirValue, value));
+        mirabo::platform::Settings::Scope::Machine, studioSettingsKey, scanSubDirValue, value));
 }
 
 TEST(SeqLoader, ScanListsADirectorysFilesBeforeDescendingDepthFirst)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings.h"
+#include "studio/sequence/sequence_commands.h"
 #include "studio/settings/favourites.h"
 #include "studio/settings/studio_settings.h"
 #include "tests/support/temp_dir.h"
