@@ -191,8 +191,14 @@ HistoryPage::HistoryPage(SelectDialog& sheet, QWidget* host)
     const QFontMetrics metrics(list->font());
     const char* samples[]
         = {"CCCCCCCCCCCC", "DDMMYYYY  HH::MM::SS", "FF", "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC"};
-    for (int column = 0; column < 4; ++column)
-        list->setColumnWidth(column, metrics.horizontalAdvance(QString::fromLatin1(samples[column])) + 2);
+    int shown = 0;
+    for (int column = 0; column < 4; ++column) {
+        const int width = metrics.horizontalAdvance(QString::fromLatin1(samples[column])) + 2;
+        list->setColumnWidth(column, width);
+        shown += column < 3 ? width : width / 3;
+    }
+    // Name, date and favourite flag in full and the start of the path.
+    list->setMinimumWidth(shown);
     label->setBuddy(list);
     auto* favorite = new QCheckBox(QStringLiteral("&Favorite"), &Body());
     favorite->setObjectName(QStringLiteral("favorite"));
