@@ -354,7 +354,6 @@ SelectDialog::SelectDialog(Channel& channel_, QWidget* parent, uint32_t flags, c
     Button(kIdOk).Widget()->setObjectName(QStringLiteral("confirm"));
     Button(kIdProperties).Widget()->setObjectName(QStringLiteral("properties"));
     Button(kIdCancel).Widget()->setObjectName(QStringLiteral("cancel"));
-    Add(kIdPageHost + 1, &Tabs());
     SetPrompt(kIdPageHost, "Select the page from where you want to select the channel to open");
     std::vector<std::string> favourites;
     if (directory) {
