@@ -194,9 +194,11 @@ NORVEL_API uint32_t NCGetProp(
 NORVEL_API int32_t NCSetProp(
     NCCHANNEL channel, const NCGUID* key, uint32_t index, const void* data, uint32_t size);
 
-/* The interactive selection dialog is not available in this build: the call
- * returns 0 with module error 8 ("The NC module has created a specific error
- * string"). Select channels with NCSelectChannelDirectly. */
+/* Shows the channel selection dialog modally over `parent` (a QWidget*, or
+ * NULL); a QApplication is made when the process has no Qt application.
+ * The confirmed channel, its file written; 0 when cancelled. A process that
+ * runs a non-GUI Qt application (QCoreApplication) cannot show it: 0 with
+ * module error 8 ("The NC module has created a specific error string"). */
 NORVEL_API NCCHANNEL NCSelectChannel(void* parent, uint32_t flags, const char* title);
 /* Opens the channel named by a channel ID string: a directory object (with
  * the server's host and port tokens) is looked up in the directory (error 7

@@ -11,6 +11,7 @@
 #include "norvel/directory_build.h"
 #include "norvel/module_state.h"
 #include "norvel/properties.h"
+#include "norvel/select_dialog.h"
 #include "norvel/shared_table.h"
 
 using namespace mirabo::norvel;
@@ -137,10 +138,19 @@ NORVEL_API int32_t NCSetProp(
     return 1;
 }
 
-NORVEL_API NCCHANNEL NCSelectChannel(void*, uint32_t, const char*)
+NORVEL_API NCCHANNEL NCSelectChannel(void* parent, uint32_t flags, const char* title)
 {
-    setModuleError(NCERR_SPECIFIC);
-    return 0;
+    setModuleError(NCERR_SUCCESS);
+    if (!selectionDialogAvailable()) {
+        setModuleError(NCERR_SPECIFIC);
+        return 0;
+    }
+    const NCCHANNEL handle = createChannel();
+    if (!runSelectionDialog(*findChannel(handle), parent, flags, title)) {
+        destroyChannel(handle);
+        return 0;
+    }
+    return finishSelection(handle, flags);
 }
 
 NORVEL_API NCCHANNEL NCSelectChannelDirectly(const char* idString, uint32_t flags)

@@ -8,6 +8,7 @@
 #include "norvel/channel.h"
 #include "norvel/properties.h"
 #include "tools/mirabo-chn/property_values.h"
+#include "tools/mirabo-chn/select_command.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const char* const kUsage = R"(Usage:
   mirabo-chn show FILE
   mirabo-chn set FILE PROP[:INDEX]=VALUE...
   mirabo-chn unset FILE PROP[:INDEX]...
+  mirabo-chn select [--title TITLE]
   mirabo-chn --help
 
 Channel files (*.chn) hold a channel's properties: its name, its channel ID
@@ -36,6 +38,10 @@ new writes a channel with the name, the ID string (NCPROP_CHANNEL_ID 0), the
 file's full path (NCPROP_CHANNEL_ID 1), the creation and modification time
 and the owner; it does not replace an existing file. --protocol may be given
 once per protocol (indices 0, 1, ...).
+
+select shows the channel selection dialog (the caller's TITLE goes before
+"Target Manager" in its title) and prints the chosen channel file; exit
+status 1 when the dialog is cancelled.
 
 Exit status: 0 on success, 1 when a file cannot be read or written or is not
 a channel file, 2 on a usage error.
@@ -225,6 +231,8 @@ int main(int argc, char** argv)
             return commandSet(args);
         if (args[0] == "unset")
             return commandUnset(args);
+        if (args[0] == "select")
+            return mirabo::chn::commandSelect(args);
         fail(kUsageError, "unknown command \"" + args[0] + "\" (try --help)");
     } catch (const Failure& failure) {
         std::fprintf(stderr, "mirabo-chn: %s\n", failure.message.c_str());
