@@ -12,9 +12,14 @@ Reader::Reader(const char* fileName)
 {
     if (!fileName)
         return;
-    fd_ = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO named like a channel or desktop
+    // file waits for a writer; only a regular file is read, with blocking
+    // reads.
+    fd_ = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd_ >= 0
+        && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)
+            || ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(fd_);
         fd_ = -1;
     }
