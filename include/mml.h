@@ -234,6 +234,10 @@ MML_API int32_t MML_ISource_SetTrafficSettings(NCCHANNEL channel, const MMLTRAFF
 MML_API int32_t MML_ISource_Connect(NCCHANNEL channel, uint32_t value);
 MML_API int32_t MML_ISource_Release(NCCHANNEL channel, uint32_t value);
 MML_API int32_t MML_ISource_Break(NCCHANNEL channel);
+/* A command longer than 259 characters once its tabs are expanded (to the
+ * next multiple of 4 columns) is refused with code 15 (MMLERR_BAD_COMMAND),
+ * as an empty one is, and nothing is sent: a command is never cut. The same
+ * holds for MML_ISimple_SendCommand. */
 MML_API int32_t MML_ISource_SendCommand(
     NCCHANNEL channel, const char* text, const MMLTRAFFIC* settings, uint32_t* sequence);
 
