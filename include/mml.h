@@ -24,7 +24,10 @@
  *
  * Printouts: NUL-separated lines in one block, the first line the printout's
  * header line, ended by the line "## end of printout" (not counted). Walk
- * them with MML_ISink_GetNextLine. A buffer taken with MML_ISink_TakePrintout
+ * them with MML_ISink_GetNextLine: it gives null at the printout's own end
+ * marker, which every finished printout has (lines that would leave it no
+ * room in the 1 MB are dropped), and walks on past a printout line that
+ * merely reads like it. A buffer taken with MML_ISink_TakePrintout
  * is the client's until MML_ISink_FreePrintout. */
 
 #include <stdint.h>
