@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "studio/sequence/file_lines.h"
+#include "studio/sequence/sequence_error.h"
 
 namespace mirabo::studio {
 
@@ -26,7 +27,8 @@ void SequenceCache::scanFiles(
         scanFiles(sub.filePath(), mask, recursive, files);
 }
 
-void SequenceCache::loadAll(const QString& directory, const QString& mask, bool recursive)
+void SequenceCache::loadAll(
+    const QString& directory, const QString& mask, bool recursive, QStringList* failures)
 {
     freeAll();
     QStringList files;
@@ -34,7 +36,14 @@ void SequenceCache::loadAll(const QString& directory, const QString& mask, bool 
     for (const QString& file : files) {
         auto sequence = std::make_unique<CachedSequence>();
         sequence->Filename = file;
-        sequence->Data = loadLines(file);
+        try {
+            sequence->Data = loadLines(file);
+        } catch (const SequenceError& e) {
+            if (!failures)
+                throw;
+            failures->append(e.message());
+            continue;
+        }
         Sequences.emplace_back(sequenceKey(file), std::move(sequence));
     }
 }
