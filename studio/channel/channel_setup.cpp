@@ -76,16 +76,18 @@ void setUpChannel(ChannelFacade& facade, int number, std::chrono::milliseconds s
                 facade.mmlLink().OnTraffic = std::move(recorder);
         }
     } unwatched{facade};
-    // The questions are read from the lines the exchange sends: a question
-    // is a line still waiting for its answer.
-    const auto lastLine = [&]() -> QString {
-        if (unwatched.module)
-            return facade.mmlLink().lastLine();
-        return facade.printout().isEmpty() ? QString() : facade.printout().constLast();
-    };
     facade.connectExchange();
-    // Each line only as the answer to its question: sent unasked, the
-    // password would be taken as a command and echoed into the printout.
+    // The terminal program runs its own log-on dialogue and shows no
+    // question here: it gets the lines as it always did.
+    if (!unwatched.module) {
+        facade.sendCommand(lines.user + QStringLiteral("\r\n"));
+        facade.sendCommand(lines.password + QStringLiteral("\r\n"));
+        return;
+    }
+    // Over the MML channel each line goes only as the answer to its question
+    // (a line still waiting for its answer): sent unasked, the password would
+    // be taken as a command and echoed into the printout.
+    const auto lastLine = [&] { return facade.mmlLink().lastLine(); };
     if (!waitForQuestion(
             lastLine, {QStringLiteral("USERNAME"), QStringLiteral("USER NAME"), QStringLiteral("LOGIN")}))
         return;
