@@ -24,7 +24,10 @@
  *
  * Printouts: NUL-separated lines in one block, the first line the printout's
  * header line, ended by the line "## end of printout" (not counted). Walk
- * them with MML_ISink_GetNextLine. A buffer taken with MML_ISink_TakePrintout
+ * them with MML_ISink_GetNextLine: it gives null at the printout's own end
+ * marker, which every finished printout has (lines that would leave it no
+ * room in the 1 MB are dropped), and walks on past a printout line that
+ * merely reads like it. A buffer taken with MML_ISink_TakePrintout
  * is the client's until MML_ISink_FreePrintout. */
 
 #include <stdint.h>
@@ -234,6 +237,10 @@ MML_API int32_t MML_ISource_SetTrafficSettings(NCCHANNEL channel, const MMLTRAFF
 MML_API int32_t MML_ISource_Connect(NCCHANNEL channel, uint32_t value);
 MML_API int32_t MML_ISource_Release(NCCHANNEL channel, uint32_t value);
 MML_API int32_t MML_ISource_Break(NCCHANNEL channel);
+/* A command longer than 259 characters once its tabs are expanded (to the
+ * next multiple of 4 columns) is refused with code 15 (MMLERR_BAD_COMMAND),
+ * as an empty one is, and nothing is sent: a command is never cut. The same
+ * holds for MML_ISimple_SendCommand. */
 MML_API int32_t MML_ISource_SendCommand(
     NCCHANNEL channel, const char* text, const MMLTRAFFIC* settings, uint32_t* sequence);
 

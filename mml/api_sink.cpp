@@ -105,9 +105,7 @@ MML_API int32_t MML_ISink_FreePrintout(NCCHANNEL channel, MMLSINKHANDLE sink, co
 
 MML_API const char* MML_ISink_GetNextLine(const char* line)
 {
-    if (!line || std::strcmp(line, kEndMarker) == 0)
-        return nullptr;
-    return line + std::strlen(line) + 1;
+    return nextLine(line);
 }
 
 MML_API uintptr_t MML_ISink_GetUserData(NCCHANNEL channel, MMLSINKHANDLE sink)

@@ -208,7 +208,7 @@ void Channel::receiveStep()
 
 uint32_t Channel::sendCommand(const char* text, const uint32_t* settings, int kind, uint32_t* sequenceOut)
 {
-    if (!text || !*text)
+    if (!text || !*text || !fitsCommand(text))
         return kErrBadCommand;
     if (kind == kKindSimple && source)
         return kErrSourceExists;

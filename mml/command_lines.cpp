@@ -1,6 +1,10 @@
 #include "mml/command_lines.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "platform/codepage.h"
+#include "platform/regular_file.h"
 
 namespace mirabo::mml {
 
@@ -65,7 +69,10 @@ bool skippedLine(std::string_view command, bool sendComments)
 
 FileSource::FileSource(const std::string& path, int startLine)
 {
-    file_ = std::fopen(path.c_str(), "rb");
+    const int fd = mirabo::platform::openRegularFile(path);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (fd >= 0 && !file_)
+        ::close(fd);
     std::string skipped;
     for (int i = 1; i < startLine && readLine(skipped); ++i) { }
 }

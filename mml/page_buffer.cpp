@@ -1,5 +1,6 @@
 #include "mml/page_buffer.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/mman.h>
@@ -14,6 +15,19 @@ std::set<char*>& handed()
 {
     static std::set<char*> ranges;
     return ranges;
+}
+
+std::mutex markerMutex;
+std::map<const char*, const char*>& markers()
+{
+    static std::map<const char*, const char*> byRange;
+    return byRange;
+}
+
+void forgetMarker(char* range)
+{
+    std::lock_guard lock(markerMutex);
+    markers().erase(range);
 }
 
 }  // namespace
@@ -40,13 +54,31 @@ bool commitPage(char* range, std::size_t offset)
 
 void decommitRange(char* range)
 {
+    forgetMarker(range);
     madvise(range, kPrintoutRange, MADV_DONTNEED);
     mprotect(range, kPrintoutRange, PROT_NONE);
 }
 
 void releaseRange(char* range)
 {
+    forgetMarker(range);
     munmap(range, kPrintoutRange);
+}
+
+void markEnd(char* range, const char* marker)
+{
+    std::lock_guard lock(markerMutex);
+    markers()[range] = marker;
+}
+
+const char* endMarkerFor(const char* line)
+{
+    std::lock_guard lock(markerMutex);
+    auto next = markers().upper_bound(line);
+    if (next == markers().begin())
+        return nullptr;
+    const auto& [range, marker] = *std::prev(next);
+    return line < range + kPrintoutRange ? marker : nullptr;
 }
 
 void noteHandedOver(char* range)

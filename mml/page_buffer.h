@@ -20,6 +20,14 @@ void decommitRange(char* range);
 void releaseRange(char* range);
 std::size_t pageSize();
 
+// Where the end marker of the printout in `range` lies. A client walking the
+// lines stops at this address, not at any line that merely reads like the
+// marker. Decommitting or releasing the range forgets it.
+void markEnd(char* range, const char* marker);
+// The marker of the range that holds `line`, or nullptr when `line` lies in
+// no range with a marker.
+const char* endMarkerFor(const char* line);
+
 // Ranges handed over to clients, so that a client's free call releases only
 // what the module gave it.
 void noteHandedOver(char* range);

@@ -7,6 +7,19 @@
 
 namespace mirabo::mml {
 
+const char* nextLine(const char* line)
+{
+    if (!line)
+        return nullptr;
+    // The module knows where the marker of its own printouts lies: a printout
+    // line that reads like it does not end the walk. Only a buffer the module
+    // did not fill is judged by its text.
+    const char* marker = endMarkerFor(line);
+    if (marker ? line == marker : std::strcmp(line, kEndMarker) == 0)
+        return nullptr;
+    return line + std::strlen(line) + 1;
+}
+
 Printout::Printout()
 {
     buffer_ = reserveRange();
@@ -53,16 +66,19 @@ void Printout::start(uint32_t commandFlags, std::string_view command)
     command_.assign(command.substr(0, 255));
 }
 
-bool Printout::store(std::string_view text)
+bool Printout::store(std::string_view text, bool marker)
 {
     if (!owned_)
         return false;
     const std::size_t need = text.size() + 1;
+    // Lines leave room for the marker, so that every finished printout ends
+    // with it and a client walking to it never reaches the range's end.
+    const std::size_t reserve = marker ? 0 : std::strlen(kEndMarker) + 1;
+    if (used_ + need + reserve > kPrintoutRange) {
+        error_ = kErrTooBig;
+        return false;
+    }
     while (used_ + need > committed_) {
-        if (committed_ >= kPrintoutRange) {
-            error_ = kErrTooBig;
-            return false;
-        }
         if (!commitPage(buffer_, committed_)) {
             error_ = kErrNoMemory;
             return false;
@@ -119,7 +135,9 @@ bool Printout::end()
     if (!owned_)
         return false;
     trimBlankTail();
-    store(kEndMarker);
+    const char* marker = buffer_ + used_;
+    if (store(kEndMarker, true))
+        markEnd(buffer_, marker);
     flags_ |= kFinished;
     return true;
 }

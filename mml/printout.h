@@ -29,6 +29,10 @@ enum PrintoutFlag : uint32_t {
 // Command flag that makes a start a continuation of the printout before.
 constexpr uint32_t kContinuationCommand = 0x2000;
 
+// The line after `line` in a finished printout, or nullptr at its end
+// marker (what MML_ISink_GetNextLine gives).
+const char* nextLine(const char* line);
+
 class Printout {
 public:
     Printout();
@@ -66,7 +70,7 @@ public:
     const std::string& command() const { return command_; }
 
 private:
-    bool store(std::string_view text);
+    bool store(std::string_view text, bool marker = false);
     void trimBlankTail();
 
     uint32_t error_ = 0;

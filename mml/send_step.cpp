@@ -65,6 +65,17 @@ std::string expandTabs(std::string_view text)
     return out;
 }
 
+bool fitsCommand(std::string_view text)
+{
+    std::size_t length = 0;
+    for (const char c : text) {
+        length = c == '\t' ? (length / 4 + 1) * 4 : length + 1;
+        if (length > kMaxCommandLength)
+            return false;
+    }
+    return true;
+}
+
 std::string composeCommand(std::string_view text, const StringList& followUps, std::string& lastCommand,
     const Translation& table, char terminator)
 {

@@ -23,8 +23,15 @@ Translation receiveTranslation();
 // passes it to mean "no command".
 uint32_t nextSequence(uint32_t last);
 
+// The longest command text, tabs expanded, that goes on the wire whole.
+inline constexpr std::size_t kMaxCommandLength = 259;
+
 // Tabs expanded to the next multiple of 4 columns, at most 259 characters.
 std::string expandTabs(std::string_view text);
+// Whether `text` with its tabs expanded fits kMaxCommandLength: a longer
+// command is refused rather than cut, since a cut command would still be
+// sent with its terminator and the exchange would run what is left of it.
+bool fitsCommand(std::string_view text);
 
 // The bytes to write for `text`: tabs expanded, translated, terminator
 // appended. Unless the command is one of the follow-up commands, its

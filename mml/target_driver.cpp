@@ -1,12 +1,23 @@
 #include "mml/target_driver.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "trelan.h"
 
 namespace mirabo::mml {
 
 namespace {
+
+// A target driver is a ".trg" file beside the module: a path (channel files
+// may come from a shared directory) or any other library lying there would
+// load code nobody chose as a driver.
+bool targetFileName(const char* file)
+{
+    static constexpr std::string_view suffix = ".trg";
+    const std::string_view name(file);
+    return name.find('/') == std::string_view::npos && name.size() > suffix.size() && name.ends_with(suffix);
+}
 
 bool acceptedType(TRGGETINFOPROC getInfo, int32_t index, TRGINFO& info)
 {
@@ -46,7 +57,7 @@ uint32_t loadTargetDriver(const std::string& directory, const char* file, int32_
     driver.reset();
     std::error_code error;
     const fs::path path = fs::path(directory) / file;
-    if (!*file || std::strchr(file, '/') || !fs::is_regular_file(path, error))
+    if (!targetFileName(file) || !fs::is_regular_file(path, error))
         return 19;
     auto loaded = std::make_unique<TargetDriver>();
     loaded->module = mirabo::platform::Module(path.string());

@@ -1,5 +1,6 @@
 // Exports for selecting channels, their properties and their files.
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,12 @@ Channel* channelOrError(NCCHANNEL handle)
 
 std::optional<std::string> channelDirectoryFor(Channel& channel)
 {
-    auto directory = channelDirectory(ownDirectory());
-    if (!directory)
+    std::string refusal;
+    auto directory = channelDirectory(ownDirectory(), &refusal);
+    if (!directory) {
         channel.lastError = NCERR_NO_CHANNEL_DIRECTORY;
+        std::fprintf(stderr, "norvel: no channel directory: %s\n", refusal.c_str());
+    }
     return directory;
 }
 

@@ -36,21 +36,38 @@ bool writable(const std::string& directory)
     return true;
 }
 
-// A shared temporary folder is writable by everyone: only a directory that
-// belongs to this user and that nobody else can change may hold channels.
-bool privateDirectory(const std::string& path)
+// A directory of this user, or of root (an installed shared folder), that
+// no one else may write to: anyone who can write to it can plant channel
+// files (whose password files and hosts the log-on follows) or take the
+// ones written there. A group may share it.
+std::optional<std::string> unsafeDirectory(const std::string& path)
 {
-    if (!makeDirectory(path))
-        return false;
     struct stat st { };
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return path + " is not a directory";
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return path + " belongs to uid " + std::to_string(st.st_uid);
+    if (st.st_mode & S_IWOTH)
+        return path + " may be written by anyone";
+    return std::nullopt;
 }
 
-std::string temporaryRoot()
+// $TMPDIR/ChnFiles only when $TMPDIR itself is private to this user: in a
+// folder every user can write to (as /tmp), another user could make
+// ChnFiles first, and the system's cleaning of it would delete channels.
+std::optional<std::string> privateTemporary()
 {
     const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
+    if (!tmp || !*tmp)
+        return std::nullopt;
+    struct stat st { };
+    if (stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+        || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return std::nullopt;
+    const std::string path = std::string(tmp) + "/ChnFiles";
+    if (!makeDirectory(path) || unsafeDirectory(path))
+        return std::nullopt;
+    return path;
 }
 
 std::string dataRoot()
@@ -65,34 +82,49 @@ std::string dataRoot()
 std::optional<std::string> chooseDirectory(const std::string& moduleDirectory)
 {
     const std::string beside = moduleDirectory + "/ChnFiles";
-    if (!moduleDirectory.empty() && DirExists(beside.c_str()) && writable(beside))
+    if (!moduleDirectory.empty() && DirExists(beside.c_str()) && !unsafeDirectory(beside) && writable(beside))
         return beside;
-    const std::string temporary = temporaryRoot() + "/ChnFiles";
-    if (privateDirectory(temporary))
+    if (auto temporary = privateTemporary())
         return temporary;
     const std::string mirabo = dataRoot() + "/mirabo";
     makeDirectory(dataRoot());
     makeDirectory(mirabo);
     const std::string last = mirabo + "/ChnFiles";
-    if (makeDirectory(last))
+    if (makeDirectory(last) && !unsafeDirectory(last))
         return last;
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> channelDirectory(const std::string& moduleDirectory)
+std::optional<std::string> channelDirectory(const std::string& moduleDirectory, std::string* refusal)
 {
     const auto stored = platform::Settings::value(platform::Settings::Scope::Machine, kChnFilesKey, "");
     if (stored && !stored->isEmpty()) {
-        const std::string path = stored->left(kMaxStoredPath).toStdString();
-        makeDirectory(path);
+        // Checked at every start: the folder may have changed hands since it
+        // was chosen (a temporary folder after a restart).
+        const std::string path = stored->toStdString();
+        std::optional<std::string> problem;
+        if (stored->size() > kMaxStoredPath)
+            problem = "the stored channel directory is longer than " + std::to_string(kMaxStoredPath)
+                + " characters";
+        else if (!makeDirectory(path))
+            problem = path + " cannot be made";
+        else
+            problem = unsafeDirectory(path);
+        if (problem) {
+            if (refusal)
+                *refusal = *problem;
+            return std::nullopt;
+        }
         return path;
     }
     const auto chosen = chooseDirectory(moduleDirectory);
     if (chosen)
         platform::Settings::setValue(
             platform::Settings::Scope::Machine, kChnFilesKey, "", QString::fromStdString(*chosen));
+    else if (refusal)
+        *refusal = "no channel directory can be found or made";
     return chosen;
 }
 

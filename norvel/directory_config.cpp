@@ -1,12 +1,13 @@
 #include "norvel/directory_config.h"
 
 #include <QString>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
 #include "norvel/attribute_list.h"
 #include "norvel/channel_id.h"
+#include "platform/regular_file.h"
 #include "platform/settings.h"
 
 namespace mirabo::norvel {
@@ -71,12 +72,21 @@ DirectoryConfig parseServerFile(std::string_view text)
 
 std::optional<DirectoryConfig> readServerFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const int fd = platform::openRegularFile(path);
+    if (fd < 0)
         return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseServerFile(text.str());
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return parseServerFile(text);
 }
 
 DirectoryConfig serversFromSettings()

@@ -1,6 +1,7 @@
 #include "norvel/shared_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
@@ -58,6 +59,12 @@ private:
         mutex_ = mirabo::platform::NamedMutex();
         systemName_.clear();
         if (!memory_.open(kRegionName, sizeof(SharedTable)) || !mutex_.open(kMutexName)) {
+            // A refused segment (another user's, or open to others) must not
+            // pass unnoticed: say why once per name.
+            const std::string reason = memory_.isOpen() ? mutex_.errorString() : memory_.errorString();
+            if (name != refusedName_)
+                std::fprintf(stderr, "norvel: the shared channel table is not used: %s\n", reason.c_str());
+            refusedName_ = name;
             memory_.close();
             return false;
         }
@@ -88,6 +95,7 @@ private:
 
     std::mutex lock_;
     std::string systemName_;
+    std::string refusedName_;
     mirabo::platform::SharedMemory memory_;
     mirabo::platform::NamedMutex mutex_;
 };

@@ -1,7 +1,12 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mirabo::platform {
 
@@ -81,6 +86,25 @@ bool writeThrough(QSettings& settings)
     return settings.status() == QSettings::NoError;
 }
 
+// The per-user file holds secrets (the channel set-up's log-on lines): the
+// folder is made private when it is made, and the file is private from its
+// first byte (the settings' writer keeps the mode of the file it replaces).
+bool prepareFile(Settings::Scope scope)
+{
+    const QString folder = Settings::configDirectory();
+    if (!QFileInfo(folder).isDir()
+        && !(QDir().mkpath(folder)
+            && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+        return false;
+    if (scope != Settings::Scope::User)
+        return true;
+    const QByteArray file = QFile::encodeName(Settings::fileName(scope));
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0 || errno == EEXIST;
+}
+
 QStringList decodedSorted(const QStringList& stored)
 {
     QStringList names;
@@ -120,7 +144,7 @@ std::optional<QString> Settings::value(Scope scope, const QString& key, const QS
 
 bool Settings::setValue(Scope scope, const QString& key, const QString& name, const QString& value)
 {
-    if (!QDir().mkpath(configDirectory()))
+    if (!prepareFile(scope))
         return false;
     QSettings settings(fileName(scope), QSettings::IniFormat);
     settings.setValue(valuePath(key, name), value);

@@ -106,10 +106,30 @@ bool SharedMemory::open(const std::string& name, std::size_t size)
         error_ = errnoText(systemName.c_str());
         return false;
     }
+    // The names are predictable: a segment found under one may have been
+    // made first by another local user, who would then read and rewrite
+    // what we store, shrink it under our mapping, or hold the robust mutex
+    // whose list the C library follows. Only our own private one is used.
+    struct stat st { };
+    if (fstat(fd, &st) != 0) {
+        error_ = errnoText(systemName.c_str());
+        ::close(fd);
+        return false;
+    }
+    if (st.st_uid != geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error_ = systemName + ": refused: made by uid " + std::to_string(st.st_uid) + " with mode "
+            + std::to_string((st.st_mode >> 6) & 7) + std::to_string((st.st_mode >> 3) & 7)
+            + std::to_string(st.st_mode & 7) + "; only a segment of uid " + std::to_string(geteuid())
+            + " that no one else may use is opened (remove it to start afresh)";
+        ::close(fd);
+        return false;
+    }
     // Growing only: an opener that comes before the creator's ftruncate and
     // the creator both set the same size, and nobody cuts off written data.
-    struct stat st { };
-    if (fstat(fd, &st) != 0 || (static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, size) != 0)) {
+    // The size is checked again just before the map, so that nothing is
+    // mapped past the end of the segment.
+    if ((static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, off_t(size)) != 0)
+        || fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < size) {
         error_ = errnoText(systemName.c_str());
         ::close(fd);
         return false;

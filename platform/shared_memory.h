@@ -27,7 +27,8 @@ public:
 
     // Opens the segment, creating it filled with zero bytes when absent, and
     // maps `size` bytes of it (a smaller segment is grown with zero bytes).
-    // False on failure, with errorString().
+    // A segment found that belongs to another user or that others may use is
+    // refused. False on failure, with errorString().
     bool open(const std::string& name, std::size_t size);
     // Unmaps; the segment lives on until remove().
     void close();

@@ -1,7 +1,7 @@
 #include "trelan/driver.h"
 
-#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "trelan/errors.h"
 #include "trelan/module_state.h"
@@ -33,12 +33,15 @@ void bindAll(mirabo::platform::Module& module, PROTOCOLFUNCTIONS& f)
     bind(module, f.fileDownload, "PROTOCOLFileDownload");
 }
 
-// The selection names a file beside libtrelan; a name that leads anywhere
-// else (channel files may come from a shared directory) would load code from
-// a place nobody chose.
-bool plainFileName(const char* name)
+// The selection names a protocol driver file beside libtrelan; a name that
+// leads anywhere else (channel files may come from a shared directory), or
+// any other library that happens to lie there, would load code nobody chose
+// as a driver.
+bool driverFileName(const char* name)
 {
-    return std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+    static constexpr std::string_view suffix = ".prt";
+    const std::string_view text(name);
+    return text.find('/') == std::string_view::npos && text.size() > suffix.size() && text.ends_with(suffix);
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ bool loadDriver(ChannelState& state)
     }
     const std::string path = besideLibrary(selection.driverFile);
     std::error_code error;
-    if (!plainFileName(selection.driverFile) || !std::filesystem::is_regular_file(path, error)) {
+    if (!driverFileName(selection.driverFile) || !std::filesystem::is_regular_file(path, error)) {
         setError(&record, kInternal, TRELANERR_DRIVER_MISSING);
         return false;
     }

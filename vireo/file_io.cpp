@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +14,14 @@ Reader::Reader(const char* fileName)
 {
     if (!fileName)
         return;
-    fd_ = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO named like a channel or desktop
+    // file waits for a writer; only a regular file is read, with blocking
+    // reads.
+    fd_ = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd_ >= 0
+        && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)
+            || ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -51,15 +58,31 @@ ReplacingWriter::ReplacingWriter(const char* fileName)
 {
     if (!fileName || !*fileName)
         return;
-    target_ = fileName;
+    // A link is written through: the file it leads to is replaced, beside
+    // itself, and the link stays a link.
+    char resolved[PATH_MAX];
+    target_ = ::realpath(fileName, resolved) ? resolved : fileName;
+    struct stat original { };
+    const bool replacing = ::stat(target_.c_str(), &original) == 0 && S_ISREG(original.st_mode);
     static std::atomic<unsigned> counter{0};
-    // O_EXCL with a name of our own: never write through someone else's file
-    // or link, and let the umask decide the mode as for any new file.
+    // O_EXCL with a name of our own: the temporary file is never someone
+    // else's file or link. A new file takes its mode from the umask as any
+    // other; a replaced one starts private and then takes the original's
+    // mode and group, so that a private file stays private and a file of a
+    // shared folder stays readable to the group it was given to.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
+    }
+    if (fd_ >= 0 && replacing) {
+        // Only a member of the group (or root) may give the file that group;
+        // for anyone else the writer's group stays.
+        const bool kept = (::fchown(fd_, uid_t(-1), original.st_gid) == 0 || errno == EPERM)
+            && ::fchmod(fd_, original.st_mode & 07777) == 0;
+        if (!kept)
+            discard();
     }
 }
 

@@ -31,7 +31,9 @@ private:
 };
 
 // Writes a temporary file beside the target and renames it over the target
-// on commit(); dropped without commit(), it removes the temporary file.
+// on commit(); dropped without commit(), it removes the temporary file. A
+// target reached through symbolic links is the file they lead to; a
+// replaced file keeps its mode and, where the writer may give it, its group.
 class ReplacingWriter {
 public:
     explicit ReplacingWriter(const char* fileName);

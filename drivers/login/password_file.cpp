@@ -42,19 +42,31 @@ std::optional<std::string> realPath(const std::string& path)
     return std::string(resolved);
 }
 
-bool insideConfigFolder(const std::string& resolved)
+// The file's path with its folder resolved, when that folder is the
+// configuration folder or lies inside it. The name itself is not resolved:
+// a link is opened as a link, and so refused.
+std::optional<std::string> pathInConfigFolder(const std::string& path)
 {
-    const auto folder = realPath(configFolder());
-    return folder && resolved.size() > folder->size() + 1 && resolved.compare(0, folder->size(), *folder) == 0
-        && resolved[folder->size()] == '/';
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto folder = realPath(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    const auto config = realPath(configFolder());
+    if (!folder || !config || name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const bool inside = *folder == *config
+        || (folder->size() > config->size() && folder->compare(0, config->size(), *config) == 0
+            && (*folder)[config->size()] == '/');
+    if (!inside)
+        return std::nullopt;
+    return *folder + "/" + name;
 }
 
 }  // namespace
 
 std::optional<std::string> readPasswordFile(const std::string& path)
 {
-    const auto resolved = realPath(path);
-    if (!resolved || !insideConfigFolder(*resolved))
+    const auto resolved = pathInConfigFolder(path);
+    if (!resolved)
         return std::nullopt;
     const int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)

@@ -3,9 +3,11 @@
 // Protocol parameters (NCPROP_PROTOCOL_PARAMS index 0), all optional:
 //   telnet.host     host name or address; else the channel ID's host token
 //   telnet.port     1-65535; else the channel ID's port token, else 23
-//   telnet.timeout  connect timeout in milliseconds (default 10000)
+//   telnet.timeout  connect timeout in milliseconds (default 10000); also the
+//                   longest a write waits for an exchange that stopped reading
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -48,6 +50,7 @@ struct Connection {
     std::string pending;    // decoded data the caller's buffer had no room for
     std::vector<char> raw;  // bytes as they came off the socket
     bool peerClosed = false;
+    long timeoutMs = kDefaultTimeoutMs;
     mirabo::drivers::DriverError error;
 };
 
@@ -62,9 +65,13 @@ bool fileExists(const std::string& token)
     return ::stat(token.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool sendAll(int fd, const std::string& bytes, int& err)
+// Sends everything or fails; an exchange that stops reading fails the send
+// once `timeoutMs` passed without room for more (ETIMEDOUT), rather than
+// holding the caller for ever.
+bool sendAll(int fd, const std::string& bytes, long timeoutMs, int& err)
 {
     std::size_t sent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
@@ -74,9 +81,16 @@ bool sendAll(int fd, const std::string& bytes, int& err)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, -1) < 0 && errno != EINTR) {
+            const int ready = left.count() > 0 ? ::poll(&p, 1, int(left.count())) : 0;
+            if (ready < 0 && errno != EINTR) {
                 err = errno;
+                return false;
+            }
+            if (ready == 0) {
+                err = ETIMEDOUT;
                 return false;
             }
             continue;
@@ -162,6 +176,7 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
                              .number("telnet.timeout", 1, 3600000)
                              .value_or(kDefaultTimeoutMs);
     c->address = *where.address;
+    c->timeoutMs = timeout;
     const mirabo::drivers::TcpConnection tcp
         = mirabo::drivers::connectTcp(c->address.host, c->address.port, timeout);
     if (tcp.failure != mirabo::drivers::TcpConnection::Failure::None) {
@@ -172,7 +187,7 @@ PROTOCOL_API int32_t PROTOCOLOpen(COMMCHANNEL* record, uint32_t)
     c->fd = tcp.fd;
     c->codec = mirabo::telnet::Codec();
     int err = 0;
-    if (!sendAll(c->fd, c->codec.greeting(), err)) {
+    if (!sendAll(c->fd, c->codec.greeting(), c->timeoutMs, err)) {
         c->error.set(
             kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
         closeConnection(*c);
@@ -234,7 +249,7 @@ PROTOCOL_API int32_t PROTOCOLWrite(COMMCHANNEL* record, const void* bytes, uint3
     std::string wire;
     c->codec.send(std::string_view(static_cast<const char*>(bytes), count), wire);
     int err = 0;
-    if (!sendAll(c->fd, wire, err)) {
+    if (!sendAll(c->fd, wire, c->timeoutMs, err)) {
         c->error.set(
             kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
         return 0;
@@ -279,7 +294,7 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
         std::string reply;
         c->codec.receive(std::string_view(c->raw.data(), std::size_t(n)), c->pending, reply);
         int err = 0;
-        if (!reply.empty() && !sendAll(c->fd, reply, err)) {
+        if (!reply.empty() && !sendAll(c->fd, reply, c->timeoutMs, err)) {
             c->error.set(
                 kWrite, kCategoryOther, mirabo::drivers::systemError("Cannot write to the connection", err));
             return -1;

@@ -1,16 +1,39 @@
 #include "studio/channel/channel_setup.h"
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 #include <utility>
 
 #include "platform/settings.h"
 #include "studio/channel/channel_facade.h"
+#include "studio/channel/mml_link.h"
 
 namespace mirabo::studio {
 
 namespace {
 
+// How long the exchange may take to ask each log-on question.
+constexpr std::chrono::milliseconds kQuestionWait{5000};
+
 const QString kLogonKey = QStringLiteral("Software\\Arkenor\\Corvane Tools\\KVChannel");
+
+// Whether the exchange's last line is a question naming one of the words:
+// a question ends in ":" or "<" ("USERNAME:", "ENTER PASSWORD <").
+bool asks(const QString& line, const QStringList& words)
+{
+    const QString text = line.trimmed().toUpper();
+    return (text.endsWith(u':') || text.endsWith(u'<'))
+        && std::any_of(words.begin(), words.end(), [&](const QString& word) { return text.contains(word); });
+}
+
+// Waits, dispatching messages, until the exchange asks the question.
+bool waitForQuestion(const std::function<QString()>& lastLine, const QStringList& words)
+{
+    bool asked = false;
+    MmlLink::pumpMessages(int(kQuestionWait.count()), [&] { return asked = asks(lastLine(), words); });
+    return asked;
+}
 
 }  // namespace
 
@@ -38,9 +61,8 @@ void setUpChannel(ChannelFacade& facade, int number, std::chrono::milliseconds s
     if (!facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
         return;
     const LogonLines lines = logonLines();
-    facade.connectExchange();
-    // Whoever watches or records the commands sent must not see the log-on
-    // lines.
+    // Whoever watches or records the commands sent or the lines received
+    // must not see the log-on lines.
     struct Unwatched {
         ChannelFacade& facade;
         // Only the MML channel records traffic; the terminal keeps its own.
@@ -54,7 +76,24 @@ void setUpChannel(ChannelFacade& facade, int number, std::chrono::milliseconds s
                 facade.mmlLink().OnTraffic = std::move(recorder);
         }
     } unwatched{facade};
+    facade.connectExchange();
+    // The terminal program runs its own log-on dialogue and shows no
+    // question here: it gets the lines as it always did.
+    if (!unwatched.module) {
+        facade.sendCommand(lines.user + QStringLiteral("\r\n"));
+        facade.sendCommand(lines.password + QStringLiteral("\r\n"));
+        return;
+    }
+    // Over the MML channel each line goes only as the answer to its question
+    // (a line still waiting for its answer): sent unasked, the password would
+    // be taken as a command and echoed into the printout.
+    const auto lastLine = [&] { return facade.mmlLink().lastLine(); };
+    if (!waitForQuestion(
+            lastLine, {QStringLiteral("USERNAME"), QStringLiteral("USER NAME"), QStringLiteral("LOGIN")}))
+        return;
     facade.sendCommand(lines.user + QStringLiteral("\r\n"));
+    if (!waitForQuestion(lastLine, {QStringLiteral("PASSWORD")}))
+        return;
     facade.sendCommand(lines.password + QStringLiteral("\r\n"));
 }
 

@@ -2,7 +2,9 @@
 
 // The main window's channel menu: choosing "Channeln" closes the channel in
 // use, opens number n and, when the exchange is still trying, logs on with
-// the log-on lines kept in the settings.
+// the log-on lines kept in the settings, each sent only as the answer to its
+// question (a last line ending in ":" or "<" naming the user name, login, or
+// the password).
 
 #include <QString>
 #include <array>

@@ -116,6 +116,8 @@ void MmlLink::fire(const MmlLinkNotify& event)
 
 void MmlLink::traffic(LinkTraffic kind, std::string_view text)
 {
+    if (kind == LinkTraffic::Line || kind == LinkTraffic::PartLine)
+        lastLine_ = QString::fromLatin1(text.data(), qsizetype(text.size()));
     if (OnTraffic)
         OnTraffic(*this, kind, text);
 }

@@ -107,6 +107,11 @@ public:
     // (when given) turns true.
     static void pumpMessages(int ms, const std::function<bool()>& until = {});
 
+    // The last line received, or the part of one received so far: a question
+    // of the exchange waiting for its answer (a log-on question counted as a
+    // prompt never reaches a printout).
+    const QString& lastLine() const { return lastLine_; }
+
 private:
     static intptr_t windowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t lParam, void* user);
     intptr_t handle(uint32_t event, intptr_t lParam);
@@ -127,6 +132,7 @@ private:
     MsgWnd* owner_ = nullptr;
     bool started_ = false;
     QStringList received_;
+    QString lastLine_;
     MMLTRAFFIC traffic_{};
 };
 

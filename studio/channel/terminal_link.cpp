@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "studio/channel/mml_link.h"
 #include "studio/runner/runner_channel.h"
@@ -27,6 +28,18 @@ QStringList linesOf(const QString& text)
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A piece of output that asks for the user name: a line that names it and
+// ends the way a question does ("USERNAME:", "ENTER USERNAME <").
+bool asksUserName(const QString& text)
+{
+    const QStringList lines = linesOf(text);
+    return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        const QString trimmed = line.trimmed();
+        return trimmed.contains(QLatin1String("USERNAME"))
+            && (trimmed.endsWith(u':') || trimmed.endsWith(u'<'));
+    });
 }
 
 }  // namespace
@@ -89,6 +102,7 @@ void TerminalLink::openChannel(int number)
             show(kHotLinkFailed);
     }
     loginAsked_ = false;
+    sessionUp_ = false;
     connected_ = false;
     execute(QStringLiteral("[Status]"));
     connect();
@@ -110,6 +124,7 @@ void TerminalLink::closeChannel()
 bool TerminalLink::waitForPrompt()
 {
     MmlLink::pumpMessages(kConnectWaitMs, [this] { return !open_ || (connected_ && prompt_); });
+    sessionUp_ = sessionUp_ || (connected_ && prompt_);
     return connected_ && prompt_;
 }
 
@@ -224,11 +239,12 @@ void TerminalLink::statusChanged(const QString& text)
 
 void TerminalLink::outputChanged(const QString& text)
 {
-    if (text.contains(QLatin1String("USERNAME"))) {
-        if (!loginAsked_) {
-            loginAsked_ = true;
-            login();
-        }
+    // The exchange asks for the log-on only while the channel connects,
+    // before its first prompt: later a "USERNAME" is printout text (a user
+    // listing) and goes to the printout like any other.
+    if (!loginAsked_ && !sessionUp_ && asksUserName(text)) {
+        loginAsked_ = true;
+        login();
         return;
     }
     if (CollectPrintout && Printout)

@@ -97,6 +97,9 @@ private:
     bool connected_ = false;
     bool prompt_ = false;
     bool loginAsked_ = false;
+    // The channel reached its first prompt since it was opened: the log-on
+    // is over.
+    bool sessionUp_ = false;
     bool connecting_ = false;
     bool connectFailed_ = false;
     QString statusText_;

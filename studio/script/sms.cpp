@@ -34,9 +34,6 @@ QString gatewayText(const QString& message)
     QString text;
     for (const QChar c : message) {
         switch (c.unicode()) {
-        case u' ':
-            text += QStringLiteral("%20");
-            break;
         case u'ä':
         case u'å':
             text += u'a';
@@ -55,7 +52,15 @@ QString gatewayText(const QString& message)
             text += c;
         }
     }
-    return text;
+    // Every byte that is not a letter, digit or one of "-._~" is
+    // percent-encoded ("%20" for a blank), so that a printout's "&", "#" or
+    // "%" stays message text instead of adding or cutting gateway parameters.
+    const std::string bytes = platform::codepage::toAnsi(text);
+    std::unique_ptr<char, decltype(&curl_free)> escaped(
+        curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size())), curl_free);
+    if (!escaped)
+        throw ScriptError(QStringLiteral("The message could not be encoded"));
+    return QString::fromLatin1(escaped.get());
 }
 
 QString sendsms(const QString& message, const QString& number, const QString& gateway)

@@ -140,31 +140,43 @@ QStringList loadLines(const QString& path)
 
 void saveBytes(const QString& path, std::string_view bytes)
 {
-    const QByteArray target = QFile::encodeName(path);
+    // A link is written through: the file it leads to is replaced, beside
+    // itself, and the link stays a link.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QByteArray target = QFile::encodeName(canonical.isEmpty() ? path : canonical);
+    struct stat original;
+    const bool replacing = ::stat(target.constData(), &original) == 0 && S_ISREG(original.st_mode);
     static std::atomic<unsigned> counter{0};
     QByteArray temporary;
     int fd = -1;
-    // O_EXCL on a name of our own: never write through another file or link.
+    // O_EXCL on a name of our own: the temporary file is never another file or
+    // link. A replaced file starts private and then takes the original's mode
+    // and group, so that a private sequence stays private.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".tmp" + QByteArray::number(::getpid()) + '-' + QByteArray::number(counter++);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         fail(path, "write", errno);
     Descriptor file(fd);
-    // Replacing a file keeps its permissions.
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(file.get(), st.st_mode & 07777);
+    // Only a member of the group (or root) may give the file that group; for
+    // anyone else the writer's group stays.
+    if (replacing
+        && ((::fchown(file.get(), uid_t(-1), original.st_gid) != 0 && errno != EPERM)
+            || ::fchmod(file.get(), original.st_mode & 07777) != 0)) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(path, "write", error);
+    }
     if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0 || ::close(file.release()) != 0
         || ::rename(temporary.constData(), target.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
         fail(path, "write", error);
     }
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     Descriptor directory(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0)
         ::fsync(directory.get());

@@ -21,7 +21,9 @@ std::string bytesFromLines(const QStringList& lines);
 QStringList loadLines(const QString& path);
 std::string loadBytes(const QString& path);
 // Writes a temporary file beside the target, flushes it to disk and renames
-// it over the target: a failed write leaves any existing file untouched.
+// it over the target: a failed write leaves any existing file untouched. A
+// link is written through to its file; a replaced file keeps its mode and,
+// where the writer may give it, its group.
 void saveBytes(const QString& path, std::string_view bytes);
 
 }  // namespace mirabo::studio

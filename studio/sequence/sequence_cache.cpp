@@ -6,6 +6,7 @@
 
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/parallel_load.h"
+#include "studio/sequence/sequence_error.h"
 
 namespace mirabo::studio {
 
@@ -32,7 +33,8 @@ void SequenceCache::scanFiles(
         scanFiles(sub.filePath(), mask, recursive, files);
 }
 
-void SequenceCache::loadAll(const QString& directory, const QString& mask, bool recursive)
+void SequenceCache::loadAll(
+    const QString& directory, const QString& mask, bool recursive, QStringList* failures)
 {
     freeAll();
     QStringList files;
@@ -41,8 +43,18 @@ void SequenceCache::loadAll(const QString& directory, const QString& mask, bool 
     Sequences.reserve(loaded.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         LoadedFile& file = loaded[static_cast<size_t>(i)];
-        if (file.error)
-            std::rethrow_exception(file.error);
+        if (file.error) {
+            // One unreadable file is reported and the others load, when the
+            // caller takes the failures.
+            try {
+                std::rethrow_exception(file.error);
+            } catch (const SequenceError& e) {
+                if (!failures)
+                    throw;
+                failures->append(e.message());
+                continue;
+            }
+        }
         auto sequence = std::make_unique<CachedSequence>();
         sequence->Filename = files[i];
         sequence->Bytes = std::move(file.bytes);

@@ -35,9 +35,12 @@ public:
     // directories are not followed, so a link loop cannot trap the scan.
     static void scanFiles(const QString& directory, const QString& mask, bool recursive, QStringList& files);
 
-    // Replaces the cache with the files found. A file that cannot be read
-    // stops the load with a SequenceError; the files read before it stay.
-    void loadAll(const QString& directory, const QString& mask, bool recursive);
+    // Replaces the cache with the files found. Without `failures`, a file
+    // that cannot be read stops the load with a SequenceError and the files
+    // read before it stay; with it, the file's error is added there and the
+    // others load.
+    void loadAll(
+        const QString& directory, const QString& mask, bool recursive, QStringList* failures = nullptr);
 
     // The lines of the first entry with that name; empty when there is none.
     QStringList getText(const QString& name) const;

@@ -31,14 +31,14 @@ void writeSequence(
     cache.putText(path, lines);
 }
 
-QStringList updateSequenceList(SequenceCache& cache, const QString& directory)
+QStringList updateSequenceList(SequenceCache& cache, const QString& directory, QStringList* failures)
 {
     cache.freeAll();
     if (directory.isEmpty())
         return {};
     const auto scan = platform::Settings::value(platform::Settings::Scope::Machine,
         QLatin1String(studioSettingsKey), QLatin1String(scanSubDirValue));
-    cache.loadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"));
+    cache.loadAll(directory, QStringLiteral("*.SEQ"), scan == QStringLiteral("TRUE"), failures);
     return cache.names();
 }
 

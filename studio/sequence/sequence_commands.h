@@ -33,7 +33,10 @@ void writeSequence(
 
 // Reloads the cache from the directory (from its subdirectories too when
 // ScanSubDir is "TRUE") and returns the names of the sequence list's rows.
-QStringList updateSequenceList(SequenceCache& cache, const QString& directory);
+// With `failures`, a file that cannot be read is left out and its error
+// added there (see SequenceCache::loadAll).
+QStringList updateSequenceList(
+    SequenceCache& cache, const QString& directory, QStringList* failures = nullptr);
 
 // Appends an object that calls the named sequence at the given place, below
 // the last object and connected from it, after removing the stop objects.

@@ -1,7 +1,11 @@
 #include "studio/sequence/sequence_file.h"
 
+#include <optional>
+#include <utility>
+
 #include "studio/sequence/comma_text.h"
 #include "studio/sequence/sequence_error.h"
+#include "studio/sequence/sequence_object.h"
 
 namespace mirabo::studio {
 
@@ -72,6 +76,32 @@ void writeObject(Writer& out, const SequenceObject& o)
     out.list(o.ANALYZE_RESULT_, "ANALYZE_RESULT_");
     out.list(o.MACRO_EXEC_, "MACRO_EXEC_");
     out.list(o.SCRIPT_EXEC_, "SCRIPT_EXEC_");
+}
+
+// Boxes are drawn on a canvas of 2000 by 2000; coordinates this far out
+// leave room for every sum the layout and the checks make of them, so a
+// file cannot push a computation past the range of int.
+constexpr int kCoordinateLimit = 1000000;
+
+// A coordinate beyond the limit refuses the file, naming where it lies:
+// clamping would move an object silently.
+void checkCoordinates(const QStringList& lines, int position, const QString& fileName)
+{
+    static constexpr std::pair<int, const char*> fields[]
+        = {{block::topLeftX, "TOPLEFTX_"}, {block::topLeftY, "TOPLEFTY_"},
+            {block::bottomRightX, "BOTTOMRIGHTX_"}, {block::bottomRightY, "BOTTOMRIGHTY_"}};
+    for (const auto& [offset, field] : fields) {
+        const int at = lineOf(position, offset);
+        const std::optional<int> value = parseNumber(lines[at]);
+        if (value && (*value > kCoordinateLimit || *value < -kCoordinateLimit))
+            throw SequenceError(QStringLiteral("%1: line %2: object %3: %4 %5 lies outside -%6 to %6")
+                                    .arg(fileName)
+                                    .arg(at + 1)
+                                    .arg(position)
+                                    .arg(QLatin1String(field))
+                                    .arg(*value)
+                                    .arg(kCoordinateLimit));
+    }
 }
 
 void readObject(const QStringList& lines, int first, SequenceObject& o)
@@ -149,6 +179,7 @@ void parseSequence(
                     .arg(total + 1)
                     .arg(i)
                     .arg(total));
+        checkCoordinates(lines, i, fileName);
         readObject(lines, lineOf(i, 0), parsed.append());
     }
     header.description = lines[0];

@@ -27,9 +27,11 @@ Session::Session(const SessionOptions& options, HostUi& ui)
     runner.setPromptDelay(options.promptDelayMs >= 0 ? options.promptDelayMs : promptDelaySetting());
 }
 
-void Session::loadLibrary(const QString& directory, const QString& mask, bool recursive)
+QStringList Session::loadLibrary(const QString& directory, const QString& mask, bool recursive)
 {
-    cache.loadAll(directory, mask, recursive);
+    QStringList failures;
+    cache.loadAll(directory, mask, recursive, &failures);
+    return failures;
 }
 
 void Session::open(const QString& name)

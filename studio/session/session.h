@@ -42,8 +42,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Fills the cache with every file of the directory that matches the
-    // mask; a file that cannot be read throws SequenceError.
-    void loadLibrary(
+    // mask. A file that cannot be read is left out and its error returned,
+    // one text each, naming the file: the others still load.
+    QStringList loadLibrary(
         const QString& directory, const QString& mask = QStringLiteral("*.SEQ"), bool recursive = false);
     // Makes a sequence of the cache the open one, unmodified; a sequence
     // that cannot be read throws SequenceError.

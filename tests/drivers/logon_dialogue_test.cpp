@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include "drivers/login/logon_dialogue.h"
@@ -97,9 +100,26 @@ TEST(LogonDialogue, AnEndSetByHandEndsTheLogOnAtTheEndOfAnyLine)
     EXPECT_EQ(dialogue.outcome(), Outcome::LoggedOn);
 }
 
+// Password files are read only inside the configuration folder: the rows
+// lie in a folder of their own there.
+class ConfigSubfolder {
+public:
+    ConfigSubfolder()
+        : path_(std::filesystem::path(std::getenv("MIRABO_CONFIG_DIR")) / "passwords")
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~ConfigSubfolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 TEST(PasswordFile, OnlyPrivateFilesAreRead)
 {
-    mirabo::test::TempDir dir;
+    ConfigSubfolder dir;
     struct Row {
         const char* content;
         mode_t mode;

@@ -236,7 +236,8 @@ int run(const mirabo::run::Options& options)
     session.runner.setPassAnalysesWhenSimulating(true);
     const QString sequenceName = QFileInfo(options.sequence).fileName();
     try {
-        session.loadLibrary(options.seqDir);
+        for (const QString& failure : session.loadLibrary(options.seqDir))
+            std::fprintf(stderr, "mirabo-run: %s\n", failure.toLocal8Bit().constData());
         if (options.simulate)
             mirabo::run::markForSimulation(session);
         session.open(sequenceName);
