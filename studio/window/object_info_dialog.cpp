@@ -24,7 +24,8 @@ QString typeText(const QString& shape)
 
 }  // namespace
 
-ObjectInfoDialog::ObjectInfoDialog(const SequenceObject& object, const QString& sequenceDirectory, QWidget* parent)
+ObjectInfoDialog::ObjectInfoDialog(
+    const SequenceObject& object, const QString& sequenceDirectory, QWidget* parent)
     : QDialog(parent)
     , note_(new QPlainTextEdit(this))
     , noteEditable_(object.SHAPE_ == kind::command)

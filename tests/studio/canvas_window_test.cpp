@@ -267,7 +267,8 @@ TEST_F(Drawing, TheObjectInfoWindowShowsAnObjectAndStoresACommandsNote)
         EXPECT_TRUE(labels.contains(QString("Object Number: %1").arg(c.position + 1))) << what;
         EXPECT_TRUE(labels.contains(c.typeLabel)) << what;
         EXPECT_EQ(readOnly, c.position == 2) << what;
-        EXPECT_EQ(objects().at(1).FOBJECT_DESC_ == QStringList({"checked", "by hand"}), c.stored || c.position == 2)
+        EXPECT_EQ(
+            objects().at(1).FOBJECT_DESC_ == QStringList({"checked", "by hand"}), c.stored || c.position == 2)
             << what;
     }
     EXPECT_EQ(window.document().undoStack()->count(), steps + 1);
