@@ -8,7 +8,6 @@
 #include "drivers/common/param_list.h"
 #include "drivers/login/logon_dialogue.h"
 #include "drivers/login/password_file.h"
-#include "drivers/login/password_problem.h"
 #include "trelan_login.h"
 
 namespace {
@@ -29,15 +28,14 @@ mirabo::login::LogonSettings readSettings(const LOGINDATA& data)
     mirabo::login::LogonSettings settings;
     settings.user = params.value("login.user").value_or("");
     if (const auto file = params.value("login.password-file")) {
-        if (auto password = mirabo::login::readPasswordFile(*file)) {
+        std::string problem;
+        if (auto password = mirabo::login::readPasswordFile(*file, &problem)) {
             settings.password = std::move(*password);
             settings.hasPassword = true;
         } else {
             // Without a word the engine would answer the user name and then
             // never the password.
-            reportProblem(data,
-                "login.so: password file " + *file + ": "
-                    + mirabo::login::passwordFileProblem(*file).value_or("it cannot be read"));
+            reportProblem(data, "login.so: password file " + *file + ": " + problem);
         }
     }
     if (const auto questions = params.value("login.user-question"))

@@ -1,7 +1,9 @@
 #include "drivers/login/password_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -61,25 +63,46 @@ std::optional<std::string> pathInConfigFolder(const std::string& path)
     return *folder + "/" + name;
 }
 
+// Why an opened file is not one to take a password from; empty when it is.
+std::string refusal(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return "it is not a plain file";
+    if (info.st_uid != ::geteuid())
+        return "it belongs to another user";
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "its mode is %04o; it must be 0600 or stricter",
+            unsigned(info.st_mode & 07777));
+        return text;
+    }
+    return {};
+}
+
 }  // namespace
 
-std::optional<std::string> readPasswordFile(const std::string& path)
+std::optional<std::string> readPasswordFile(const std::string& path, std::string* problem)
 {
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        if (problem)
+            *problem = std::move(why);
+        return std::nullopt;
+    };
     const auto resolved = pathInConfigFolder(path);
     if (!resolved)
-        return std::nullopt;
+        return refuse("it is not inside the configuration folder " + configFolder());
     const int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
+        return refuse(
+            errno == ELOOP ? "it is a symbolic link (links are not followed)" : std::strerror(errno));
     struct stat info { };
+    std::string why = ::fstat(fd, &info) == 0 ? refusal(info) : std::strerror(errno);
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    while (ok && text.size() < kMaxRead) {
+    while (why.empty() && text.size() < kMaxRead) {
         char chunk[512];
         const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kMaxRead - text.size()));
         if (n < 0)
-            ok = false;
+            why = std::strerror(errno);
         if (n <= 0)
             break;
         text.append(chunk, std::size_t(n));
@@ -89,8 +112,10 @@ std::optional<std::string> readPasswordFile(const std::string& path)
     const std::size_t end = text.find_first_of("\r\n");
     std::string password = text.substr(0, end);
     explicit_bzero(text.data(), text.size());
-    if (!ok)
-        return std::nullopt;
+    if (!why.empty()) {
+        explicit_bzero(password.data(), password.size());
+        return refuse(why);
+    }
     return password;
 }
 

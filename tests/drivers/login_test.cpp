@@ -33,12 +33,7 @@ protected:
 
     // Password files live in the user's configuration folder: the engine
     // reads none elsewhere.
-    static std::string secret(const std::string& name)
-    {
-        const std::filesystem::path folder = std::getenv("MIRABO_CONFIG_DIR");
-        std::filesystem::create_directories(folder);
-        return (folder / name).string();
-    }
+    static std::string secret(const std::string& name) { return mirabo::test::configFile(name); }
 
     NCCHANNEL channel(uint16_t port, const std::string& settings, bool switchOn = true)
     {

@@ -57,4 +57,11 @@ std::string fromHex(const std::string& hex)
     return out;
 }
 
+std::string configFile(const std::string& name)
+{
+    const std::filesystem::path folder = std::getenv("MIRABO_CONFIG_DIR");
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
 }  // namespace mirabo::test

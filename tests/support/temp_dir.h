@@ -25,6 +25,9 @@ private:
 std::string readFile(const std::string& name);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool writeFile(const std::string& name, const std::string& bytes);
+// A path in the test program's own configuration folder (made when missing),
+// the only place the log-on engine takes a password file from.
+std::string configFile(const std::string& name);
 // Turns "43 48 4e 00 ..." (white space between bytes optional) into bytes.
 std::string fromHex(const std::string& hex);
 

@@ -6,6 +6,7 @@
 
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/trelan/harness.h"
 
 using namespace mirabo::trelan::test;
@@ -53,20 +54,20 @@ TEST(CommTool, ALogOnThatCannotSucceedSaysWhy)
     TempDir dir;
     writeFile(dir.file("account"), "opr:s3cret\n");
     chmod(dir.file("account").c_str(), 0600);
-    writeFile(dir.file("password"), "s3cret\n");
-    chmod(dir.file("password").c_str(), 0644);
+    const std::string password = mirabo::test::configFile("password");
+    writeFile(password, "s3cret\n");
+    chmod(password.c_str(), 0644);
     Simulator sim({"--login-file", dir.file("account")});
     const std::string file = writeLoopbackChannelFile(dir.file("sim.chn"), sim.port(), "");
-    ASSERT_EQ(
-        run({binary("mirabo-chn"), "set", file, "TRELANPROP_AUTO_LOGIN=on",
-                "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + dir.file("password") + "\""})
-            .status,
+    ASSERT_EQ(run({binary("mirabo-chn"), "set", file, "TRELANPROP_AUTO_LOGIN=on",
+                      "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + password + "\""})
+                  .status,
         0);
     Process tool({binary("mirabo-comm"), "--channel", file, "--linger", "300"}, true);
     tool.closeInput();
     const std::string out = tool.readAll();
     EXPECT_EQ(tool.wait(), 0) << out;
-    EXPECT_NE(out.find("mirabo-comm: log-on: login.so: password file " + dir.file("password")
+    EXPECT_NE(out.find("mirabo-comm: log-on: login.so: password file " + password
                   + ": its mode is 0644; it must be 0600 or stricter"),
         std::string::npos)
         << out;

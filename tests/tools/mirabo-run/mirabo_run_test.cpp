@@ -236,8 +236,9 @@ TEST(MiraboRunChannel, AChannelThatCannotOpenSaysWhy)
     // wrong password.
     mirabo::test::writeFile(dir.file("account"), "opr:s3cret\n");
     chmod(dir.file("account").c_str(), 0600);
-    mirabo::test::writeFile(dir.file("wrong"), "guess\n");
-    chmod(dir.file("wrong").c_str(), 0600);
+    const std::string wrong = mirabo::test::configFile("wrong");
+    mirabo::test::writeFile(wrong, "guess\n");
+    chmod(wrong.c_str(), 0600);
     Simulator asking({"--login-file", dir.file("account")});
     const auto chn = [&](const std::string& name, std::vector<std::string> args) {
         std::vector<std::string> argv{binary("mirabo-chn"), "new", dir.file(name), "--name", name, "--id",
@@ -247,10 +248,10 @@ TEST(MiraboRunChannel, AChannelThatCannotOpenSaysWhy)
         return dir.file(name);
     };
     const std::string wrongLogon = writeLoopbackChannelFile(dir.file("logon.chn"), asking.port());
-    ASSERT_EQ(mirabo::test::run({binary("mirabo-chn"), "set", wrongLogon, "TRELANPROP_AUTO_LOGIN=on",
-                                    "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\""
-                                        + dir.file("wrong") + "\""})
-                  .status,
+    ASSERT_EQ(
+        mirabo::test::run({binary("mirabo-chn"), "set", wrongLogon, "TRELANPROP_AUTO_LOGIN=on",
+                              "LOGINPROP_SETTINGS=login.user=\"opr\",login.password-file=\"" + wrong + "\""})
+            .status,
         0);
     mirabo::test::writeFile(dir.file("text.chn"), "not a channel file\n");
     const std::string held = writeLoopbackChannelFile(dir.file("held.chn"), sim.port());

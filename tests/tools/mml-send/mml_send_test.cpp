@@ -254,7 +254,7 @@ TEST_F(MmlSend, ALogOnThatCannotSucceedSaysWhy)
     const std::string account = dir_.file("account");
     ASSERT_TRUE(mirabo::test::writeFile(account, "opr:s3cret\n"));
     chmod(account.c_str(), 0600);
-    const std::string password = dir_.file("password");
+    const std::string password = mirabo::test::configFile("password");
     ASSERT_TRUE(mirabo::test::writeFile(password, "s3cret\n"));
     chmod(password.c_str(), 0640);
     startExchange({"--login-file", account});
