@@ -1,5 +1,11 @@
 #include "tests/mml/channel_fixture.h"
 
+#include <QTimer>
+
+#include "platform/msgwnd.h"
+
+#include <QEventLoop>
+
 #include <QString>
 #include <stdexcept>
 
@@ -74,6 +80,20 @@ std::string Script::calls(NCCHANNEL channel)
 void Script::setState(NCCHANNEL channel, int32_t state, int32_t canConnect)
 {
     setState_(channel, state, canConnect);
+}
+
+bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeout);
+    msgwnd_process_pending();
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QEventLoop().processEvents(QEventLoop::WaitForMoreEvents);
+        msgwnd_process_pending();
+    }
+    return done();
 }
 
 }  // namespace mirabo::mml::test

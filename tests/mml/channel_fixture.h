@@ -4,6 +4,8 @@
 // directory reaching a port on loopback (telnet.prt to a silent listener of
 // the test, or to mml-sim), and the controls of the scripted target driver.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,9 @@ struct Heard {
 };
 
 std::string libraryDirectory();
+
+// Serves the thread's messages until `done` holds or the timeout passes,
+// sleeping in the event loop until a message (or the deadline) wakes it.
+bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 }  // namespace mirabo::mml::test

@@ -28,12 +28,7 @@ int32_t sourceProc(uint32_t event, MMLMSG*)
 
 bool waitFor(const std::function<bool()>& done)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!done() && Clock::now() < deadline) {
-        msgwnd_process_pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return serveUntil(done, std::chrono::seconds(10));
 }
 
 TEST(LongCommand, IsRefusedAndNothingIsSent)

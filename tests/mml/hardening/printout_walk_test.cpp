@@ -46,12 +46,7 @@ int32_t sinkProc(uint32_t event, MMLSINKMSG* msg)
 
 bool waitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(20))
 {
-    const auto deadline = Clock::now() + timeout;
-    while (!done() && Clock::now() < deadline) {
-        msgwnd_process_pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return serveUntil(done, timeout);
 }
 
 TEST(PrintoutWalk, EndsAtThePrintoutsOwnEnd)
