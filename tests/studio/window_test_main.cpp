@@ -7,8 +7,6 @@
 #include <QFont>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <string>
-#include <unistd.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -16,13 +14,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     mirabo::test::TempDir home;
-    const std::string config = home.file("config");
-    const std::string data = home.file("data");
-    setenv("MIRABO_CONFIG_DIR", config.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const std::string shm = "mirabo-test-" + std::to_string(getpid()) + "-";
-    setenv("MIRABO_SHM_PREFIX", shm.c_str(), 0);
+    mirabo::test::usePrivateFolders(home);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace mirabo::test {
 
@@ -55,6 +56,17 @@ std::string fromHex(const std::string& hex)
     if (high >= 0)
         throw std::invalid_argument("odd number of hex digits in fixture");
     return out;
+}
+
+void usePrivateFolders(const TempDir& home)
+{
+    const std::string config = home.file("config");
+    const std::string data = home.file("data");
+    setenv("MIRABO_CONFIG_DIR", config.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string shm = "mirabo-test-" + std::to_string(getpid()) + "-";
+    setenv("MIRABO_SHM_PREFIX", shm.c_str(), 0);
 }
 
 std::string configFile(const std::string& name)
