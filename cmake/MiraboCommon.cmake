@@ -26,8 +26,16 @@ set(MIRABO_DRIVER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
 find_package(Threads REQUIRED)
 # Gui and Widgets for the studio's windows and its drawing, Svg for rendering
 # a sequence to a file, Test for the widget tests.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network Sql DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network Sql DBus PrintSupport)
 find_package(ZLIB REQUIRED)
+
+# QScintilla ships no CMake package: one imported target for the script
+# editor's text control, its headers under <Qsci/...> in Qt's include root.
+find_library(MIRABO_QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+add_library(mirabo::qscintilla SHARED IMPORTED)
+set_target_properties(mirabo::qscintilla PROPERTIES IMPORTED_LOCATION ${MIRABO_QSCINTILLA_LIBRARY})
+target_compile_definitions(mirabo::qscintilla INTERFACE QSCINTILLA_DLL)
+target_link_libraries(mirabo::qscintilla INTERFACE Qt6::Widgets Qt6::PrintSupport)
 if(MIRABO_TESTS AND NOT MIRABO_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # Qt and the libraries the modules use
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-dejavu-core
+  # the script editor's text control
+  libqscintilla2-qt6-dev
   libqt6sql6-ibase libqt6sql6-sqlite libcurl4-openssl-dev libldap-dev
   # the servers the tests start: the session bus, the serial line's pty
   # pair, slapd, the FTP server, Firebird (and its isql-fb)
