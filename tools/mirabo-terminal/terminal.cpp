@@ -67,6 +67,7 @@ struct Terminal::Channel {
     bool heard = false;  // the exchange said something since the channel opened
     bool waitedForWords = false;
     QTimer connectTimer;
+    QString partLine;  // the incomplete line received so far
 };
 
 int topicNumber(const QString& topic)
@@ -143,6 +144,50 @@ bool Terminal::start(const QString& service, QString& error)
 void Terminal::announce(Channel& channel, const QString& item, const QString& text)
 {
     server_.change(channel.topic, item, text);
+    if (OnState && item != itemOutput)
+        OnState(channel.number, text);
+}
+
+std::vector<int> Terminal::numbers() const
+{
+    std::vector<int> result;
+    for (const auto& entry : channels_)
+        result.push_back(entry.first);
+    return result;
+}
+
+QString Terminal::channelFile(int number) const
+{
+    const auto it = channels_.find(number);
+    return it == channels_.end() ? QString() : it->second->file;
+}
+
+void Terminal::operatorSend(int number, const QString& command)
+{
+    if (const auto it = channels_.find(number); it != channels_.end())
+        send(*it->second, command);
+}
+
+void Terminal::operatorConnect(int number)
+{
+    if (const auto it = channels_.find(number); it != channels_.end())
+        connect(*it->second);
+}
+
+void Terminal::operatorRelease(int number)
+{
+    const auto it = channels_.find(number);
+    if (it != channels_.end() && it->second->mml)
+        it->second->mml->release();
+}
+
+void Terminal::operatorClose(int number)
+{
+    const auto it = channels_.find(number);
+    if (it == channels_.end() || !it->second->mml)
+        return;
+    drop(*it->second);
+    announce(*it->second, itemStatus, statusPortClosed);
 }
 
 bool Terminal::openChannel(Channel& channel, QString& error)
@@ -168,6 +213,15 @@ void Terminal::bind(Channel& channel)
 {
     MmlLink& mml = *channel.mml;
     Channel* c = &channel;
+    mml.OnTraffic = [this, c](MmlLink&, studio::LinkTraffic kind, std::string_view text) {
+        if (kind == studio::LinkTraffic::PartLine) {
+            c->partLine = QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+        } else if (kind == studio::LinkTraffic::Line) {
+            c->partLine.clear();
+            if (OnLine)
+                OnLine(c->number, QString::fromLocal8Bit(text.data(), qsizetype(text.size())), true);
+        }
+    };
     mml.OnTrying = [this, c](MmlLink&) {
         c->atPrompt = false;
         announce(*c, itemStatus, statusTrying);
@@ -197,6 +251,10 @@ void Terminal::bind(Channel& channel)
         c->question.clear();
     };
     mml.OnPrompt = [this, c](MmlLink&, const MMLMSG&, bool) {
+        // The prompt stays an incomplete line until the exchange echoes what
+        // is typed after it.
+        if (OnLine && !c->partLine.isEmpty())
+            OnLine(c->number, c->partLine, false);
         c->inLogon = false;
         c->question.clear();
         c->atPrompt = true;
@@ -282,6 +340,7 @@ void Terminal::drop(Channel& channel)
     channel.inLogon = false;
     channel.question.clear();
     channel.heard = false;
+    channel.partLine.clear();
     channel.waitedForWords = false;
     channel.connectTimer.stop();
 }

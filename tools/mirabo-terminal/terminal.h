@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/dde_server.h"
 
@@ -44,6 +46,26 @@ public:
 
     bool start(const QString& service, QString& error);
     QDBusConnection bus() const { return server_.bus(); }
+
+    // The channels served, by number, and the channel file of each.
+    std::vector<int> numbers() const;
+    QString channelFile(int number) const;
+
+    // The operator at the terminal's own window: the same commands a client
+    // executes on the channel's topic, so every client hears the printout,
+    // the prompt and the state as if it had asked itself. Close frees the
+    // channel; a later command or connect opens it again.
+    void operatorSend(int number, const QString& command);
+    void operatorConnect(int number);
+    void operatorRelease(int number);
+    void operatorClose(int number);
+
+    // For the window: each line the exchange sent, as it comes, and the
+    // incomplete line of a prompt when the prompt is seen (complete false:
+    // the next line continues it); each status and event text the clients
+    // are told.
+    std::function<void(int number, const QString& line, bool complete)> OnLine;
+    std::function<void(int number, const QString& text)> OnState;
 
 private:
     struct Channel;
