@@ -82,13 +82,21 @@ bool Recorder::listen()
     return true;
 }
 
+void Recorder::commandTyped(const QString& command)
+{
+    typed_ = command;
+}
+
 void Recorder::recordTick()
 {
     if (!recording() || !channel_)
         return;
-    const QString text = printoutText(channel_->printout());
-    if (!recordedPrintoutComplete(text))
+    const QString printout = printoutText(channel_->printout());
+    if (!recordedPrintoutComplete(printout))
         return;
+    const QString text
+        = typed_.isEmpty() ? printout : QStringLiteral("<") + typed_ + QStringLiteral("\r\n") + printout;
+    typed_.clear();
     emit printoutShown(text);
     channel_->printout().clear();
     const QString command = pickCommand(text);

@@ -50,6 +50,11 @@ public:
     // Listening mode; false (and errorMessage) when not connected.
     bool listen();
 
+    // The operator typed the command at the studio's own command line: the
+    // printout the channel collects does not show it, so the recorded
+    // printout starts with it after a prompt, as a terminal shows it.
+    void commandTyped(const QString& command);
+
     // One tick of each timer, also for tests that step by hand.
     void recordTick();
     void listenTick();
@@ -73,6 +78,7 @@ private:
     const EditorSettings& settings_;
     RunnerChannel* channel_ = nullptr;
     Mode mode_ = Mode::Off;
+    QString typed_;
     QTimer recordTimer_;
     QTimer listenTimer_;
 };

@@ -129,17 +129,13 @@ void MainWindow::buildLayout()
     listing_->setObjectName(QStringLiteral("objectListing"));
     listing_->setReadOnly(true);
     listing_->setFont(QFont(QStringLiteral("Arial"), 8));
-    printout_ = new QPlainTextEdit(this);
-    printout_->setObjectName(QStringLiteral("printoutWindow"));
-    printout_->setReadOnly(true);
-    printout_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    printoutPage_ = buildPrintoutPage();
     favouritesList_ = new QListWidget(this);
     favouritesList_->setObjectName(QStringLiteral("favouritesList"));
 
     views_ = new QStackedWidget(this);
     for (QWidget* view : {static_cast<QWidget*>(sequenceList_), static_cast<QWidget*>(navigationTree_),
-             static_cast<QWidget*>(listing_), static_cast<QWidget*>(printout_),
-             static_cast<QWidget*>(favouritesList_)})
+             static_cast<QWidget*>(listing_), printoutPage_, static_cast<QWidget*>(favouritesList_)})
         views_->addWidget(view);
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -198,6 +194,7 @@ void MainWindow::connectActions()
         [this] { canvas_->zoomToFit(canvasArea_->viewport()->size()); });
     connect(a.findObject, &QAction::triggered, this, &MainWindow::findObject);
     connectEditor();
+    connectRecording();
     connect(&document_, &SequenceDocument::modifiedChanged, this, [this] { showCaption(); });
     for (QAction* channel : a.channels) {
         connect(
@@ -284,7 +281,7 @@ void MainWindow::showPrintout(const QString& text)
 
 void MainWindow::bringToFront(QWidget* view)
 {
-    views_->setCurrentWidget(view);
+    views_->setCurrentWidget(view == printout_ ? printoutPage_ : view);
 }
 
 ObjectList& MainWindow::shownObjects()

@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QScrollArea;
@@ -34,7 +35,9 @@ namespace mirabo::studio {
 
 class CanvasView;
 class LogView;
+class Recorder;
 class StudioActions;
+struct ImportedCommands;
 
 struct StudioOptions {
     // The sequence directory; empty keeps the one of the settings.
@@ -99,6 +102,12 @@ public:
     bool saveSequenceAs(const QString& path);
     // Makes the directory the sequence directory and reloads the list.
     void changeSequenceDirectory(const QString& directory, bool scanSubDirs);
+
+    // Recording and listening mode; the printout window's command line.
+    Recorder& recorder() { return *recorder_; }
+    QLineEdit* commandLine() const { return commandLine_; }
+    // The import of "From log file to sequence" once a file is chosen.
+    void importLogFile(const QString& path);
 
 signals:
     // The walk reached an object; the canvas shows it highlighted.
@@ -165,6 +174,20 @@ private:
     void createFavouriteDirectory();
     void readFavouriteList();
 
+    // Recording, listening mode, log and clipboard import, the printout
+    // window's command line (main_window_recording.cpp).
+    QWidget* buildPrintoutPage();
+    void connectRecording();
+    void record();
+    void stopRecording();
+    void showRecording(bool recording);
+    void listeningMode();
+    void toggleImportItem(QAction* item, QAction* other, const QString& status);
+    void fromLogFile();
+    void fromClipboard();
+    void importCommands(const ImportedCommands& imported);
+    void sendTypedCommand();
+
     StudioOptions options_;
     SequenceDocument document_;
     EditorSettings editorSettings_;
@@ -183,6 +206,9 @@ private:
     QListWidget* navigationTree_ = nullptr;
     QTextEdit* listing_ = nullptr;
     QPlainTextEdit* printout_ = nullptr;
+    QWidget* printoutPage_ = nullptr;
+    QLineEdit* commandLine_ = nullptr;
+    Recorder* recorder_ = nullptr;
     QListWidget* favouritesList_ = nullptr;
     std::array<QLabel*, 3> panels_{};
     QLabel* countLabel_ = nullptr;

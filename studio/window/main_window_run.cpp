@@ -121,6 +121,7 @@ void MainWindow::play()
 
 void MainWindow::stop()
 {
+    stopRecording();
     session_->runner.stop();
     showPauseState();
 }

@@ -94,6 +94,9 @@ StudioActions::StudioActions(QObject* parent)
     play->setToolTip(QStringLiteral("Run the sequence from Start"));
     recordButton = make(QStringLiteral("Rec"));
     recordButton->setToolTip(QStringLiteral("Record"));
+    // Recording and the two import modes show whether they are on.
+    for (QAction* mode : {record, fromLogFile, fromClipboard, recordButton})
+        mode->setCheckable(true);
 
     tools = new QActionGroup(this);
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

@@ -132,7 +132,8 @@ bool ChannelView::eventFilter(QObject* watched, QEvent* event)
     if (watched == command_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            command_->setText(key == Qt::Key_Up ? history_.up(command_->text()) : history_.down(command_->text()));
+            command_->setText(
+                key == Qt::Key_Up ? history_.up(command_->text()) : history_.down(command_->text()));
             return true;
         }
     }

@@ -71,8 +71,8 @@ bool wantsWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const bool window = wantsWindow(argc, argv);
-    const std::unique_ptr<QCoreApplication> app
-        = window ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = window ? std::make_unique<QApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
     std::map<int, QString> files;
     for (int n = 1; n <= kChannels; ++n) {
         const std::optional<QString> file = mirabo::platform::Settings::value(

@@ -164,8 +164,16 @@ QString Terminal::channelFile(int number) const
 
 void Terminal::operatorSend(int number, const QString& command)
 {
-    if (const auto it = channels_.find(number); it != channels_.end())
-        send(*it->second, command);
+    const auto it = channels_.find(number);
+    if (it == channels_.end())
+        return;
+    Channel& channel = *it->second;
+    // A terminal's screen shows the command after the prompt it was typed
+    // at, before the answer; its clients read the same. An answer to a
+    // log-on question is not shown.
+    if (!channel.inLogon)
+        announce(channel, itemOutput, channel.partLine + command + QStringLiteral("\r\n"));
+    send(channel, command);
 }
 
 void Terminal::operatorConnect(int number)

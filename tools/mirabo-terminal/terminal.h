@@ -53,8 +53,9 @@ public:
 
     // The operator at the terminal's own window: the same commands a client
     // executes on the channel's topic, so every client hears the printout,
-    // the prompt and the state as if it had asked itself. Close frees the
-    // channel; a later command or connect opens it again.
+    // the prompt and the state as if it had asked itself; a command sent is
+    // first shown to the clients after its prompt, as the screen shows it.
+    // Close frees the channel; a later command or connect opens it again.
     void operatorSend(int number, const QString& command);
     void operatorConnect(int number);
     void operatorRelease(int number);

@@ -21,12 +21,16 @@ TerminalWindow::TerminalWindow(Terminal& terminal, QWidget* parent)
         view->setToolTip(terminal.channelFile(number));
         view->setState(QStringLiteral("Idle"));
         tabs->addTab(view,
-            QStringLiteral("Channel #%1 %2").arg(number).arg(QFileInfo(terminal.channelFile(number)).completeBaseName()));
+            QStringLiteral("Channel #%1 %2")
+                .arg(number)
+                .arg(QFileInfo(terminal.channelFile(number)).completeBaseName()));
         views_[number] = view;
         connect(view, &ChannelView::commandEntered, this,
             [this, number](const QString& command) { terminal_.operatorSend(number, command); });
-        connect(view, &ChannelView::connectClicked, this, [this, number] { terminal_.operatorConnect(number); });
-        connect(view, &ChannelView::releaseClicked, this, [this, number] { terminal_.operatorRelease(number); });
+        connect(
+            view, &ChannelView::connectClicked, this, [this, number] { terminal_.operatorConnect(number); });
+        connect(
+            view, &ChannelView::releaseClicked, this, [this, number] { terminal_.operatorRelease(number); });
         connect(view, &ChannelView::closeClicked, this, [this, number] { terminal_.operatorClose(number); });
     }
     setCentralWidget(tabs);

@@ -221,3 +221,31 @@ TEST(Recorder, ListeningNeedsAConnection)
 }
 
 }  // namespace
+
+namespace {
+
+// On the studio's own channel the printout holds the answer only: the
+// command typed at the studio's command line leads the recorded printout.
+TEST(Recorder, ACommandTypedAtTheStudioLeadsItsPrintout)
+{
+    Desk desk;
+    QSignalSpy shown(&desk.recorder, &Recorder::printoutShown);
+    ASSERT_TRUE(desk.recorder.record());
+    desk.recorder.commandTyped(QStringLiteral("DISPSUB:DN=2001;"));
+    desk.channel.printout() = QStringList{QStringLiteral("MIRABO-SIM"), QStringLiteral("SUBSCRIBER DATA")};
+    desk.recorder.recordTick();
+    EXPECT_EQ(shown.count(), 0);
+    desk.channel.printout() << QStringLiteral("EXECUTED");
+    desk.recorder.recordTick();
+    EXPECT_EQ(desk.recorded(), QStringList{QStringLiteral("DISPSUB:DN=2001;")});
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_TRUE(
+        shown.at(0).at(0).toString().startsWith(QStringLiteral("<DISPSUB:DN=2001;\r\nMIRABO-SIM\r\n")));
+    // The next printout is the exchange's own again.
+    desk.channel.printout() = QStringList{QStringLiteral("<DISPTIME;"), QStringLiteral("EXECUTED")};
+    desk.recorder.recordTick();
+    EXPECT_EQ(
+        desk.recorded(), (QStringList{QStringLiteral("DISPSUB:DN=2001;"), QStringLiteral("DISPTIME;")}));
+}
+
+}  // namespace
