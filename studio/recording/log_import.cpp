@@ -21,6 +21,7 @@ ImportedCommands commandsOfLines(const QStringList& lines, const QString& source
                                    .arg(i + 1)
                                    .arg(line.size())
                                    .arg(maxImportLine);
+            result.whole = false;
             continue;
         }
         result.commands << pickCommand(line);
@@ -43,7 +44,7 @@ ImportedCommands commandsOfFile(const QString& path)
     try {
         bytes = loadBytes(path);
     } catch (const SequenceError& e) {
-        return ImportedCommands{{}, {e.message()}};
+        return ImportedCommands{{}, {e.message()}, false};
     }
     return commandsOfBytes(bytes, path);
 }

@@ -22,6 +22,9 @@ struct ImportedCommands {
     // One text per line refused, per file unreadable, per source without
     // any command; each names its source.
     QStringList problems;
+    // False when a line was refused or the file could not be read: the
+    // commands are not all the source holds.
+    bool whole = true;
 };
 
 // `source` names the lines in problems ("office.LOG", "the clipboard").

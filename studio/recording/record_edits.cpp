@@ -6,6 +6,20 @@
 
 namespace mirabo::studio {
 
+std::vector<int> appendRecordedCommands(
+    ObjectList& objects, SequenceHeader& header, const QStringList& commands, int maxObjectsInRow)
+{
+    std::vector<int> made;
+    for (const QString& command : commands) {
+        const int position = placeObject(objects, header, kind::command, true, maxObjectsInRow);
+        if (position < 0)
+            break;
+        objects.at(position).SCRIPT_EXEC_ = recordedScript(command);
+        made.push_back(position);
+    }
+    return made;
+}
+
 std::vector<int> addRecordedCommands(
     SequenceDocument& document, const QStringList& commands, int maxObjectsInRow, const QString& stepText)
 {
@@ -13,14 +27,7 @@ std::vector<int> addRecordedCommands(
     if (commands.isEmpty())
         return made;
     document.edit(stepText, [&](ObjectList& objects, SequenceHeader& header) {
-        made.clear();
-        for (const QString& command : commands) {
-            const int position = placeObject(objects, header, kind::command, true, maxObjectsInRow);
-            if (position < 0)
-                return;
-            objects.at(position).SCRIPT_EXEC_ = recordedScript(command);
-            made.push_back(position);
-        }
+        made = appendRecordedCommands(objects, header, commands, maxObjectsInRow);
     });
     return made;
 }

@@ -12,6 +12,9 @@ int check(const QStringList& files);
 int dump(const QString& file);
 int copy(const QString& in, const QString& out);
 int layout(const QStringList& files, int rows);
+// Appends a connected command object with the recorded script for every
+// command of the logs to the sequence (or to a new one when `fresh`).
+int import(const QString& sequence, const QStringList& logs, bool fresh, int rows);
 
 struct RenderOptions {
     double scale = 1.0;

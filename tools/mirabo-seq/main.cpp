@@ -22,6 +22,12 @@ const char usageText[] = R"(Usage:
   mirabo-seq layout [--rows N] FILE...
                               place the objects as the studio's automatic placement
                               does, N to a column (default 8), and rewrite each file
+  mirabo-seq import --into SEQ [--new] [--rows N] LOGFILE...
+                              append a command object connected below the last one
+                              for every command of the terminal logs or command files
+                              (each line holding ";", as the studio's log import);
+                              --new starts SEQ afresh with the start object alone;
+                              SEQ is written only when every log was read whole
   mirabo-seq render [--scale N] [--names] FILE OUT.png|OUT.svg
                               draw the sequence as the studio does, N times its size
                               (default 1); --names shows the called sequence beside
@@ -62,6 +68,34 @@ int render(QStringList args)
     if (files[1].indexOf(u'.') < 0 || (suffix != u"png" && suffix != u"svg"))
         return usageError(QStringLiteral("the output of render ends in .png or .svg"));
     return mirabo::seqtool::render(files[0], files[1], options);
+}
+
+int import(QStringList args)
+{
+    QString sequence;
+    bool fresh = false;
+    int rows = mirabo::studio::layoutDefaultRows;
+    QStringList logs;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == u"--into") {
+            if (args.isEmpty())
+                return usageError(QStringLiteral("--into needs a sequence file"));
+            sequence = args.takeFirst();
+        } else if (arg == u"--new") {
+            fresh = true;
+        } else if (arg == u"--rows") {
+            bool ok = false;
+            rows = args.isEmpty() ? 0 : args.takeFirst().toInt(&ok);
+            if (!ok || rows < 1)
+                return usageError(QStringLiteral("--rows needs a number of at least 1"));
+        } else {
+            logs.append(arg);
+        }
+    }
+    if (sequence.isEmpty() || logs.isEmpty())
+        return usageError(QStringLiteral("import needs --into SEQ and at least one log file"));
+    return mirabo::seqtool::import(sequence, logs, fresh, rows);
 }
 
 }  // namespace
@@ -115,5 +149,7 @@ int main(int argc, char** argv)
     }
     if (command == u"render")
         return render(args);
+    if (command == u"import")
+        return import(args);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }

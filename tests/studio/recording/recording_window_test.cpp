@@ -258,3 +258,89 @@ TEST_F(Recording, TheClipboardBecomesObjectsAndAnEmptyOneNothing)
 }
 
 }  // namespace
+
+namespace {
+
+mirabo::test::RunResult seqTool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{mirabo::test::binary("mirabo-seq")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return mirabo::test::run(argv);
+}
+
+// A session typed at the terminal window and saved as its log becomes, with
+// mirabo-seq import, a sequence that is sound and runs against the exchange.
+TEST_F(Recording, ATerminalLogImportedByMiraboSeqRunsAgain)
+{
+    mirabo::test::PrivateBus bus;
+    Process terminal({TERMINAL_DRIVER, "--channel", "1=" + channelFile_});
+    ASSERT_EQ(terminal.readLine(), "ready");
+    ASSERT_TRUE(terminal.write("click 1 Connect\n"));
+    ASSERT_EQ(terminal.readLine(), "clicked");
+    ASSERT_TRUE(terminal.write("wait 1 <\n"));
+    ASSERT_EQ(terminal.readLine(std::chrono::seconds(40)), "seen");
+    for (const char* command : {"DISPSUB:DN=2001;", "DISPTIME;"}) {
+        ASSERT_TRUE(terminal.write(std::string("type 1 ") + command + "\n"));
+        ASSERT_EQ(terminal.readLine(), "typed");
+    }
+    ASSERT_TRUE(terminal.write("wait 1 EXCHANGE TIME DISPLAYED\n"));
+    ASSERT_EQ(terminal.readLine(std::chrono::seconds(40)), "seen");
+    // Up recalls the last command typed, Down gives back the empty line.
+    ASSERT_TRUE(terminal.write("key 1 up\n"));
+    EXPECT_EQ(terminal.readLine(), "DISPTIME;");
+    ASSERT_TRUE(terminal.write("key 1 down\n"));
+    EXPECT_EQ(terminal.readLine(), "");
+    const std::string log = dir_.file("SESSION.LOG");
+    ASSERT_TRUE(terminal.write("save 1 " + log + "\n"));
+    ASSERT_EQ(terminal.readLine(), "saved");
+
+    const std::string sequence = seqdir_.toStdString() + "/REC.SEQ";
+    const mirabo::test::RunResult imported = seqTool({"import", "--into", sequence, "--new", log});
+    ASSERT_EQ(imported.status, 0) << imported.err << mirabo::test::readFile(log);
+    const mirabo::test::RunResult check = seqTool({"check", sequence});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("3 object(s)"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("0->1"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("1->2"), std::string::npos) << check.out;
+
+    const mirabo::test::RunResult run = runAgain(seqdir_, {"--terminal", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("send: DISPSUB:DN=2001;"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("send: DISPTIME;"), std::string::npos) << run.out;
+}
+
+// A log that cannot be imported whole leaves the sequence file as it was.
+TEST_F(Recording, MiraboSeqImportWritesNothingUnlessEveryLogIsWhole)
+{
+    const std::string sequence = seqdir_.toStdString() + "/START.SEQ";
+    const std::string before = mirabo::test::readFile(sequence);
+    const std::string good = dir_.file("GOOD.LOG");
+    mirabo::test::writeFile(good, "<ABCD;\r\n");
+    const std::string longLine = dir_.file("LONG.LOG");
+    mirabo::test::writeFile(longLine, "<A;\r\n<" + std::string(70000, 'X') + ";\r\n");
+    const std::string empty = dir_.file("EMPTY.LOG");
+    mirabo::test::writeFile(empty, "NO COMMANDS HERE\r\n");
+
+    struct Case {
+        std::vector<std::string> logs;
+        const char* message;
+    };
+    for (const Case& c : {Case{{good, longLine}, "LONG.LOG: line 2 is"},
+             Case{{good, dir_.file("GONE.LOG")}, "GONE.LOG"}, Case{{empty}, "no commands to import"}}) {
+        std::vector<std::string> args{"import", "--into", sequence};
+        args.insert(args.end(), c.logs.begin(), c.logs.end());
+        const mirabo::test::RunResult result = seqTool(args);
+        EXPECT_EQ(result.status, 1) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(mirabo::test::readFile(sequence), before) << c.message;
+    }
+    EXPECT_EQ(seqTool({"import", good}).status, 2);
+
+    const mirabo::test::RunResult appended = seqTool({"import", "--into", sequence, good, good});
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    const mirabo::test::RunResult check = seqTool({"check", sequence});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("3 object(s)"), std::string::npos) << check.out;
+}
+
+}  // namespace

@@ -9,8 +9,11 @@
 //   wait N TEXT      waits until channel N's traffic shows TEXT; "seen" or
 //                    "missing" after 30 s
 //   state N          the channel's state text
+//   save N FILE      writes channel N's traffic as the screen shows it to
+//                    FILE, lines ended by CR LF, as a terminal log; "saved"
 //   grab FILE        saves a picture of the window; "grabbed"
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +72,14 @@ QString handle(mirabo::terminal::TerminalWindow& window, const QString& request)
     }
     if (verb == u"state")
         return view->state()->text();
+    if (verb == u"save") {
+        view->flush();
+        QFile log(rest);
+        const QByteArray text
+            = view->traffic()->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toLatin1();
+        const bool saved = log.open(QIODevice::WriteOnly) && log.write(text + "\r\n") == text.size() + 2;
+        return saved ? QStringLiteral("saved") : QStringLiteral("failed");
+    }
     return QStringLiteral("unknown request");
 }
 
