@@ -67,8 +67,11 @@ void MainWindow::connectRecording()
     connect(a.listeningMode, &QAction::triggered, this, &MainWindow::listeningMode);
     connect(a.fromLogFile, &QAction::triggered, this, &MainWindow::fromLogFile);
     connect(a.fromClipboard, &QAction::triggered, this, &MainWindow::fromClipboard);
-    connect(recorder_, &Recorder::printoutShown, this,
-        [this](const QString& text) { printout_->setPlainText(shownText(text)); });
+    // What is recorded is seen where it was picked from.
+    connect(recorder_, &Recorder::printoutShown, this, [this](const QString& text) {
+        printout_->setPlainText(shownText(text));
+        bringToFront(printout_);
+    });
     connect(recorder_, &Recorder::errorMessage, this,
         [this](const QString& caption, const QString& text) { QMessageBox::critical(this, caption, text); });
     connect(commandLine_, &QLineEdit::returnPressed, this, &MainWindow::sendTypedCommand);

@@ -131,6 +131,7 @@ TEST_F(Recording, ACommandTypedInTheTerminalWindowBecomesAConnectedObjectThatRun
     const QString recordedPrintout = window->printoutWindow()->toPlainText();
     EXPECT_TRUE(recordedPrintout.contains(QStringLiteral("SUBSCRIBER DATA")))
         << recordedPrintout.toStdString();
+    EXPECT_TRUE(window->printoutWindow()->isVisible());
     ASSERT_TRUE(terminal.write("state 1\n"));
     EXPECT_EQ(terminal.readLine(), "Prompt found");
 
