@@ -178,6 +178,31 @@ TEST_F(Recording, ACommandTypedInThePrintoutWindowIsRecordedOnAChannelFile)
         EXPECT_TRUE(again.contains(expected)) << expected.toStdString() << "\n" << run.out;
 }
 
+// Listening mode shows what arrives and records nothing; an ORDERED
+// printout ends it.
+TEST_F(Recording, ListeningModeMirrorsPrintoutsUntilOneIsOrdered)
+{
+    auto window = openStudio(QString::fromStdString(channelFile_));
+    DialogAnswerer answers;
+    ASSERT_TRUE(openChannel(*window)) << answers.boxes.join(u'\n').toStdString();
+    window->recorder().setIntervals(400, 50);
+    window->actions().listeningMode->trigger();
+    ASSERT_TRUE(window->recorder().listening()) << answers.boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(window->printoutWindow()->isVisible());
+    QLineEdit* line = window->commandLine();
+    QTest::keyClicks(line, QStringLiteral("DISPTIME;"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->printoutWindow()->toPlainText().contains(QStringLiteral("EXCHANGE TIME")); },
+        exchangeMs));
+    EXPECT_TRUE(window->recorder().listening());
+    QTest::keyClicks(line, QStringLiteral("CREATESUB:DN=1;"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->recorder().listening(); }, exchangeMs));
+    EXPECT_EQ(window->document().objects().count(), 1);
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
+}
+
 TEST_F(Recording, WithoutAConnectionRecordingStaysOffWithTheMessage)
 {
     auto window = openStudio(QString::fromStdString(channelFile_));
