@@ -13,6 +13,8 @@ namespace mirabo::terminal {
 
 namespace {
 const QString receiving = QStringLiteral("Receiving data...");
+const QString promptFound = QStringLiteral("Prompt found");
+const QString connected = QStringLiteral("Connected");
 }  // namespace
 
 ChannelView::ChannelView(QWidget* parent)
@@ -66,7 +68,8 @@ void ChannelView::addLine(const QString& line, bool complete)
         partial_.clear();
         partialPending_ = false;
         pending_.append(line);
-        if (state_->text() != receiving)
+        // The lines that tell of a release or a hang-up do not hide it.
+        if (state_->text() == promptFound || state_->text() == connected)
             state_->setText(receiving);
     } else {
         partial_ = line;

@@ -335,6 +335,34 @@ TEST_F(Recording, ATerminalLogImportedByMiraboSeqRunsAgain)
     EXPECT_NE(run.out.find("send: DISPTIME;"), std::string::npos) << run.out;
 }
 
+// The buttons of a channel's tab act on the channel, and its state shows
+// what the channel said.
+TEST_F(Recording, TheTerminalWindowsButtonsConnectReleaseAndClose)
+{
+    mirabo::test::PrivateBus bus;
+    Process terminal({TERMINAL_DRIVER, "--channel", "1=" + channelFile_});
+    ASSERT_EQ(terminal.readLine(), "ready");
+    auto ask = [&](const std::string& request) {
+        EXPECT_TRUE(terminal.write(request + "\n"));
+        return terminal.readLine(std::chrono::seconds(40)).value_or("no answer");
+    };
+    EXPECT_EQ(ask("state 1"), "Idle");
+    EXPECT_EQ(ask("click 1 Connect"), "clicked");
+    EXPECT_EQ(ask("until 1 Prompt found"), "seen");
+    EXPECT_EQ(ask("click 1 Release"), "clicked");
+    EXPECT_EQ(ask("until 1 Released"), "seen");
+    EXPECT_EQ(ask("click 1 Connect"), "clicked");
+    EXPECT_EQ(ask("until 1 Connected"), "seen");
+    EXPECT_EQ(ask("type 1 DISPSUB:DN=2001;"), "typed");
+    EXPECT_EQ(ask("wait 1 2001        ACTIVE"), "seen");
+    EXPECT_EQ(ask("until 1 Prompt found"), "seen");
+    EXPECT_EQ(ask("click 1 Close"), "clicked");
+    EXPECT_EQ(ask("until 1 Port closed"), "seen");
+    // A command opens the channel again and gets its answer.
+    EXPECT_EQ(ask("type 1 DISPTIME;"), "typed");
+    EXPECT_EQ(ask("wait 1 EXCHANGE TIME DISPLAYED"), "seen");
+}
+
 // A log that cannot be imported whole leaves the sequence file as it was.
 TEST_F(Recording, MiraboSeqImportWritesNothingUnlessEveryLogIsWhole)
 {

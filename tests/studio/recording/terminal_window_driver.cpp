@@ -9,6 +9,8 @@
 //   wait N TEXT      waits until channel N's traffic shows TEXT; "seen" or
 //                    "missing" after 30 s
 //   state N          the channel's state text
+//   until N TEXT     waits until channel N's state reads TEXT; "seen", or the
+//                    state after 30 s
 //   save N FILE      writes channel N's traffic as the screen shows it to
 //                    FILE, lines ended by CR LF, as a terminal log; "saved"
 //   grab FILE        saves a picture of the window; "grabbed"
@@ -72,6 +74,10 @@ QString handle(mirabo::terminal::TerminalWindow& window, const QString& request)
     }
     if (verb == u"state")
         return view->state()->text();
+    if (verb == u"until") {
+        const bool seen = QTest::qWaitFor([&] { return view->state()->text() == rest; }, 30000);
+        return seen ? QStringLiteral("seen") : view->state()->text();
+    }
     if (verb == u"save") {
         view->flush();
         QFile log(rest);
