@@ -100,6 +100,10 @@ void Recorder::recordTick()
     emit printoutShown(text);
     channel_->printout().clear();
     const QString command = pickCommand(text);
+    // A printout nobody asked for (an alarm ending in END) has no command
+    // line: its pick runs over line breaks, which no object field may hold.
+    if (command.contains(u'\r') || command.contains(u'\n'))
+        return;
     const std::vector<int> made
         = addRecordedCommands(document_, {command}, settings_.maxObjectsInRow, recording_text::recordStep);
     if (!made.empty())

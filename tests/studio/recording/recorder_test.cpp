@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordTick,
             {"<DISPSUB:DN=2001;", "MIRABO-SIM", "SUBSCRIBER DATA", "2001  ACTIVE", "EXECUTED"},
             {"DISPSUB:DN=2001;"}, false},
         TickCase{"no_terminator_yet", {"<ABCD;", "SUBSCRIBER DATA"}, {}, true},
+        TickCase{"alarm_without_a_command_is_shown_not_recorded", {"ALARM 1234", "END"}, {}, false},
         TickCase{"nothing_collected", {}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
