@@ -100,6 +100,12 @@ QString busyPage()
         QStringLiteral("Nothing was started; try again when the running sequence has ended."));
 }
 
+QString unsavedChangesPage()
+{
+    return simplePage(QStringLiteral("Busy"), QStringLiteral("The open sequence has unsaved changes"),
+        QStringLiteral("Nothing was started; save or discard the changes in the studio first."));
+}
+
 QString switchedOffPage()
 {
     return simplePage(QStringLiteral("Switched off"), QStringLiteral("The HTTP server was switched off"),

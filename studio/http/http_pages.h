@@ -24,6 +24,10 @@ QString authenticationFailedPage();
 QString notFoundPage(const QString& what);
 // The answer to a run asked for while another one is active.
 QString busyPage();
+// The answer to a run asked for while the open sequence has changes not
+// saved at the studio: a remote run neither discards them nor waits for
+// someone to answer the save question.
+QString unsavedChangesPage();
 // The answer to a request whose wait was ended by switching the server off.
 QString switchedOffPage();
 // The answer to a request line, path or query beyond the limits.

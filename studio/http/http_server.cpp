@@ -1,13 +1,16 @@
 #include "studio/http/http_server.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 #include <condition_variable>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
 #include <thread>
 
 #include "studio/http/http_pages.h"
@@ -70,6 +73,46 @@ struct Listing {
 };
 
 enum class RunResult { Ran, Busy, Unknown };
+
+// Ends the reading side of every connection this process accepted on the
+// port but those of the peers' ports given (they are answering). cpp-httplib
+// keeps no handle on its connections that it gives out, and an idle
+// kept-alive one would hold the switch-off until its timeout; with its
+// reading side shut it ends at once.
+void endReading(int port, const std::multiset<int>& answering)
+{
+    const QStringList fds
+        = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    for (const QString& entry : fds) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        sockaddr_storage local{};
+        socklen_t length = sizeof(local);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+            continue;
+        int localPort = -1;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (localPort != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0
+            || listening)
+            continue;
+        sockaddr_storage peer{};
+        length = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue;
+        const int peerPort = peer.ss_family == AF_INET6
+            ? ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port)
+            : ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
+        if (!answering.contains(peerPort))
+            shutdown(fd, SHUT_RD);
+    }
+}
 
 }  // namespace
 
@@ -163,6 +206,11 @@ struct HttpServer::Impl {
     HttpSessions sessions;
     std::atomic<bool> runActive{false};
     std::mutex logMutex;
+    // The peers' ports of the requests being handled, until their answer
+    // is written: switching off lets those finish.
+    std::mutex answeringMutex;
+    std::condition_variable answered;
+    std::multiset<int> answering;
 };
 
 bool HttpServer::Impl::authorised(const httplib::Request& req, QString& user) const
@@ -183,6 +231,10 @@ bool HttpServer::Impl::authorised(const httplib::Request& req, QString& user) co
 
 void HttpServer::Impl::handle(const httplib::Request& req, httplib::Response& res)
 {
+    {
+        const std::lock_guard lock(answeringMutex);
+        answering.insert(req.remote_port);
+    }
     const std::string_view target = req.target;
     const std::string_view rawPath = target.substr(0, std::min(target.find('?'), maxPathLength));
     log(QStringLiteral("Command %1 %2 received from %3:%4")
@@ -386,15 +438,23 @@ bool HttpServer::start(const HttpSettings& settings)
     d->sessions.clear();
     d->sessionsChanged();
     auto server = std::make_unique<httplib::Server>();
-    // An idle connection is dropped at once and a request must keep
-    // coming, so switching off never waits long for a connection thread.
-    server->set_keep_alive_timeout(0);
-    server->set_read_timeout(std::chrono::milliseconds(500));
+    // Switching off does not wait for these: it ends the connections'
+    // reading (endReading).
+    server->set_keep_alive_timeout(2);
+    server->set_read_timeout(std::chrono::seconds(5));
     server->set_payload_max_length(64 * 1024);
     const auto handler
         = [impl = d.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     server->Get(".*", handler);
     server->Post(".*", handler);
+    // Called once the answer is written.
+    server->set_logger([impl = d.get()](const httplib::Request& req, const httplib::Response&) {
+        const std::lock_guard lock(impl->answeringMutex);
+        const auto it = impl->answering.find(req.remote_port);
+        if (it != impl->answering.end())
+            impl->answering.erase(it);
+        impl->answered.notify_all();
+    });
     const std::string address = utf8(settings.address);
     const int port = settings.port == 0 ? server->bind_to_any_port(address)
                                         : (server->bind_to_port(address, settings.port) ? settings.port : -1);
@@ -433,6 +493,12 @@ void HttpServer::stop()
         d->gate->changed.notify_all();
     }
     d->server->stop();
+    {
+        // The requests that waited are answered at once now.
+        std::unique_lock lock(d->answeringMutex);
+        d->answered.wait_for(lock, std::chrono::seconds(1), [this] { return d->answering.empty(); });
+        endReading(d->port, d->answering);
+    }
     if (d->listener.joinable())
         d->listener.join();
     d->server.reset();

@@ -41,8 +41,10 @@ Reply fetchBlocking(
         ? client.Get(target, sent)
         : client.Post(target, sent, postBody, "application/x-www-form-urlencoded");
     Reply reply;
-    if (!result)
+    if (!result) {
+        reply.error = static_cast<int>(result.error());
         return reply;
+    }
     reply.status = result->status;
     reply.body = result->body;
     reply.cookie = result->get_header_value("Set-Cookie");

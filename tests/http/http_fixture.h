@@ -29,6 +29,8 @@ struct Reply {
     std::string body;
     std::string cookie;
     std::string authenticate;
+    // The client's httplib::Error when there was no answer.
+    int error = 0;
 };
 
 using Headers = std::vector<std::pair<std::string, std::string>>;

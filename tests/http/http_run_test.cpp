@@ -127,7 +127,7 @@ TEST(HttpRun, SwitchingOffWhileARequestWaitsForItsRunAnswersAtOnce)
         });
     };
     const Reply r = fetch(rc.port(), "/executescript.html?script=BLOCKED.SEQ");
-    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.status, 503) << "client error " << r.error;
     EXPECT_TRUE(contains(r.body, "The HTTP server was switched off")) << r.body;
     EXPECT_GE(stopping, 0);
     EXPECT_LT(stopping, 1000);
