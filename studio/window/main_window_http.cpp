@@ -114,11 +114,11 @@ void MainWindow::showHttpState()
     const bool on = httpServerOn();
     actions_->httpServerToggle->setChecked(on);
     httpLabel_->setText(on ? serverOnText : QString());
-    const bool running = session_->runner.running();
+    const bool paused = session_->runner.running() && session_->state.PausedFlag;
     // A run from the window would take the runner from under the browser's.
-    actions_->play->setEnabled(!on && !(running && session_->state.PausedFlag));
-    actions_->runFromStart->setEnabled(!on && !running);
-    actions_->runFromSelected->setEnabled(!on && !running);
+    actions_->play->setEnabled(!on && !paused);
+    actions_->runFromStart->setEnabled(!on);
+    actions_->runFromSelected->setEnabled(!on);
 }
 
 }  // namespace mirabo::studio
