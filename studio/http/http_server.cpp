@@ -1,7 +1,6 @@
 #include "studio/http/http_server.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
@@ -13,6 +12,7 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "studio/http/accepted_connections.h"
 #include "studio/http/http_pages.h"
 #include "studio/http/http_request.h"
 #include "studio/http/http_sessions.h"
@@ -73,46 +73,6 @@ struct Listing {
 };
 
 enum class RunResult { Ran, Busy, Unknown };
-
-// Ends the reading side of every connection this process accepted on the
-// port but those of the peers' ports given (they are answering). cpp-httplib
-// keeps no handle on its connections that it gives out, and an idle
-// kept-alive one would hold the switch-off until its timeout; with its
-// reading side shut it ends at once.
-void endReading(int port, const std::multiset<int>& answering)
-{
-    const QStringList fds
-        = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    for (const QString& entry : fds) {
-        bool ok = false;
-        const int fd = entry.toInt(&ok);
-        if (!ok)
-            continue;
-        sockaddr_storage local{};
-        socklen_t length = sizeof(local);
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-            continue;
-        int localPort = -1;
-        if (local.ss_family == AF_INET)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-        else if (local.ss_family == AF_INET6)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-        int listening = 0;
-        socklen_t size = sizeof(listening);
-        if (localPort != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0
-            || listening)
-            continue;
-        sockaddr_storage peer{};
-        length = sizeof(peer);
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-            continue;
-        const int peerPort = peer.ss_family == AF_INET6
-            ? ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port)
-            : ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
-        if (!answering.contains(peerPort))
-            shutdown(fd, SHUT_RD);
-    }
-}
 
 }  // namespace
 
