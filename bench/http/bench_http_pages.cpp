@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -41,8 +43,8 @@ struct Figures {
 };
 
 // Every client asks `count` times over one kept-alive connection of its
-// own; `dispatch` runs on this thread until all have finished.
-Figures load(uint16_t port, const std::string& path, int count, const std::function<void()>& dispatch)
+// own while this thread runs its event loop (the host's thread).
+Figures load(uint16_t port, const std::string& path, int count)
 {
     std::vector<std::vector<double>> latencies(clients);
     std::atomic<int> failures{0};
@@ -68,8 +70,14 @@ Figures load(uint16_t port, const std::string& path, int count, const std::funct
             --running;
         });
     }
-    while (running > 0)
-        dispatch();
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (running == 0)
+            loop.quit();
+    });
+    watch.start(5);
+    loop.exec();
     for (std::thread& t : threads)
         t.join();
     Figures f;
@@ -150,10 +158,8 @@ int main(int argc, char** argv)
 
     std::printf(
         "bench_http_pages: %d clients x %d requests, loopback, %d sequences\n", clients, count, sequences);
-    const Figures ours = load(static_cast<uint16_t>(server.port()), "/miraboseqpage.html", count,
-        [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
-    const Figures file = load(static_cast<uint16_t>(plainPort), "/page.html", count,
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    const Figures ours = load(static_cast<uint16_t>(server.port()), "/miraboseqpage.html", count);
+    const Figures file = load(static_cast<uint16_t>(plainPort), "/page.html", count);
     print("sequence page (remote control)", ours);
     print("static file, same size (plain cpp-httplib)", file);
     plain.stop();

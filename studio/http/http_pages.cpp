@@ -70,13 +70,17 @@ QString sequencePage(const QString& directoryName, const QStringList& sequences)
     page += escaped(directoryName);
     page += QStringLiteral("</b></td></tr>\r\n<tr><td>\r\n"
                            "<table bgcolor=\"#FFFFFF\" border=\"0\" width=\"99%\">\r\n");
+    // A list of a thousand sequences is common: one buffer, appended to.
+    page.reserve(page.size() + sequences.size() * 160);
     for (qsizetype i = 0; i < sequences.size(); ++i) {
         // Rows count from one: the first, third, ... are grey.
-        const QString colour = i % 2 == 0 ? QStringLiteral("#DCDCDC") : QStringLiteral("#FFFFFF");
-        page += QStringLiteral("<tr bgcolor=\"") + colour + QStringLiteral("\"><td>")
-            + QStringLiteral("<a href=\"executescript.html?script=") + linkValue(sequences[i])
-            + QStringLiteral("\" onclick=\"hyperlinks(true)\">") + escaped(sequences[i])
-            + QStringLiteral("</a></td></tr>\r\n");
+        page += i % 2 == 0 ? QLatin1String("<tr bgcolor=\"#DCDCDC\"><td>")
+                           : QLatin1String("<tr bgcolor=\"#FFFFFF\"><td>");
+        page += QLatin1String("<a href=\"executescript.html?script=");
+        page += linkValue(sequences[i]);
+        page += QLatin1String("\" onclick=\"hyperlinks(true)\">");
+        page += escaped(sequences[i]);
+        page += QLatin1String("</a></td></tr>\r\n");
     }
     page += QStringLiteral("</table>\r\n</td></tr>\r\n</table>\r\n</center>\r\n</body>\r\n</html>\r\n");
     return page;
