@@ -179,6 +179,38 @@ TEST_F(HttpWindow, AnEmptiedPortFieldBecomesEightyAndLettersCannotBeTyped)
     QTRY_COMPARE(port->text(), QString("80"));
 }
 
+TEST_F(HttpWindow, TheServerWindowListsSessionsEndsThemAndStopsWhenClosed)
+{
+    server_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(server_));
+    EXPECT_EQ(server_->windowTitle(), "inactive");
+    QTest::mouseClick(server_->sessionsBox(), Qt::LeftButton);
+    QTest::mouseClick(server_->activeBox(), Qt::LeftButton);
+    QTRY_VERIFY(server_->isActive());
+    EXPECT_EQ(server_->windowTitle(), "active");
+    EXPECT_TRUE(window_->actions().httpServerToggle->isChecked());
+    EXPECT_TRUE(labelShown("HTTP Server ON"));
+
+    const Reply r = fetch(port(), "/sessions");
+    ASSERT_TRUE(r.cookie.starts_with("MiraboSessionID=")) << r.cookie;
+    const QString id = QString::fromStdString(r.cookie.substr(16, 32));
+    QTRY_COMPARE(rows(server_->sessionList()), QStringList{id});
+    QListWidget* sessions = server_->sessionList();
+    const QPoint at = sessions->visualItemRect(sessions->item(0)).center();
+    QTest::mouseClick(sessions->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(sessions->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(rows(server_->sessionList()).isEmpty());
+    QTRY_VERIFY(!server_->logList()->findItems("Ending session " + id, Qt::MatchStartsWith).isEmpty());
+    EXPECT_TRUE(server_->server().sessions().isEmpty());
+
+    // Closing the window while the server is on switches it off.
+    server_->close();
+    EXPECT_FALSE(server_->isActive());
+    EXPECT_FALSE(window_->actions().httpServerToggle->isChecked());
+    EXPECT_FALSE(labelShown("HTTP Server ON"));
+    EXPECT_TRUE(window_->actions().play->isEnabled());
+}
+
 TEST_F(HttpWindow, ClosingTheStudioSwitchesTheServerOff)
 {
     clickToggle();
