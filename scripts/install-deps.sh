@@ -19,6 +19,9 @@ packages=(
   dbus socat slapd python3-pyftpdlib firebird3.0-server firebird3.0-utils
   # ssh.prt's libssh, and the sshd, ssh-keygen and ssh-agent its tests start
   libssh-dev openssh-server openssh-client
+  # the HTTP remote control's server and the client of its tests
+  # (cpp-httplib), and the browser its page test drives over DevTools
+  libcpp-httplib-dev chromium python3-websocket
   # what the benchmarks run beside our code
   lua5.4 expect python3-pexpect
 )

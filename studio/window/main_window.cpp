@@ -25,8 +25,10 @@
 #include "studio/settings/favourites.h"
 #include "studio/window/about_dialog.h"
 #include "studio/window/canvas_view.h"
+#include "studio/window/http_server_window.h"
 #include "studio/window/log_view.h"
 #include "studio/window/studio_actions.h"
+#include "studio/window/window_remote_host.h"
 
 namespace mirabo::studio {
 
@@ -61,6 +63,7 @@ MainWindow::MainWindow(const StudioOptions& options)
     logView_ = new LogView(this);
     logView_->setWindowFlag(Qt::Window);
     connectActions();
+    buildHttpServer();
     if (ChannelFacade* facade = session_->facade()) {
         facade->setCollectPrintout(true);
         channelMenu_ = std::make_unique<ChannelMenu>(*facade);
@@ -83,6 +86,8 @@ MainWindow::~MainWindow()
     // (the undo stack clearing) must not reach them.
     document_.disconnect(this);
     editor_.disconnect(this);
+    // The server window's server reaches this window through the host.
+    delete httpWindow_;
 }
 
 void MainWindow::buildLayout()
@@ -521,6 +526,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
+    toggleHttpServer(false);
     session_->state.StopFlag = true;
     session_->runner.stopBlinking();
     closeChannel();

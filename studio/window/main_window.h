@@ -34,10 +34,12 @@ class QTextEdit;
 namespace mirabo::studio {
 
 class CanvasView;
+class HttpServerWindow;
 class LogView;
 class Recorder;
 class StudioActions;
 struct ImportedCommands;
+class WindowRemoteHost;
 
 struct StudioOptions {
     // The sequence directory; empty keeps the one of the settings.
@@ -73,6 +75,11 @@ public:
     void markNoConnection(int position);
     void setRunActive(bool active);
     LogView* logView() const { return logView_; }
+    // The HTTP remote control: its window, whether its server is on, and
+    // the favourites' aliases its pages and scripts name.
+    HttpServerWindow* httpServerWindow() const { return httpWindow_; }
+    bool httpServerOn() const;
+    QString favouriteAlias(int index) const;
 
     // The stacked views and the toolbar's labels, for the tests and the
     // screenshots.
@@ -187,6 +194,11 @@ private:
     void fromClipboard();
     void importCommands(const ImportedCommands& imported);
     void sendTypedCommand();
+    // The HTTP remote control (main_window_http.cpp).
+    friend class WindowRemoteHost;
+    void buildHttpServer();
+    void toggleHttpServer(bool on);
+    void showHttpState();
 
     StudioOptions options_;
     SequenceDocument document_;
@@ -215,6 +227,8 @@ private:
     QLabel* httpLabel_ = nullptr;
     QCheckBox* autoCon_ = nullptr;
     LogView* logView_ = nullptr;
+    std::unique_ptr<WindowRemoteHost> remoteHost_;
+    HttpServerWindow* httpWindow_ = nullptr;
 
     StudioSettings settings_;
     QList<NamedDirectory> favourites_;

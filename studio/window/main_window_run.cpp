@@ -80,6 +80,7 @@ void MainWindow::setRunActive(bool active)
         bringToFront(printout_);
     } else {
         showPauseState();
+        showHttpState();
         emit runFinished();
     }
 }
@@ -141,7 +142,7 @@ void MainWindow::showPauseState()
     const bool paused = session_->runner.running() && session_->state.PausedFlag;
     actions_->pause->setChecked(paused);
     actions_->pause->setToolTip(paused ? pausedHint : pauseHint);
-    actions_->play->setEnabled(!paused);
+    actions_->play->setEnabled(!paused && !httpServerOn());
     actions_->recordButton->setEnabled(!paused);
 }
 

@@ -78,6 +78,10 @@ StudioActions::StudioActions(QObject* parent)
     createFavourite = make(QStringLiteral("Create New Favourite Directory"));
     sequencePath = make(QStringLiteral("SequencePath"), {}, false);
     httpServerSettings = make(QStringLiteral("HTTPServerSettings"), {}, false);
+    httpServerWindow = make(QStringLiteral("HTTP Server..."));
+    httpServerToggle = make(QStringLiteral("HTTP"));
+    httpServerToggle->setCheckable(true);
+    httpServerToggle->setToolTip(QStringLiteral("HTTPServer Toggle ON/OFF"));
 
     about = make(QStringLiteral("About"));
     index = make(QStringLiteral("Index"));
@@ -187,6 +191,7 @@ void StudioActions::buildMenus(QMenuBar* bar)
     QMenu* settings = bar->addMenu(QStringLiteral("Settings"));
     settings->addActions(
         {setup, addFavourite, removeFavourite, createFavourite, sequencePath, httpServerSettings});
+    settings->addAction(httpServerWindow);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->addActions({about, index});
@@ -200,6 +205,8 @@ void StudioActions::buildToolBars(QToolBar* editing, QToolBar* running)
     running->addActions({newSequence, save, navigate, favourites});
     running->addSeparator();
     running->addActions({stop, pause, play, recordButton});
+    running->addSeparator();
+    running->addAction(httpServerToggle);
 }
 
 QList<QAction*> StudioActions::all() const

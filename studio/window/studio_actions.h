@@ -76,6 +76,10 @@ public:
     QAction* pause;
     QAction* play;
     QAction* recordButton;
+    // The HTTP remote control: the toolbar's toggle (checked while the
+    // server is on) and the Settings entry that shows the server window.
+    QAction* httpServerToggle;
+    QAction* httpServerWindow;
     // The editor's tool buttons; each carries its tool's number as data.
     QActionGroup* tools;
     QAction* connectTool;

@@ -90,4 +90,14 @@ QPoint WidgetHostUi::mainWindowPosition() const
     return window_.pos();
 }
 
+bool WidgetHostUi::httpServerOn() const
+{
+    return window_.httpServerOn();
+}
+
+QString WidgetHostUi::directoryCaption(int index) const
+{
+    return window_.favouriteAlias(index);
+}
+
 }  // namespace mirabo::studio

@@ -29,6 +29,8 @@ public:
     void showLog(const QString& text) override;
     void showLogView(bool shown) override;
     QPoint mainWindowPosition() const override;
+    bool httpServerOn() const override;
+    QString directoryCaption(int index) const override;
 
 private:
     MainWindow& window_;

@@ -15,6 +15,7 @@
 #include "studio/sequence/sequence_error.h"
 #include "studio/session/session.h"
 #include "tools/mirabo-run/console.h"
+#include "tools/mirabo-run/http_serve.h"
 #include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
 #include "tools/mirabo-run/simulation.h"
@@ -129,6 +130,8 @@ std::optional<QString> checkFiles(const mirabo::run::Options& options)
 {
     if (!QFileInfo(options.seqDir).isDir())
         return options.seqDir + QStringLiteral(": no such sequence directory");
+    if (options.httpPort >= 0)
+        return std::nullopt;
     const QString sequenceFile = QDir(options.seqDir).filePath(QFileInfo(options.sequence).fileName());
     if (!QFileInfo(sequenceFile).isFile())
         return sequenceFile + QStringLiteral(": no such sequence");
@@ -235,12 +238,14 @@ int run(const mirabo::run::Options& options)
     ui.objects = &session.objects;
     session.runner.setPassAnalysesWhenSimulating(true);
     const QString sequenceName = QFileInfo(options.sequence).fileName();
+    const bool serving = options.httpPort >= 0;
     try {
-        for (const QString& failure : session.loadLibrary(options.seqDir))
+        for (const QString& failure : serving ? QStringList() : session.loadLibrary(options.seqDir))
             std::fprintf(stderr, "mirabo-run: %s\n", failure.toLocal8Bit().constData());
         if (options.simulate)
             mirabo::run::markForSimulation(session);
-        session.open(sequenceName);
+        if (!serving)
+            session.open(sequenceName);
     } catch (const SequenceError& e) {
         return fail(QDir(options.seqDir).filePath(sequenceName) + QStringLiteral(": ") + e.message());
     }
@@ -267,6 +272,13 @@ int run(const mirabo::run::Options& options)
     }
     if (const auto problem = openChannel(facade, options))
         return fail(*problem);
+    if (serving) {
+        const int status = mirabo::run::serveHttp(options, session, ui, print);
+        if (facade.connected())
+            facade.closeChannel();
+        console->finish();
+        return status;
+    }
 
     const bool remote = !options.httpResponseFile.isEmpty();
     if (remote) {

@@ -7,6 +7,7 @@ namespace mirabo::run {
 const char* const usage
     = "usage: mirabo-run --seqdir DIR (--channel FILE.chn | --terminal N) [--simulate] [--answers FILE]\n"
       "                  [--transcript FILE] [--http-response FILE] [--prompt-delay MS] SEQ.SEQ\n"
+      "       mirabo-run --http [ADDR:]PORT --seqdir DIR (--channel FILE.chn | --terminal N)\n"
       "  --seqdir DIR      the sequence library: every *.SEQ file of DIR\n"
       "  --channel FILE    the channel file of the exchange\n"
       "  --terminal N      channel N (1-9) of the terminal program (org.mirabo.dde.CORVANE)\n"
@@ -18,9 +19,33 @@ const char* const usage
       "  --http-response FILE\n"
       "                    run as if started from the browser: scripts' messages\n"
       "                    become the page, written to FILE, that the browser gets\n"
+      "  --http [ADDR:]PORT serve the remote control's pages on ADDR (default\n"
+      "                    127.0.0.1) and PORT (0: any free one) until interrupted,\n"
+      "                    running the sequences a browser asks for\n"
       "  --prompt-delay MS the pause after every printout, in milliseconds, for this\n"
       "                    run (0: none); without it the PromptDelay setting\n"
       "exit status: 0 run ended OK, 1 ended not OK or stopped, 2 error\n";
+
+namespace {
+
+// "[ADDR:]PORT"; the address stays the loopback one when none is given.
+bool parseBinding(const QString& text, Options& options)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        return false;
+    if (colon >= 0) {
+        if (colon == 0)
+            return false;
+        options.httpAddress = text.left(colon);
+    }
+    options.httpPort = port;
+    return true;
+}
+
+}  // namespace
 
 std::optional<Options> parseOptions(const QStringList& args, QString& error)
 {
@@ -66,6 +91,14 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
         } else if (arg == u"--http-response") {
             if (!value(options.httpResponseFile))
                 return std::nullopt;
+        } else if (arg == u"--http") {
+            QString binding;
+            if (!value(binding))
+                return std::nullopt;
+            if (!parseBinding(binding, options)) {
+                error = QStringLiteral("--http needs [ADDR:]PORT with a port from 0 to 65535");
+                return std::nullopt;
+            }
         } else if (arg == u"--prompt-delay") {
             QString number;
             if (!value(number))
@@ -86,7 +119,13 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error)
             return std::nullopt;
         }
     }
-    if (options.seqDir.isEmpty() || options.sequence.isEmpty()) {
+    const bool serving = options.httpPort >= 0;
+    if (serving && (!options.sequence.isEmpty() || !options.httpResponseFile.isEmpty() || options.simulate)) {
+        error = QStringLiteral(
+            "--http serves the sequences a browser asks for: no sequence, --http-response or --simulate");
+        return std::nullopt;
+    }
+    if (options.seqDir.isEmpty() || (options.sequence.isEmpty() && !serving)) {
         error = QStringLiteral("--seqdir and a sequence are required");
         return std::nullopt;
     }

@@ -17,6 +17,10 @@ struct Options {
     // Run as if the HTTP remote control had started it; the browser's
     // response goes to this file.
     QString httpResponseFile;
+    // Serve the remote control's pages on this address and port instead of
+    // running one sequence; a negative port: no server.
+    QString httpAddress = QStringLiteral("127.0.0.1");
+    int httpPort = -1;
     // The pause after every printout for this run; negative: the user's
     // PromptDelay setting.
     int promptDelayMs = -1;
