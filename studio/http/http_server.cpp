@@ -287,23 +287,31 @@ void HttpServer::Impl::changeDirectory(const QueryParameters& parameters, httpli
 {
     const QString name = requestedDirectory(parameters).value_or(QString());
     RemoteHost* h = host;
+    enum class Switch { Done, Unknown, Busy };
     // Only a favourite the left page lists, or a built-in set by its plain
-    // directory name: a request never names a path of its own.
-    const auto switched = onHostThread<bool>([h, name] {
+    // directory name: a request never names a path of its own. A run reads
+    // the current directory's sequences, so the list stays while one is active.
+    const auto switched = onHostThread<Switch>([h, name] {
+        if (h->running())
+            return Switch::Busy;
         const QStringList aliases = h->favouriteAliases();
         for (const QString& alias : aliases) {
             if (alias.compare(name, Qt::CaseInsensitive) == 0) {
                 h->switchToFavourite(alias);
-                return true;
+                return Switch::Done;
             }
         }
-        return isPlainSetName(name) && h->switchToBuiltInSet(name);
+        return isPlainSetName(name) && h->switchToBuiltInSet(name) ? Switch::Done : Switch::Unknown;
     });
     if (!switched) {
         answer(res, 503, switchedOffPage());
         return;
     }
-    if (!*switched) {
+    if (*switched == Switch::Busy) {
+        answer(res, 409, busyPage());
+        return;
+    }
+    if (*switched == Switch::Unknown) {
         answer(res, 404, notFoundPage(QStringLiteral("Directory \"%1\"").arg(name)));
         return;
     }

@@ -109,6 +109,28 @@ TEST(HttpRun, ASecondRunWhileOneIsActiveIsRefusedAndStartsNothing)
     EXPECT_FALSE(rc.session->runner.running());
 }
 
+// The run reads the current directory's sequences: switching the list under
+// it is refused until it has ended.
+TEST(HttpRun, ADirectorySwitchWhileARunIsActiveIsRefusedAndTheListStays)
+{
+    RemoteControl rc("held.tbl");
+    ASSERT_TRUE(rc.start());
+    Reply switched;
+    rc.session->facade()->OnCommandSent = [&](const QString&) {
+        QTimer::singleShot(0, [&] {
+            switched = fetch(rc.port(), "/changefavdir.html?dir=Other");
+            rc.session->runner.stop();
+            kill(rc.sim->process().pid(), SIGUSR1);
+        });
+    };
+    ASSERT_EQ(fetch(rc.port(), "/executescript.html?script=BLOCKED.SEQ").status, 200);
+    EXPECT_EQ(switched.status, 409);
+    EXPECT_TRUE(contains(switched.body, "A sequence is running")) << switched.body;
+    const Reply list = fetch(rc.port(), "/miraboseqpage.html");
+    EXPECT_TRUE(contains(list.body, "script=MAIN.SEQ")) << list.body;
+    EXPECT_EQ(fetch(rc.port(), "/changefavdir.html?dir=Other").status, 200);
+}
+
 TEST(HttpRun, SwitchingOffWhileARequestWaitsForItsRunAnswersAtOnce)
 {
     RemoteControl rc("held.tbl");
