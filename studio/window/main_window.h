@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "studio/channel/channel_setup.h"
+#include "studio/debugger/script_breakpoints.h"
+#include "studio/debugger/script_debugger.h"
 #include "studio/editor/canvas_editor.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/sequence_document.h"
@@ -33,6 +35,7 @@ class QTextEdit;
 namespace mirabo::studio {
 
 class CanvasView;
+class DebuggerWindow;
 class LogView;
 class StudioActions;
 
@@ -70,6 +73,12 @@ public:
     void markNoConnection(int position);
     void setRunActive(bool active);
     LogView* logView() const { return logView_; }
+    // The breakpoints of the object scripts, the debugger that stops runs
+    // at them and its window, which opens by itself at a stop.
+    ScriptBreakpoints& breakpoints() { return breakpoints_; }
+    ScriptDebugger& debugger() { return *debugger_; }
+    DebuggerWindow* debuggerWindow() const { return debuggerWindow_; }
+    WidgetHostUi& hostUi() { return hostUi_; }
 
     // The stacked views and the toolbar's labels, for the tests and the
     // screenshots.
@@ -111,6 +120,7 @@ protected:
 private:
     void buildLayout();
     void buildStatusBar();
+    void buildDebugger();
     void connectActions();
     void restoreWindowState();
     void loadSettings();
@@ -171,6 +181,9 @@ private:
     CanvasEditor editor_;
     WidgetHostUi hostUi_;
     std::unique_ptr<Session> session_;
+    ScriptBreakpoints breakpoints_;
+    std::unique_ptr<ScriptDebugger> debugger_;
+    DebuggerWindow* debuggerWindow_ = nullptr;
     Navigation navigation_;
     std::unique_ptr<ChannelMenu> channelMenu_;
     StudioActions* actions_;

@@ -4,6 +4,7 @@
 // windows over the main window, status texts go to its status panels, the
 // walk's progress to its canvas and printout window.
 
+#include "studio/form_widgets/form_widgets.h"
 #include "studio/runner/host_ui.h"
 
 namespace mirabo::studio {
@@ -29,9 +30,12 @@ public:
     void showLog(const QString& text) override;
     void showLogView(bool shown) override;
     QPoint mainWindowPosition() const override;
+    FormHost* formHost() override { return &forms_; }
+    FormWidgets& forms() { return forms_; }
 
 private:
     MainWindow& window_;
+    FormWidgets forms_;
 };
 
 }  // namespace mirabo::studio
