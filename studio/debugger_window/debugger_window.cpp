@@ -119,6 +119,9 @@ void DebuggerWindow::buildLayout()
         run->addAction(action);
         toolbar->addAction(action);
     }
+    // The shortcuts act wherever the focus is in the window.
+    addActions({actions_->stepOver, actions_->stepInto, actions_->runToCursor, actions_->continueRun,
+        actions_->reset, actions_->toggleBreakpoint, actions_->addWatch});
     // Delete removes a watch only where the watch list has the focus, so
     // the name field keeps its own Delete key.
     actions_->removeWatch->setShortcutContext(Qt::WidgetShortcut);
