@@ -186,6 +186,13 @@ TEST_F(DebuggedWindowRun, F5TogglesTheBreakpointAtTheCaret)
     QTest::keyClick(debugger.view(), Qt::Key_F5);
     EXPECT_TRUE(window_->breakpoints().lines(key_).isEmpty());
     EXPECT_TRUE(debugger.markedBreakpoints().isEmpty());
+
+    // Ctrl+F5 with no name typed watches the word at the caret.
+    debugger.view()->setCursorPosition(categoryFiled - 1, 5);
+    QTest::keyClick(debugger.view(), Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_EQ(debugger.watchList()->topLevelItemCount(), 1);
+    EXPECT_EQ(debugger.watchList()->topLevelItem(0)->text(0), "writetolist");
+    EXPECT_EQ(window_->debugger().watches(), QStringList{"writetolist"});
 }
 
 TEST_F(DebuggedWindowRun, ResetAbandonsTheScriptAsProgramResetDoes)
