@@ -8,6 +8,8 @@
 
 namespace mirabo::studio {
 
+class FormHost;
+
 class HostUi {
 public:
     virtual ~HostUi() = default;
@@ -46,6 +48,8 @@ public:
     // main window's directory list that its pages link to.
     virtual bool httpServerOn() const { return false; }
     virtual QString directoryCaption(int) const { return {}; }
+    // Shows the forms scripts build; without one they stay data.
+    virtual FormHost* formHost() { return nullptr; }
 };
 
 }  // namespace mirabo::studio

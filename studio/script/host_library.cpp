@@ -51,6 +51,7 @@ HostLibrary::HostLibrary(script::Engine& engine, SequenceRunner& runner)
     , logView_(runner.ui())
 {
     programDirectory = QCoreApplication::applicationDirPath() + u'/';
+    controls_.setFormHost(runner.ui().formHost());
     registerFunctions();
     registerValues();
 }

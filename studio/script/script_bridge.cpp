@@ -32,8 +32,27 @@ void ScriptBridge::executeScript(const SequenceObject& object)
         engine_.clearSource();
         throw;
     }
-    engine_.execute();
+    if (!watcher_) {
+        engine_.execute();
+        engine_.clearSource();
+        return;
+    }
+    watcher_->scriptStarting(object);
+    try {
+        engine_.execute();
+    } catch (...) {
+        watcher_->scriptEnded();
+        throw;
+    }
+    watcher_->scriptEnded();
     engine_.clearSource();
+}
+
+void ScriptBridge::reset()
+{
+    engine_.reset();
+    if (watcher_)
+        watcher_->resetRequested();
 }
 
 void ScriptBridge::stopSequenceOnCompileError()

@@ -11,6 +11,17 @@
 
 namespace mirabo::studio {
 
+// Told around every object script the bridge runs and when the operator
+// resets the engine; the debugger stops such scripts at their breakpoints.
+class ScriptRunWatcher {
+public:
+    virtual ~ScriptRunWatcher() = default;
+    // The script compiled and is about to run.
+    virtual void scriptStarting(const SequenceObject& object) = 0;
+    virtual void scriptEnded() = 0;
+    virtual void resetRequested() = 0;
+};
+
 class ScriptBridge : public ObjectScripts {
 public:
     ScriptBridge(script::Engine& engine, RunState& state, HostUi& ui);
@@ -24,13 +35,15 @@ public:
     // The paused state holds the script before its next statement while
     // the program's events go on; a reset abandons the script there.
     void setPaused(bool paused) override { engine_.setPaused(paused); }
-    void reset() override { engine_.reset(); }
+    void reset() override;
     script::Engine& engine() { return engine_; }
+    void setWatcher(ScriptRunWatcher* watcher) { watcher_ = watcher; }
 
 private:
     script::Engine& engine_;
     RunState& state_;
     HostUi& ui_;
+    ScriptRunWatcher* watcher_ = nullptr;
 };
 
 }  // namespace mirabo::studio

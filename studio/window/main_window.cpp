@@ -64,6 +64,7 @@ MainWindow::MainWindow(const StudioOptions& options)
     logView_->setWindowFlag(Qt::Window);
     connectActions();
     buildHttpServer();
+    buildDebugger();
     if (ChannelFacade* facade = session_->facade()) {
         facade->setCollectPrintout(true);
         channelMenu_ = std::make_unique<ChannelMenu>(*facade);

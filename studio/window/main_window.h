@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "studio/channel/channel_setup.h"
+#include "studio/debugger/script_breakpoints.h"
+#include "studio/debugger/script_debugger.h"
 #include "studio/editor/canvas_editor.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/sequence_document.h"
@@ -35,6 +37,7 @@ namespace mirabo::studio {
 
 class CanvasView;
 class HttpServerWindow;
+class DebuggerWindow;
 class LogView;
 class Recorder;
 class StudioActions;
@@ -80,6 +83,12 @@ public:
     HttpServerWindow* httpServerWindow() const { return httpWindow_; }
     bool httpServerOn() const;
     QString favouriteAlias(int index) const;
+    // The breakpoints of the object scripts, the debugger that stops runs
+    // at them and its window, which opens by itself at a stop.
+    ScriptBreakpoints& breakpoints() { return breakpoints_; }
+    ScriptDebugger& debugger() { return *debugger_; }
+    DebuggerWindow* debuggerWindow() const { return debuggerWindow_; }
+    WidgetHostUi& hostUi() { return hostUi_; }
 
     // The stacked views and the toolbar's labels, for the tests and the
     // screenshots.
@@ -127,6 +136,7 @@ protected:
 private:
     void buildLayout();
     void buildStatusBar();
+    void buildDebugger();
     void connectActions();
     void restoreWindowState();
     void loadSettings();
@@ -206,6 +216,9 @@ private:
     CanvasEditor editor_;
     WidgetHostUi hostUi_;
     std::unique_ptr<Session> session_;
+    ScriptBreakpoints breakpoints_;
+    std::unique_ptr<ScriptDebugger> debugger_;
+    DebuggerWindow* debuggerWindow_ = nullptr;
     Navigation navigation_;
     std::unique_ptr<ChannelMenu> channelMenu_;
     StudioActions* actions_;

@@ -10,6 +10,7 @@ namespace mirabo::studio {
 
 WidgetHostUi::WidgetHostUi(MainWindow& window)
     : window_(window)
+    , forms_(&window)
 {
 }
 

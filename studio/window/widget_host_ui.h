@@ -4,6 +4,7 @@
 // windows over the main window, status texts go to its status panels, the
 // walk's progress to its canvas and printout window.
 
+#include "studio/form_widgets/form_widgets.h"
 #include "studio/runner/host_ui.h"
 
 namespace mirabo::studio {
@@ -31,9 +32,12 @@ public:
     QPoint mainWindowPosition() const override;
     bool httpServerOn() const override;
     QString directoryCaption(int index) const override;
+    FormHost* formHost() override { return &forms_; }
+    FormWidgets& forms() { return forms_; }
 
 private:
     MainWindow& window_;
+    FormWidgets forms_;
 };
 
 }  // namespace mirabo::studio

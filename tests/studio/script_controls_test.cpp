@@ -115,4 +115,67 @@ TEST(CommandForm, HoldsAnOkAndACancelButtonAndShowsNothing)
     EXPECT_TRUE(s.output.isEmpty());
 }
 
+// A form with a list box, a memo, a combo box and an edit field on it.
+const QString listForm = "f := TForm.CreateNew(Self);\n"
+                         "l := TListBox.Create(f); l.Parent := f;\n"
+                         "m := TMemo.Create(f); m.Parent := f;\n"
+                         "c := TComboBox.Create(f); c.Parent := f;\n"
+                         "e := TEdit.Create(f); e.Parent := f;\n";
+
+class ListControls : public ::testing::TestWithParam<ControlCase> { };
+
+TEST_P(ListControls, HoldTheirItemsAndSelectionAsData)
+{
+    Studio s;
+    EXPECT_EQ(run(s, listForm + GetParam().script).toStdString(), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListControls,
+    ::testing::Values(
+        ControlCase{"add_returns_the_index", "writeln(l.Add('a'), l.Add('b'), l.Items.Count);", "012\n"},
+        ControlCase{"add_strings_cuts_lines",
+            "writeln(l.AddStrings('x'#13#10'y'#10'z'#13#10), ' ', l.Items.Count, l.Items.Strings[2]);",
+            "2 3z\n"},
+        ControlCase{"add_strings_of_nothing", "l.Add('a'); writeln(l.AddStrings(''), l.Items.Count);", "1\n"},
+        ControlCase{"no_selection", "l.Add('a'); writeln(l.GetSelLineIndex(0), '[', l.GetSelLine(0), ']');",
+            "-1[]\n"},
+        ControlCase{"selection",
+            "l.AddStrings('a'#13#10'b'); l.ItemIndex := 1; writeln(l.GetSelLineIndex(0), l.GetSelLine(0));",
+            "1b\n"},
+        ControlCase{"strings_written", "l.Add('a'); l.Items.Strings[0] := 'q'; writeln(l.Items[0]);", "q\n"},
+        ControlCase{"clear_drops_the_selection",
+            "l.Add('a'); l.ItemIndex := 0; l.Clear; writeln(l.Items.Count, l.GetSelLineIndex(0));", "0-1\n"},
+        ControlCase{"memo_text", "m.Add('one'); m.AddStrings('two'#13#10'three'); writeln(m.GetMemoText(0));",
+            "one\r\ntwo\r\nthree\r\n\n"},
+        ControlCase{"memo_lines",
+            "m.Add('one'); writeln(m.Lines.Count, m.Lines[0], '[', m.GetSelText(0), ']');", "1one[]\n"},
+        ControlCase{"combo_items_and_text",
+            "c.Text := 'x'; c.AddStrings('r1'#13#10'r2'); writeln(c.Items.Count, c.Text, c.ItemIndex);",
+            "2x-1\n"},
+        ControlCase{"edit_text", "e.Text := 'typed'; writeln(e.Text, f.ControlCount);", "typed4\n"},
+        ControlCase{"check_box",
+            "b := TCheckBox.Create(f); b.Parent := f; b.Checked := True; writeln(b.Checked);", "TRUE\n"},
+        // Nobody can answer a form without windows: it is taken as OK.
+        ControlCase{
+            "show_modal_without_windows", "writeln(f.ShowModal, ' ', f.ShowModal = mrOk);", "1 TRUE\n"},
+        ControlCase{"free_removes_from_the_parent", "l.Free; writeln(f.ControlCount);", "3\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Controls, AStringsIndexOutsideTheListIsAListIndexError)
+{
+    Studio s;
+    try {
+        run(s, listForm + "l.Add('a'); x := l.Items.Strings[1];");
+        ADD_FAILURE() << "no error";
+    } catch (const mirabo::script::Error& e) {
+        EXPECT_EQ(e.message, "List index out of bounds (1)");
+    }
+}
+
+TEST(Controls, AFreedFormIsGoneForTheScript)
+{
+    Studio s;
+    EXPECT_THROW(run(s, listForm + "f.Free; writeln(l.Items.Count);"), mirabo::script::Error);
+}
+
 }  // namespace
