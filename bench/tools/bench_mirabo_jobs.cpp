@@ -24,24 +24,6 @@ namespace {
 
 const char kTable[] = "command PING*\n  start\n  line PONG\n";
 
-struct Exchange {
-    std::unique_ptr<Child> sim;
-    uint16_t port = 0;
-};
-
-Exchange startExchange(const std::string& table, int delayMs)
-{
-    Exchange e;
-    e.sim = std::make_unique<Child>(std::vector<std::string>{buildFile("bin/mml-sim"), "--quiet", "--listen",
-        "127.0.0.1:0", "--table", table, "--delay", std::to_string(delayMs)});
-    const std::string line = e.sim->readLine();
-    const size_t colon = line.rfind(':');
-    if (line.find("listening") == std::string::npos || colon == std::string::npos)
-        throw std::runtime_error("mml-sim did not start: " + line);
-    e.port = uint16_t(std::stoi(line.substr(colon + 1)));
-    return e;
-}
-
 void writeChannel(const std::string& file, const std::string& name, uint16_t port)
 {
     std::string ignored;
@@ -97,12 +79,13 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(ws.file("chn"));
     std::ofstream(ws.file("seq/BENCH.SEQ"), std::ios::binary) << chainOfCommands(commands);
     std::ofstream(ws.file("bench.tbl")) << kTable;
-    std::vector<Exchange> sims;
+    std::vector<std::unique_ptr<Simulator>> sims;
     for (int i = 0; i < exchanges; ++i) {
-        sims.push_back(startExchange(ws.file("bench.tbl"), delayMs));
+        sims.push_back(std::make_unique<Simulator>(
+            std::vector<std::string>{"--table", ws.file("bench.tbl"), "--delay", std::to_string(delayMs)}));
         char name[32];
         std::snprintf(name, sizeof name, "x%03d", i + 1);
-        writeChannel(ws.file(std::string("chn/") + name + ".chn"), name, sims.back().port);
+        writeChannel(ws.file(std::string("chn/") + name + ".chn"), name, sims.back()->port());
     }
 
     const Round one = runJobs(ws, 1, ws.file("out1"));

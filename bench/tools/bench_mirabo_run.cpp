@@ -6,7 +6,8 @@
 // least about two ticks. The run is made with --prompt-delay 0, so the
 // runner adds no pause after a printout. Where the time of a command object
 // goes, send to answer and answer to the next send, comes from the run's own
-// transcript.
+// transcript. Beside it expect sends the same commands, each after the
+// prompt of the one before, to the same mml-sim.
 //
 // usage: bench_mirabo_run [objects=200]
 
@@ -102,6 +103,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The same commands from expect against the same mml-sim, each sent once
+    // the prompt of the one before came: a script that knows the prompt and
+    // waits for nothing else.
+    Child expect({"/usr/bin/expect", "-f", sourceFile("bench/mml/expect_commands.exp"),
+        std::to_string(sim.port()), "PING:N=1;", std::to_string(count)});
+    std::string expectOutput;
+    if (expect.finish(expectOutput) != 0) {
+        std::fprintf(stderr, "bench_mirabo_run: expect failed:\n%s\n", expectOutput.c_str());
+        return 1;
+    }
+    double expectMs = 0;
+    std::istringstream expectLines(expectOutput);
+    for (double us; expectLines >> us;)
+        expectMs += us / 1000.0;
+
     const double runMs = closed - opened;
     const double perObjectMs = runMs / count;
     const double boundMs = 2 * kTickMs;
@@ -118,6 +134,9 @@ int main(int argc, char** argv)
         kTickMs, 1000.0 / boundMs, boundMs);
     std::printf("  per command object / bound:             %8.2f  (objects per second / bound %.2f)\n",
         perObjectMs / boundMs, boundMs / perObjectMs);
+    std::printf("  expect, the same %d commands:           %8.2f commands per second (%.1f ms per command)\n",
+        count, 1000.0 * count / expectMs, expectMs / count);
+    std::printf("  mirabo-run / expect (commands per second): %5.2f\n", expectMs / runMs);
     std::printf("  per command object (ms), from the transcript:\n");
     std::printf(
         "    send to the answer's last line:   mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f  (mean / "
