@@ -16,6 +16,16 @@ std::string_view skipSpaces(std::string_view text)
     return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
+// True when one of the eight bytes is below 32 (a byte of 128 or more is
+// not): the borrow of the subtraction reaches a byte's top bit only from a
+// byte below 32 itself.
+bool hasControl(uint64_t word)
+{
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    return ((word - kSpaces) & ~word & kHighBits) != 0;
+}
+
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(' ') == std::string_view::npos;
@@ -41,7 +51,6 @@ bool isEcho(std::string_view line, std::string_view command)
 
 void Assembler::reset()
 {
-    pending_.clear();
     raw_.clear();
     line_.clear();
     header_.clear();
@@ -88,23 +97,60 @@ void Assembler::feed(std::string_view chunk)
         const bool complete = cr != std::string_view::npos;
         const std::string_view piece = chunk.substr(pos, complete ? cr - pos : std::string_view::npos);
         pos = complete ? cr + 1 : chunk.size();
-        pending_.append(piece);
         raw_.append(piece);
         if (raw_.size() > 2 * kRawTail)
             raw_.erase(0, raw_.size() - kRawTail);
-        assemble(complete);
+        assemble(piece, complete);
     }
 }
 
-void Assembler::assemble(bool pieceComplete)
+std::size_t Assembler::clean(std::string_view pending, bool& release)
+{
+    const char* bytes = pending.data();
+    const std::size_t size = pending.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 32) {
+            if (releaseChar_ > 0 && c == releaseChar_)
+                release = true;
+            if (c == 8 && !line_.empty())
+                line_.pop_back();
+            ++i;
+            continue;
+        }
+        if (line_.size() == kMaxLine)
+            break;
+        // A run of printable characters goes in at once, as far as the line
+        // has room.
+        const std::size_t end = std::min(size, i + (kMaxLine - line_.size()));
+        std::size_t j = i + 1;
+        while (j + 8 <= end) {
+            uint64_t word;
+            std::memcpy(&word, bytes + j, 8);
+            if (hasControl(word))
+                break;
+            j += 8;
+        }
+        while (j < end && static_cast<unsigned char>(bytes[j]) >= 32)
+            ++j;
+        if (releaseChar_ >= 32 && std::memchr(bytes + i, releaseChar_, j - i))
+            release = true;
+        line_.append(bytes + i, j - i);
+        i = j;
+    }
+    return i;
+}
+
+void Assembler::assemble(std::string_view pending, bool pieceComplete)
 {
     for (;;) {
         // A paging prompt goes before any other: it is answered at once and
         // is no part of the printout, nor a prompt that ends it.
         if (const char* page = lists_[kListPaging - 1].endOf(raw_)) {
             std::size_t length = std::strlen(page);
-            const std::size_t fromPending = std::min(length, pending_.size());
-            pending_.resize(pending_.size() - fromPending);
+            const std::size_t fromPending = std::min(length, pending.size());
+            pending.remove_suffix(fromPending);
             length -= fromPending;
             line_.resize(line_.size() - std::min(length, line_.size()));
             raw_.clear();
@@ -125,25 +171,9 @@ void Assembler::assemble(bool pieceComplete)
         // Clean the new bytes into the line; the 256th character starts
         // the next line.
         bool release = false;
-        bool overflow = false;
-        std::size_t i = 0;
-        for (; i < pending_.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(pending_[i]);
-            if (c >= 32 && line_.size() == kMaxLine) {
-                overflow = true;
-                break;
-            }
-            if (releaseChar_ > 0 && c == releaseChar_)
-                release = true;
-            if (c == 8) {
-                if (!line_.empty())
-                    line_.pop_back();
-            } else if (c >= 32) {
-                line_.push_back(char(c));
-            }
-        }
-        std::string rest = overflow ? pending_.substr(i) : std::string();
-        pending_.clear();
+        const std::size_t i = clean(pending, release);
+        const bool overflow = i < pending.size();
+        const std::string_view rest = pending.substr(i);
         const bool complete = overflow || pieceComplete;
         if (complete && pageAnswered_ && line_.empty() && rest.empty()) {
             pageAnswered_ = false;
@@ -153,12 +183,21 @@ void Assembler::assemble(bool pieceComplete)
         if (complete)
             pageAnswered_ = false;
 
-        const std::string line = line_;
+        // The line the host is told about, in a buffer of its own: the
+        // host's calls may reach the assembly again (a client waiting in a
+        // notification), and the buffer is reused, so no line allocates.
+        std::string line = std::move(spare_);
+        if (complete) {
+            // The finished line leaves line_, which starts the next one.
+            line.swap(line_);
+            line_.clear();
+        } else {
+            line.assign(line_);
+        }
         const int lineClass = host_.classify(line);
         bool endAfter = false;
         if (complete) {
             completeLine(line, lineClass, stateAtStart, release, endAfter);
-            line_.clear();
             raw_ = rest;
         }
         if (release) {
@@ -172,9 +211,10 @@ void Assembler::assemble(bool pieceComplete)
         host_.passLine(line, lineClass, complete);
         if (endAfter)
             host_.endPrintouts();
+        spare_ = std::move(line);
         if (!overflow)
             return;
-        pending_ = std::move(rest);
+        pending = rest;
     }
 }
 

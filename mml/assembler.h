@@ -110,7 +110,11 @@ public:
     const std::string& pendingLine() const { return line_; }
 
 private:
-    void assemble(bool pieceComplete);
+    // `pending`: the bytes of the current piece not yet cleaned.
+    void assemble(std::string_view pending, bool pieceComplete);
+    // Cleans `pending` into line_ (see assemble); where it stopped, before
+    // the end only when the line is full.
+    std::size_t clean(std::string_view pending, bool& release);
     void completeLine(
         const std::string& line, int lineClass, int stateAtStart, bool& release, bool& endAfter);
     void completePrompt();
@@ -125,10 +129,10 @@ private:
     int releaseChar_ = -1;
     const uint32_t* settings_ = nullptr;
 
-    std::string pending_;  // raw bytes of the current piece not yet cleaned
-    std::string raw_;      // raw tail of the current line, for prompt endings
-    std::string line_;     // the cleaned line assembled so far
+    std::string raw_;   // raw tail of the current line, for prompt endings
+    std::string line_;  // the cleaned line assembled so far
     std::string header_;
+    std::string spare_;  // the buffer of the line last handed to the host
     int promptState_ = kPromptNone;
     int promptKind_ = 0;
     bool errorState_ = false;

@@ -198,8 +198,7 @@ void Channel::receiveStep()
         first = false;
         assembler.bytesArrived();
         received.resize(std::size_t(count));
-        for (int32_t i = 0; i < count; ++i)
-            received[std::size_t(i)] = char(receiveTable[static_cast<unsigned char>(buffer[i])]);
+        translate(receiveTable, receiveKeepsAscii, buffer, std::size_t(count), received.data());
         if (!sinksAllow())
             return;
         assembleReceived();

@@ -74,6 +74,7 @@ public:
     std::string received;  // read but not yet assembled
     Translation sendTable;
     Translation receiveTable;
+    const bool receiveKeepsAscii = keepsAscii(receiveTable);
     uint32_t sequence = 0;
     volatile int waitFlag = 0;
     int waitReason = 0;

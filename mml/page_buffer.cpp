@@ -52,11 +52,9 @@ bool commitPage(char* range, std::size_t offset)
     return mprotect(range + offset, pageSize(), PROT_READ | PROT_WRITE) == 0;
 }
 
-void decommitRange(char* range)
+void reuseRange(char* range)
 {
     forgetMarker(range);
-    madvise(range, kPrintoutRange, MADV_DONTNEED);
-    mprotect(range, kPrintoutRange, PROT_NONE);
 }
 
 void releaseRange(char* range)

@@ -14,15 +14,15 @@ constexpr std::size_t kPrintoutRange = 0x100000;
 char* reserveRange();
 // Makes [offset, offset + pageSize) of the range usable; false on failure.
 bool commitPage(char* range, std::size_t offset);
-// Gives the committed pages back to the system and makes the whole range
-// inaccessible again; the reservation stays.
-void decommitRange(char* range);
+// The printout in the range is done with: its end marker is forgotten, the
+// committed pages stay for the next printout of the same owner.
+void reuseRange(char* range);
 void releaseRange(char* range);
 std::size_t pageSize();
 
 // Where the end marker of the printout in `range` lies. A client walking the
 // lines stops at this address, not at any line that merely reads like the
-// marker. Decommitting or releasing the range forgets it.
+// marker. Reusing or releasing the range forgets it.
 void markEnd(char* range, const char* marker);
 // The marker of the range that holds `line`, or nullptr when `line` lies in
 // no range with a marker.

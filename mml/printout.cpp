@@ -53,15 +53,20 @@ void Printout::start(uint32_t commandFlags, std::string_view command)
     // every later one.
     error_ = kErrSuccess;
     if (owned_) {
-        decommitRange(buffer_);
+        // The pages the last printout committed are written again rather
+        // than given back and faulted in anew: a channel's printouts are
+        // alike in size, and returning a megabyte and taking it again costs
+        // more than reading it from the line.
+        reuseRange(buffer_);
     } else {
         buffer_ = reserveRange();
         owned_ = buffer_ != nullptr;
+        committed_ = 0;
         if (!buffer_)
             error_ = kErrNoMemory;
     }
     flags_ = flags;
-    used_ = committed_ = count_ = faultCode_ = 0;
+    used_ = count_ = faultCode_ = 0;
     active_ = true;
     command_.assign(command.substr(0, 255));
 }

@@ -1,6 +1,7 @@
 #include "mml/send_step.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/codepage.h"
 
@@ -44,6 +45,33 @@ Translation receiveTranslation()
             ? mirabo::platform::codepage::oemToAnsi(static_cast<unsigned char>(c))
             : static_cast<unsigned char>(c);
     return table;
+}
+
+bool keepsAscii(const Translation& table)
+{
+    for (int c = 0; c < 128; ++c)
+        if (table[c] != c)
+            return false;
+    return true;
+}
+
+void translate(const Translation& table, bool asciiKept, const char* in, std::size_t size, char* out)
+{
+    // Text is mostly plain ASCII: where the table keeps it, eight such bytes
+    // at a time are copied, and only the others are looked up.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    if (asciiKept) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & kHighBits)
+                break;
+            std::memcpy(out + i, &word, 8);
+        }
+    }
+    for (; i < size; ++i)
+        out[i] = char(table[static_cast<unsigned char>(in[i])]);
 }
 
 std::string expandTabs(std::string_view text)

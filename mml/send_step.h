@@ -19,6 +19,12 @@ Translation sendTranslation();
 // The reverse of sendTranslation.
 Translation receiveTranslation();
 
+// True when the table maps every byte below 128 to itself.
+bool keepsAscii(const Translation& table);
+// Passes `size` bytes through the table into `out`; `asciiKept` as
+// keepsAscii(table) says.
+void translate(const Translation& table, bool asciiKept, const char* in, std::size_t size, char* out);
+
 // The sequence number after `last`. 0 never numbers a command: a client
 // passes it to mean "no command".
 uint32_t nextSequence(uint32_t last);

@@ -6,15 +6,23 @@ namespace mirabo::mml {
 
 std::string_view skipBlanks(std::string_view text)
 {
-    const std::size_t start = text.find_first_not_of(" \t");
-    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    return text.substr(start);
+}
+
+StringList::StringList(const char* entries)
+{
+    if (!entries)
+        return;
+    for (const char* entry = entries; *entry; entry += std::strlen(entry) + 1)
+        entries_.emplace_back(entry);
 }
 
 bool StringList::contains(std::string_view text) const
 {
-    if (!entries_)
-        return false;
-    for (const char* entry = entries_; *entry; entry += std::strlen(entry) + 1)
+    for (const std::string_view entry : entries_)
         if (text == entry)
             return true;
     return false;
@@ -22,28 +30,27 @@ bool StringList::contains(std::string_view text) const
 
 const char* StringList::matchLine(std::string_view line) const
 {
-    if (!entries_)
+    if (entries_.empty())
         return nullptr;
     const std::string_view text = skipBlanks(line);
-    for (const char* entry = entries_; *entry; entry += std::strlen(entry) + 1)
+    for (const std::string_view entry : entries_)
         if (text == entry)
-            return entry;
+            return entry.data();
     return nullptr;
 }
 
 const char* StringList::endOf(std::string_view text) const
 {
-    if (!entries_)
-        return nullptr;
-    for (const char* entry = entries_; *entry; entry += std::strlen(entry) + 1)
-        if (text.ends_with(entry))
-            return entry;
+    // Most texts end in none of the entries: their last characters differ.
+    for (const std::string_view entry : entries_)
+        if (entry.size() <= text.size() && entry.back() == text.back() && text.ends_with(entry))
+            return entry.data();
     return nullptr;
 }
 
 const char* StringList::first() const
 {
-    return entries_ && *entries_ ? entries_ : nullptr;
+    return entries_.empty() ? nullptr : entries_.front().data();
 }
 
 }  // namespace mirabo::mml

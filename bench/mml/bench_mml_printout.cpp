@@ -7,6 +7,7 @@
 //
 // usage: bench_mml_printout [repetitions=5]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -75,8 +76,12 @@ int main(int argc, char** argv)
     std::printf("  libmml, first line to event 53:   median %7.1f MB/s  best %7.1f MB/s  (%u bytes stored)\n",
         a.median, a.max, stored);
     Stats c = statsOf(cpu);
-    std::printf("  libmml, CPU time of the client:   median %7.2f ms per MB (%.0f MB/s of CPU)\n",
-        c.median * 1000, c.median > 0 ? 1.0 / c.median : 0.0);
+    // The least CPU time is the one other programs on the machine disturbed
+    // least: their work evicts the client's caches and costs it time too.
+    const double leastCpu = *std::min_element(cpu.begin(), cpu.end());
+    std::printf(
+        "  libmml, CPU time of the client:   median %7.2f ms per MB (%.0f MB/s of CPU)  least %.2f ms\n",
+        c.median * 1000, c.median > 0 ? 1.0 / c.median : 0.0, leastCpu * 1000);
     std::printf("  pexpect, first byte to prompt:    median %7.1f MB/s  best %7.1f MB/s\n", b.median, b.max);
     std::printf("  ratio libmml / pexpect (median):  %.2f\n", b.median > 0 ? a.median / b.median : 0.0);
     std::printf("  libmml CPU / libmml time (median): %.2f\n", c.median * a.median);

@@ -98,10 +98,20 @@ int Child::finish(std::string& output)
 }
 
 Simulator::Simulator(const Workspace& ws, const std::string& table)
-    : child_([&] {
+    : Simulator([&] {
         std::ofstream(ws.file("bench.tbl")) << table;
-        return std::vector<std::string>{
-            buildFile("bin/mml-sim"), "--quiet", "--listen", "127.0.0.1:0", "--table", ws.file("bench.tbl")};
+        return std::vector<std::string>{"--table", ws.file("bench.tbl")};
+    }())
+{
+}
+
+Simulator::Simulator(const std::vector<std::string>& options)
+    : child_([&] {
+        std::vector<std::string> argv{buildFile("bin/mml-sim"), "--quiet"};
+        if (std::find(options.begin(), options.end(), "--listen") == options.end())
+            argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
     }())
 {
     std::string line = child_.readLine();
@@ -131,7 +141,7 @@ Channel::Channel(const Workspace& ws, uint16_t port)
     window_ = msgwnd_create(windowProc, this);
     current = this;
     if (!channel_ || !MML_IMaster_OpenChannel(channel_, 0, window_))
-        throw std::runtime_error("the channel did not open");
+        fail("the channel did not open");
     MMLSOURCE source{};
     source.size = sizeof source;
     source.name = "bench";
@@ -140,7 +150,7 @@ Channel::Channel(const Workspace& ws, uint16_t port)
     sink.size = sizeof sink;
     sink.proc = sinkProc;
     if (!MML_ISource_Init(channel_, &source) || !(sink_ = MML_ISink_Init(channel_, &sink)))
-        throw std::runtime_error("no source or sink");
+        fail("no source or sink");
     MMLTRAFFIC traffic{};
     traffic.size = sizeof traffic;
     MML_ISource_GetTrafficSettings(channel_, &traffic);
@@ -151,11 +161,23 @@ Channel::Channel(const Workspace& ws, uint16_t port)
     if (!(MML_ISource_Status(channel_, &status) && (status & MMLSTATUS_CONNECTED))) {
         prompt_ = 1;
         if (!waitFor(prompt_, 5000))
-            throw std::runtime_error("no prompt from mml-sim");
+            fail("no prompt from mml-sim");
     }
 }
 
 Channel::~Channel()
+{
+    release();
+}
+
+void Channel::fail(const char* what)
+{
+    // The destructor does not run for a constructor that throws.
+    release();
+    throw std::runtime_error(what);
+}
+
+void Channel::release()
 {
     MML_ISink_Done(channel_, sink_);
     MML_ISource_Done(channel_);

@@ -37,6 +37,7 @@ public:
     std::string readLine();
     // Everything it writes until it ends; its exit status.
     int finish(std::string& output);
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -46,7 +47,11 @@ private:
 class Simulator {
 public:
     Simulator(const Workspace& ws, const std::string& table);
+    // mml-sim with these options besides --quiet and, unless they name one,
+    // --listen on a free loopback port.
+    explicit Simulator(const std::vector<std::string>& options);
     uint16_t port() const { return port_; }
+    pid_t pid() const { return child_.pid(); }
 
 private:
     Child child_;
@@ -73,6 +78,8 @@ public:
     uint32_t lastLength() const { return lastLength_; }
 
 private:
+    void release();
+    [[noreturn]] void fail(const char* what);
     static int32_t sinkProc(uint32_t event, MMLSINKMSG* msg);
     static int32_t sourceProc(uint32_t event, MMLMSG* msg);
     static intptr_t windowProc(struct MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t, void*);

@@ -6,7 +6,8 @@
 // least about two ticks. The run is made with --prompt-delay 0, so the
 // runner adds no pause after a printout. Where the time of a command object
 // goes, send to answer and answer to the next send, comes from the run's own
-// transcript.
+// transcript. Beside it expect sends the same commands, each after the
+// prompt of the one before, to the same mml-sim.
 //
 // usage: bench_mirabo_run [objects=200]
 
@@ -18,40 +19,15 @@
 #include <sstream>
 
 #include "bench/mml/sim_channel.h"
-#include "studio/sequence/file_lines.h"
-#include "studio/sequence/object_list.h"
-#include "studio/sequence/sequence_file.h"
+#include "bench/tools/command_chain.h"
 #include "transcript/transcript.h"
 
 using namespace mirabo::bench;
-using namespace mirabo::studio;
 
 namespace {
 
 const char kTable[] = "command PING*\n  start\n  line PONG\n";
 constexpr double kTickMs = 10.0;
-
-// start -> `count` command objects -> stop, written by the sequence writer.
-std::string chainOfCommands(int count)
-{
-    ObjectList list = ObjectList::newSequence();
-    for (int i = 1; i <= count + 1; ++i) {
-        SequenceObject& o = list.append();
-        o.fillDefaults(0);
-        o.SHAPE_ = i <= count ? kind::command : kind::startStop;
-        o.FOBJECT_NUMBER_ = QString::number(i);
-        o.TOPLEFTX_ = QStringLiteral("30");
-        o.TOPLEFTY_ = QString::number(40 + 40 * i);
-        o.updateBox(i);
-        o.CONNFROM_ = QString::number(i - 1);
-        list.at(i - 1).CONNTO_ = o.FOBJECT_NUMBER_;
-        if (i <= count)
-            o.GIVEN_COMMAND_ = {QStringLiteral("PING:N=%1;").arg(i)};
-    }
-    SequenceHeader header;
-    header.description = QStringLiteral("%1 command objects").arg(count);
-    return bytesFromLines(sequenceLines(list, header));
-}
 
 double msOf(const std::string& time)
 {
@@ -127,6 +103,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The same commands from expect against the same mml-sim, each sent once
+    // the prompt of the one before came: a script that knows the prompt and
+    // waits for nothing else.
+    Child expect({"/usr/bin/expect", "-f", sourceFile("bench/mml/expect_commands.exp"),
+        std::to_string(sim.port()), "PING:N=1;", std::to_string(count)});
+    std::string expectOutput;
+    if (expect.finish(expectOutput) != 0) {
+        std::fprintf(stderr, "bench_mirabo_run: expect failed:\n%s\n", expectOutput.c_str());
+        return 1;
+    }
+    double expectMs = 0;
+    std::istringstream expectLines(expectOutput);
+    for (double us; expectLines >> us;)
+        expectMs += us / 1000.0;
+
     const double runMs = closed - opened;
     const double perObjectMs = runMs / count;
     const double boundMs = 2 * kTickMs;
@@ -143,6 +134,9 @@ int main(int argc, char** argv)
         kTickMs, 1000.0 / boundMs, boundMs);
     std::printf("  per command object / bound:             %8.2f  (objects per second / bound %.2f)\n",
         perObjectMs / boundMs, boundMs / perObjectMs);
+    std::printf("  expect, the same %d commands:           %8.2f commands per second (%.1f ms per command)\n",
+        count, 1000.0 * count / expectMs, expectMs / count);
+    std::printf("  mirabo-run / expect (commands per second): %5.2f\n", expectMs / runMs);
     std::printf("  per command object (ms), from the transcript:\n");
     std::printf(
         "    send to the answer's last line:   mean %7.2f  median %7.2f  p99 %7.2f  max %7.2f  (mean / "

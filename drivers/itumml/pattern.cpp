@@ -25,6 +25,11 @@ bool matchOne(std::string_view pattern, size_t p, char c, size_t& width)
     }
 }
 
+bool isLiteral(char c)
+{
+    return c != '?' && c != '#' && c != '\\' && c != '*';
+}
+
 }  // namespace
 
 // Greedy matching that backtracks only to the latest `*`: every earlier star
@@ -47,6 +52,14 @@ bool matchPattern(std::string_view pattern, std::string_view text)
         } else if (starP != std::string_view::npos) {
             p = starP;
             t = ++starT;
+            // A literal after the star can only match where that character
+            // stands: skip to it instead of trying every place between.
+            if (p < pattern.size() && isLiteral(pattern[p])) {
+                const size_t at = text.find(pattern[p], t);
+                if (at == std::string_view::npos)
+                    return false;
+                t = starT = at;
+            }
         } else {
             return false;
         }

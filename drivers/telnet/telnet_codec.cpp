@@ -1,5 +1,8 @@
 #include "drivers/telnet/telnet_codec.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace mirabo::telnet {
 
 namespace {
@@ -89,17 +92,27 @@ void Codec::negotiate(State verb, unsigned char option, std::string& reply)
 
 void Codec::receive(std::string_view bytes, std::string& data, std::string& reply)
 {
+    if (bytes.empty())
+        return;
     std::size_t at = 0;
+    const auto find = [&](char c) {
+        const void* hit = std::memchr(bytes.data() + at, c, bytes.size() - at);
+        return hit ? std::size_t(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
+    };
+    // Where the next IAC and CR lie, searched for again only once passed, so
+    // a chunk of many lines is searched through once.
+    std::size_t nextIac = find(char(kIac));
+    std::size_t nextCr = find('\r');
     while (at < bytes.size()) {
         if (state_ == State::Data) {
             // Plain data runs to the next byte that means something.
-            std::size_t end = at;
-            const bool crMatters = !remote_[kOptBinary];
-            while (end < bytes.size()) {
-                const auto c = static_cast<unsigned char>(bytes[end]);
-                if (c == kIac || (c == '\r' && crMatters))
-                    break;
-                ++end;
+            if (nextIac < at)
+                nextIac = find(char(kIac));
+            std::size_t end = nextIac;
+            if (!remote_[kOptBinary]) {
+                if (nextCr < at)
+                    nextCr = find('\r');
+                end = std::min(end, nextCr);
             }
             data.append(bytes.substr(at, end - at));
             at = end;

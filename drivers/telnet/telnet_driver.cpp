@@ -42,13 +42,15 @@ enum Code : uint32_t {
 };
 
 constexpr long kDefaultTimeoutMs = 10000;
+constexpr std::size_t kReadAhead = 65536;
 
 struct Connection {
     int fd = -1;
     mirabo::telnet::Codec codec;
     mirabo::telnet::Address address;
-    std::string pending;    // decoded data the caller's buffer had no room for
-    std::vector<char> raw;  // bytes as they came off the socket
+    std::string pending;        // decoded data the caller's buffer had no room for
+    std::size_t pendingAt = 0;  // how much of it the caller has taken
+    std::vector<char> raw;      // bytes as they came off the socket
     bool peerClosed = false;
     long timeoutMs = kDefaultTimeoutMs;
     mirabo::drivers::DriverError error;
@@ -107,6 +109,7 @@ void closeConnection(Connection& c)
         ::close(c.fd);
     c.fd = -1;
     c.pending.clear();
+    c.pendingAt = 0;
     c.peerClosed = false;
 }
 
@@ -121,9 +124,13 @@ void farEndClosed(COMMCHANNEL* record, Connection& c)
 
 int32_t takePending(Connection& c, void* buffer, uint32_t size)
 {
-    const std::size_t n = std::min<std::size_t>(size, c.pending.size());
-    std::memcpy(buffer, c.pending.data(), n);
-    c.pending.erase(0, n);
+    const std::size_t n = std::min<std::size_t>(size, c.pending.size() - c.pendingAt);
+    std::memcpy(buffer, c.pending.data() + c.pendingAt, n);
+    c.pendingAt += n;
+    if (c.pendingAt == c.pending.size()) {
+        c.pending.clear();
+        c.pendingAt = 0;
+    }
     return int32_t(n);
 }
 
@@ -269,9 +276,11 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
             c->error.set(kNotOpen, kCategoryOther, "The connection is not open");
         return -1;
     }
-    // Decoding only ever shrinks the stream, so `size` raw bytes fill the
-    // caller's buffer at most; what negotiation adds goes back at once.
-    c->raw.resize(std::max<uint32_t>(size, 1));
+    // A caller reads a few hundred bytes at a time, and a system call for
+    // each would cost more than all the rest of the reading: one receive
+    // takes what the socket holds, up to kReadAhead, and the calls after it
+    // are served from the decoded rest.
+    c->raw.resize(kReadAhead);
     for (;;) {
         const ssize_t n = ::recv(c->fd, c->raw.data(), c->raw.size(), 0);
         if (n == 0) {

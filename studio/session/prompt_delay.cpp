@@ -18,4 +18,10 @@ int promptDelaySetting()
     return ok && milliseconds >= 0 ? milliseconds : defaultPromptDelayMs;
 }
 
+bool setPromptDelaySetting(int milliseconds)
+{
+    return platform::Settings::setValue(platform::Settings::Scope::Machine, QLatin1String(studioSettingsKey),
+        QLatin1String(promptDelayValue), QString::number(milliseconds));
+}
+
 }  // namespace mirabo::studio

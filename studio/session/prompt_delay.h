@@ -12,5 +12,7 @@ inline constexpr int defaultPromptDelayMs = 1000;
 // The setting in milliseconds; the default when it is missing or not a
 // number of 0 or more.
 int promptDelaySetting();
+// Stores the setting; false when it could not be written.
+bool setPromptDelaySetting(int milliseconds);
 
 }  // namespace mirabo::studio

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "studio/session/prompt_delay.h"
 #include "studio/settings/favourites.h"
 #include "studio/window/main_window.h"
 #include "studio/window/sequence_path_dialog.h"
@@ -27,7 +28,7 @@ void MainWindow::showSetup()
 {
     SetupDialog dialog(this);
     dialog.setValues({editorSettings_.autoEditScript, editorSettings_.showSequenceName,
-        session_->state.SetupSimulation, editorSettings_.maxObjectsInRow});
+        session_->state.SetupSimulation, editorSettings_.maxObjectsInRow, session_->runner.promptDelay()});
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SetupValues values = dialog.values();
@@ -35,6 +36,8 @@ void MainWindow::showSetup()
     editorSettings_.showSequenceName = values.showSequenceName;
     editorSettings_.maxObjectsInRow = values.maxObjectsInRow;
     session_->state.SetupSimulation = values.simulateOn;
+    session_->runner.setPromptDelay(values.promptDelayMs);
+    setPromptDelaySetting(values.promptDelayMs);
     refreshDrawOptions();
 }
 

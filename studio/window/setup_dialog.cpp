@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace mirabo::studio {
@@ -16,6 +17,7 @@ SetupDialog::SetupDialog(QWidget* parent)
     , simulateOn_(new QCheckBox(QStringLiteral("Simulate On"), this))
     , maxObjects_(new QSlider(Qt::Horizontal, this))
     , maxObjectsValue_(new QLabel(this))
+    , promptDelay_(new QSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Mirabo Studio Setup"));
     simulateOn_->setVisible(false);
@@ -31,6 +33,17 @@ SetupDialog::SetupDialog(QWidget* parent)
     row->addWidget(maxObjects_, 1);
     row->addWidget(maxObjectsValue_);
 
+    promptDelay_->setObjectName(QStringLiteral("promptDelay"));
+    promptDelay_->setRange(0, 60000);
+    promptDelay_->setSingleStep(100);
+    promptDelay_->setSuffix(QStringLiteral(" ms"));
+    promptDelay_->setValue(1000);
+    auto* delayRow = new QHBoxLayout;
+    auto* delayLabel = new QLabel(QStringLiteral("Pause after a printout:"), this);
+    delayLabel->setBuddy(promptDelay_);
+    delayRow->addWidget(delayLabel);
+    delayRow->addWidget(promptDelay_, 1);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -40,6 +53,7 @@ SetupDialog::SetupDialog(QWidget* parent)
     layout->addWidget(showSequenceName_);
     layout->addWidget(simulateOn_);
     layout->addLayout(row);
+    layout->addLayout(delayRow);
     layout->addWidget(buttons);
 }
 
@@ -49,12 +63,13 @@ void SetupDialog::setValues(const SetupValues& values)
     showSequenceName_->setChecked(values.showSequenceName);
     simulateOn_->setChecked(values.simulateOn);
     maxObjects_->setValue(values.maxObjectsInRow);
+    promptDelay_->setValue(values.promptDelayMs);
 }
 
 SetupValues SetupDialog::values() const
 {
     return {autoEditScript_->isChecked(), showSequenceName_->isChecked(), simulateOn_->isChecked(),
-        maxObjects_->value()};
+        maxObjects_->value(), promptDelay_->value()};
 }
 
 }  // namespace mirabo::studio

@@ -2,13 +2,15 @@
 
 // "Mirabo Studio Setup": how scripts open, whether sequence objects show the
 // name of the sequence they call, the hidden simulation switch and how many
-// objects automatic placement puts in one column.
+// objects automatic placement puts in one column, and the pause after every
+// printout of a run.
 
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 class QSlider;
+class QSpinBox;
 
 namespace mirabo::studio {
 
@@ -17,6 +19,7 @@ struct SetupValues {
     bool showSequenceName = false;
     bool simulateOn = false;
     int maxObjectsInRow = 8;
+    int promptDelayMs = 1000;
 };
 
 class SetupDialog : public QDialog {
@@ -33,6 +36,7 @@ private:
     QCheckBox* simulateOn_;
     QSlider* maxObjects_;
     QLabel* maxObjectsValue_;
+    QSpinBox* promptDelay_;
 };
 
 }  // namespace mirabo::studio

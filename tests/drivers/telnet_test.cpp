@@ -103,6 +103,42 @@ TEST_F(Telnet, FarEndClosingPostsTheEvent)
     EXPECT_EQ(api.shutdown(channel), 1);
 }
 
+// The driver takes more from the socket than a caller asks for at once: a
+// long answer still comes out whole and in order, and the far end's close
+// after it is seen only once every byte before it was read.
+TEST_F(Telnet, ALongAnswerArrivesWholeAndInOrderBeforeTheClose)
+{
+    Simulator sim({"--big", "1"});
+    const NCCHANNEL channel = start(";127.0.0.1;" + std::to_string(sim.port()));
+    ASSERT_EQ(api.open(channel, 0), 1);
+    readUntil(api, channel, "<");
+    const std::string commands = "BIG;\r\nEXIT;\r\n";
+    ASSERT_EQ(api.write(channel, commands.data(), uint32_t(commands.size())), 1);
+    const std::string text = readUntil(api, channel, "never sent", std::chrono::seconds(60));
+    const std::size_t start = text.find("START\r\n");
+    const std::size_t end = text.find("\r\nEND\r\n");
+    ASSERT_NE(start, std::string::npos) << text.substr(0, 200);
+    ASSERT_NE(end, std::string::npos) << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
+    EXPECT_NE(text.find("CONNECTION CLOSED", end), std::string::npos);
+    // Numbered lines of 72 characters and CR LF, 1 MB in all.
+    const std::string data = text.substr(start + 7, end + 2 - (start + 7));
+    EXPECT_EQ(data.size(), 1024u * 1024u);
+    std::size_t at = 0;
+    int expected = 1;
+    bool inOrder = true;
+    while (at < data.size() && inOrder) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d ", expected++);
+        inOrder = data.compare(at, 9, number) == 0;
+        at += 74;
+    }
+    EXPECT_TRUE(inOrder) << "line " << expected - 1;
+    EXPECT_EQ(expected - 1, int((data.size() + 73) / 74));
+    char rest[16];
+    EXPECT_LT(api.read(channel, rest, sizeof rest), 0);
+    EXPECT_EQ(api.shutdown(channel), 1);
+}
+
 TEST_F(Telnet, OpenFailuresAreTheDriversErrors)
 {
     struct Row {

@@ -33,6 +33,43 @@ TEST(Printout, StopsAtOneMegabyteAndStillFinishes)
     }
 }
 
+// A sink's next printout goes into the pages its last one used: after a
+// printout cut at 1 MB, a short one and then a full one again are stored
+// whole, each with its marker where it ends and not where the last one did.
+TEST(Printout, TheNextPrintoutInTheSameRangeStartsAfresh)
+{
+    Printout p;
+    const std::string full(255, 'x');
+    struct Round {
+        const char* line;
+        uint32_t lines;  // 0: until the range is full
+    };
+    const Round rounds[] = {{full.c_str(), 0}, {"SHORT", 3}, {full.c_str(), 0}, {"ONE", 1}};
+    for (const Round& r : rounds) {
+        p.start(0, "X;");
+        uint32_t stored = 0;
+        while ((r.lines == 0 || stored < r.lines) && p.addLine(r.line, 0, true, "HEADER"))
+            ++stored;
+        EXPECT_EQ(p.error(), r.lines == 0 ? kErrTooBig : kErrSuccess) << r.line;
+        ASSERT_TRUE(p.end());
+        const uint32_t lines = p.lineCount();
+        EXPECT_EQ(lines, stored + 1);
+        const char* at = p.buffer();
+        EXPECT_STREQ(at, "HEADER");
+        for (uint32_t i = 1; i < lines; ++i) {
+            at = nextLine(at);
+            ASSERT_NE(at, nullptr);
+            ASSERT_STREQ(at, r.line);
+        }
+        at = nextLine(at);
+        ASSERT_NE(at, nullptr);
+        EXPECT_STREQ(at, kEndMarker);
+        EXPECT_EQ(nextLine(at), nullptr);
+        EXPECT_EQ(at + std::strlen(kEndMarker) + 1, p.buffer() + p.length());
+        p.clearAfterNotify();
+    }
+}
+
 TEST(Printout, StoresOnlyCompleteLinesOfItsClassesWhileActive)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "studio/session/session.h"
 #include "tools/mirabo-run/console.h"
 #include "tools/mirabo-run/http_serve.h"
+#include "tools/mirabo-run/jobs.h"
 #include "tools/mirabo-run/logon_prompt.h"
 #include "tools/mirabo-run/options.h"
 #include "tools/mirabo-run/simulation.h"
@@ -326,14 +327,24 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString error;
-    const std::optional<mirabo::run::Options> options
-        = mirabo::run::parseOptions(QCoreApplication::arguments().mid(1), error);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (mirabo::run::wantsJobs(args)) {
+        const auto jobs = mirabo::run::parseJobsOptions(args, error);
+        if (!jobs) {
+            std::fprintf(stderr, "mirabo-run: %s\n%s%s", error.toLocal8Bit().constData(), mirabo::run::usage,
+                mirabo::run::jobsUsage);
+            return 2;
+        }
+        return mirabo::run::runJobs(QCoreApplication::applicationFilePath(), *jobs);
+    }
+    const std::optional<mirabo::run::Options> options = mirabo::run::parseOptions(args, error);
     if (!options) {
         std::fprintf(stderr, "mirabo-run: %s\n%s", error.toLocal8Bit().constData(), mirabo::run::usage);
         return 2;
     }
     if (options->help) {
         std::fputs(mirabo::run::usage, stdout);
+        std::fputs(mirabo::run::jobsUsage, stdout);
         return 0;
     }
     mirabo::run::Console output(STDOUT_FILENO);
