@@ -38,9 +38,17 @@ const QStringList tailLines{QStringLiteral("      end"), QStringLiteral("      e
 
 void insertCommandBlock(ScriptText& script, const QString& command)
 {
+    insertCommandBlocks(script, {command});
+}
+
+void insertCommandBlocks(ScriptText& script, const QStringList& commands)
+{
     const QString caretLine
         = script.line >= 0 && script.line < script.lines.size() ? script.lines[script.line] : QString();
-    insertTemplate(script, caretLine + commandBlock(command));
+    QStringList lines;
+    for (const QString& command : commands)
+        lines << templateLines(caretLine + commandBlock(command));
+    insertLines(script, lines);
 }
 
 QStringList commandsOfLines(const QStringList& lines)

@@ -14,6 +14,8 @@ namespace mirabo::studio {
 // The command block for c above the caret line; its first line also starts
 // with the caret line's text.
 void insertCommandBlock(ScriptText& script, const QString& command);
+// The blocks of several commands in order, inserted at once.
+void insertCommandBlocks(ScriptText& script, const QStringList& commands);
 
 // The commands of a terminal log or of the clipboard, in order: from each
 // line holding ";", the text up to and with its first ";", from just after
