@@ -61,6 +61,7 @@ MainWindow::MainWindow(const StudioOptions& options)
     logView_ = new LogView(this);
     logView_->setWindowFlag(Qt::Window);
     connectActions();
+    connectScriptEditor();
     if (ChannelFacade* facade = session_->facade()) {
         facade->setCollectPrintout(true);
         channelMenu_ = std::make_unique<ChannelMenu>(*facade);

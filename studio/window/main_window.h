@@ -34,6 +34,7 @@ namespace mirabo::studio {
 
 class CanvasView;
 class LogView;
+class ScriptEditorWindow;
 class StudioActions;
 
 struct StudioOptions {
@@ -70,6 +71,10 @@ public:
     void markNoConnection(int position);
     void setRunActive(bool active);
     LogView* logView() const { return logView_; }
+    ScriptEditorWindow* scriptEditor() const { return scriptEditor_; }
+    // A run ended with a script error in the object the walk reached last;
+    // the script editor shows it when it opens on that object.
+    void rememberScriptError(const QString& message, int line, int column);
 
     // The stacked views and the toolbar's labels, for the tests and the
     // screenshots.
@@ -127,6 +132,12 @@ private:
     void connectEditor();
     void findObject();
     void showObjectInfo(int position);
+
+    // The script editor (main_window_script_editor.cpp).
+    void connectScriptEditor();
+    void openScriptEditor(int position);
+    void closeScriptEditor();
+    void recordToObject();
 
     // The file and sequence commands.
     void newSequence();
@@ -189,6 +200,17 @@ private:
     QLabel* httpLabel_ = nullptr;
     QCheckBox* autoCon_ = nullptr;
     LogView* logView_ = nullptr;
+    ScriptEditorWindow* scriptEditor_ = nullptr;
+    // Tells one opening of the script editor from the next: the stores of
+    // one opening are one undo step.
+    int scriptEditorOpening_ = 0;
+    struct ScriptErrorPlace {
+        int position = -1;
+        QStringList script;
+        QString message;
+        int line = 0;
+        int column = 0;
+    } scriptError_;
 
     StudioSettings settings_;
     QList<NamedDirectory> favourites_;
