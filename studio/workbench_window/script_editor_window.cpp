@@ -291,7 +291,7 @@ void ScriptEditorWindow::connectActions()
         if (!objects_ || chosen < 0 || chosen >= objects_->count())
             return;
         emit storeRequested(position_, script());
-        loadObject(chosen);
+        loadObject(chosen, true);
     });
 }
 
@@ -311,19 +311,21 @@ void ScriptEditorWindow::open(const ObjectList& objects, int position)
 {
     objects_ = &objects;
     fillObjectTree();
-    loadObject(position);
+    // The text area gets the script as stored; the activation that follows
+    // puts the default script in place of a blank one.
+    loadObject(position, false);
     tabs_->setCurrentIndex(0);
     show();
     raise();
     activateWindow();
 }
 
-void ScriptEditorWindow::loadObject(int position)
+void ScriptEditorWindow::loadObject(int position, bool defaultWhenBlank)
 {
     position_ = position;
     setWindowTitle(QStringLiteral("Write code to object: ") + QString::number(position + 1));
     const QStringList& stored = objects_->at(position).SCRIPT_EXEC_;
-    setScriptText(isBlankScript(stored) ? defaultScript() : stored);
+    setScriptText(defaultWhenBlank && isBlankScript(stored) ? defaultScript() : stored);
     if (simulateOn_)
         simulateOn_->setVisible(position == 0);
     rebuildProcedureTree();
@@ -342,7 +344,10 @@ void ScriptEditorWindow::setScriptText(const QStringList& lines)
 
 QStringList ScriptEditorWindow::script() const
 {
-    return text_->text().remove(u'\r').split(u'\n');
+    const QString text = text_->text().remove(u'\r');
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
 }
 
 ScriptText ScriptEditorWindow::current() const

@@ -119,7 +119,7 @@ private:
     // the rule left it.
     void apply(const ScriptText& before, const ScriptText& after);
     template <typename Rule> void edit(Rule rule);
-    void loadObject(int position);
+    void loadObject(int position, bool defaultWhenBlank);
     void rebuildProcedureTree();
     void fillObjectTree();
     void clearError();

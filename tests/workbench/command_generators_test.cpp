@@ -44,9 +44,9 @@ TEST(CommandBlock, GoesAboveTheCaretLineStartingWithItsText)
 
 TEST(CommandBlock, BlocksOfSeveralCommandsFollowEachOtherInOrder)
 {
-    ScriptText script{{QStringLiteral("begin"), QStringLiteral("end;")}, 1, 0};
+    ScriptText script{{QStringLiteral("begin"), QString(), QStringLiteral("end;")}, 1, 0};
     insertCommandBlocks(script, commandsOfLines({"RCO1 <ALLIP;", "no command here", "RCO1 <ALREP:ID=1;"}));
-    ASSERT_EQ(script.lines.size(), 2 + 2 * 12);
+    ASSERT_EQ(script.lines.size(), 3 + 2 * 12);
     EXPECT_EQ(script.lines.at(1), QStringLiteral("     //Handling of command: 'ALLIP;'"));
     EXPECT_EQ(script.lines.at(13), QStringLiteral("     //Handling of command: 'ALREP:ID=1;'"));
     EXPECT_EQ(script.line, 25);
