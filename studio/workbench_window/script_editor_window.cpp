@@ -98,7 +98,7 @@ ScriptEditorWindow::ScriptEditorWindow(script::Engine& engine, QWidget* parent)
     connectActions();
     recordTimer_.setInterval(400);
     connect(&recordTimer_, &QTimer::timeout, this, &ScriptEditorWindow::recordTick);
-    resize(760, 560);
+    resize(960, 600);
 }
 
 ScriptEditorWindow::~ScriptEditorWindow() = default;
