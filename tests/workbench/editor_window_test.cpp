@@ -3,6 +3,8 @@
 // the sequence's undo stack, Syntax Check and the breakpoint gutter.
 #include <Qsci/qsciscintilla.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,6 +133,32 @@ TEST_F(EditorWindowTest, TemplatesFromTheMenusGoAboveTheCaretLine)
     // Undo takes the whole template back in one step.
     editor().actions().undo->trigger();
     EXPECT_EQ(editor().script(), (QStringList{"", "begin", "", "end;"}));
+}
+
+TEST_F(EditorWindowTest, AutoeditScriptOpensTheEditorOnANewCommandObject)
+{
+    {
+        ModalAnswerer answerer;
+        answerer.handler = [](QDialog* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == QStringLiteral("AutoeditScript"))
+                    box->setChecked(true);
+            }
+            dialog->accept();
+        };
+        window_->actions().setup->trigger();
+    }
+    const int count = window_->document().objects().count();
+    window_->actions().insertCommand->trigger();
+    QTRY_VERIFY(editor().isVisible());
+    const int made = editor().position();
+    EXPECT_GE(made, 0);
+    EXPECT_LE(made, count);
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Write code to object: %1").arg(made + 1));
+    EXPECT_EQ(window_->editor().tool(), EditTool::EditScript);
+    QTest::mouseClick(editor().cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(window_->isVisible());
+    EXPECT_EQ(window_->editor().tool(), EditTool::Idle);
 }
 
 TEST_F(EditorWindowTest, SimulateOnIsOfferedForTheStartObjectOnly)
