@@ -34,7 +34,7 @@ QList<CodeTemplate> loopTemplates();
 bool templateShown(const CodeTemplate& entry, int position);
 
 // The command generators' block for one MML command, without the text of
-// the caret line that its first line starts with (commandBlockFor()).
+// the caret line that its first line starts with (insertCommandBlock()).
 QString commandBlock(const QString& command);
 
 }  // namespace mirabo::studio
