@@ -5,16 +5,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -25,24 +19,16 @@
 #include <algorithm>
 
 #include "studio/workbench/building_functions.h"
-#include "studio/workbench/command_generators.h"
 #include "studio/workbench/completion_list.h"
-#include "studio/workbench/script_description.h"
 #include "studio/workbench/script_outline.h"
 #include "studio/workbench_window/script_editor_actions.h"
-#include "studio/workbench_window/script_editor_dialogs.h"
+#include "studio/workbench_window/script_marks.h"
 
 namespace mirabo::studio {
 
-namespace {
+using namespace script_marks;
 
-// Marker numbers and their mask in the symbol margin.
-constexpr int breakpointMarker = 0;
-constexpr int pausedLineMarker = 1;
-constexpr int errorMarker = 2;
-constexpr int pausedArrowMarker = 3;
-constexpr int errorIndicator = 8;
-constexpr int symbolMargin = 1;
+namespace {
 
 const QColor navy(0, 0, 128);
 const QColor green(0, 128, 0);
@@ -401,146 +387,12 @@ void ScriptEditorWindow::apply(const ScriptText& before, const ScriptText& after
     rebuildProcedureTree();
 }
 
-template <typename Rule> void ScriptEditorWindow::edit(Rule rule)
+void ScriptEditorWindow::edit(const std::function<void(ScriptText&)>& rule)
 {
     const ScriptText before = current();
     ScriptText after = before;
     rule(after);
     apply(before, after);
-}
-
-void ScriptEditorWindow::insertCodeTemplate(const CodeTemplate& entry)
-{
-    edit([&entry](ScriptText& s) {
-        if (entry.append)
-            appendTemplate(s, entry.text);
-        else
-            insertTemplate(s, entry.text);
-    });
-    if (entry.clearsPrintout)
-        emit printoutClearRequested();
-}
-
-void ScriptEditorWindow::insertCommandBlock(const QString& command)
-{
-    edit([&command](ScriptText& s) { mirabo::studio::insertCommandBlock(s, command); });
-}
-
-void ScriptEditorWindow::insertFromLogFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        return;
-    }
-    const QStringList commands = commandsOfLines(templateLines(QString::fromLocal8Bit(file.readAll())));
-    if (!commands.isEmpty())
-        edit([&commands](ScriptText& s) { insertCommandBlocks(s, commands); });
-}
-
-void ScriptEditorWindow::insertFromClipboard()
-{
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
-    const QStringList commands = commandsOfLines(templateLines(text));
-    if (!commands.isEmpty())
-        edit([&commands](ScriptText& s) { insertCommandBlocks(s, commands); });
-}
-
-void ScriptEditorWindow::fromLogFileDialog()
-{
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("OPEN CMD/LOG FILE"), QString(),
-        QStringLiteral("Log file (*.LOG);;Cmd file(*.CMD)"));
-    if (!path.isEmpty())
-        insertFromLogFile(path);
-}
-
-void ScriptEditorWindow::createVar()
-{
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Variable Name"),
-        QStringLiteral("Give Variable Name:"), QLineEdit::Normal, {}, &ok);
-    if (!ok)
-        return;
-    const QString text = variableText(name, QApplication::clipboard()->text());
-    if (text.isEmpty())
-        return;
-    QApplication::clipboard()->setText(text);
-    text_->insert(text);
-}
-
-void ScriptEditorWindow::scriptDescription()
-{
-    ScriptDescriptionDialog dialog(createdBy_, this);
-    connect(&dialog, &ScriptDescriptionDialog::saveCreatedBy, this, [this](const QString& name) {
-        createdBy_ = name;
-        emit createdByChanged(name);
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QStringList block = descriptionBlock(
-        templateLines(dialog.description->toPlainText()), dialog.createdBy->text(), dialog.date->text());
-    edit([&block](ScriptText& s) { insertDescription(s, block); });
-}
-
-void ScriptEditorWindow::resultHandling()
-{
-    CreateCommandDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ResultHandling request = dialog.request();
-    edit([&request](ScriptText& s) { insertResultHandling(s, request); });
-}
-
-void ScriptEditorWindow::changeCase(bool upper)
-{
-    const QString selected = text_->selectedText();
-    if (!selected.isEmpty())
-        text_->replaceSelectedText(upper ? selected.toUpper() : selected.toLower());
-}
-
-bool ScriptEditorWindow::find(const QString& text)
-{
-    if (!text.isEmpty() && text_->findFirst(text, false, false, false, true))
-        return true;
-    QMessageBox::information(this, QStringLiteral("Find"), QStringLiteral("Text not found"));
-    return false;
-}
-
-int ScriptEditorWindow::replaceAll(const QString& text, const QString& with)
-{
-    int count = 0;
-    if (!text.isEmpty()) {
-        text_->beginUndoAction();
-        bool found = text_->findFirst(text, false, false, false, false, true, 0, 0);
-        while (found) {
-            text_->replace(with);
-            ++count;
-            found = text_->findNext();
-        }
-        text_->endUndoAction();
-    }
-    if (count == 0)
-        QMessageBox::information(this, QStringLiteral("Replace"), QStringLiteral("Text not found"));
-    return count;
-}
-
-void ScriptEditorWindow::findDialog()
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, QStringLiteral("Find"), QStringLiteral("Find:"), QLineEdit::Normal, text_->selectedText(), &ok);
-    if (ok)
-        find(text);
-}
-
-void ScriptEditorWindow::replaceDialog()
-{
-    ReplaceDialog dialog(text_->selectedText(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        replaceAll(dialog.search->text(), dialog.replacement->text());
 }
 
 void ScriptEditorWindow::rebuildProcedureTree()
@@ -565,109 +417,9 @@ void ScriptEditorWindow::fillObjectTree()
     }
 }
 
-void ScriptEditorWindow::clearError()
-{
-    text_->markerDeleteAll(errorMarker);
-    text_->clearIndicatorRange(
-        0, 0, std::max(text_->lines() - 1, 0), text_->lineLength(text_->lines() - 1), errorIndicator);
-}
-
 void ScriptEditorWindow::showMessage(const QString& text)
 {
     fields_[2]->setText(text);
-}
-
-void ScriptEditorWindow::showScriptError(const QString& message, int line, int column)
-{
-    clearError();
-    const int row = std::clamp(line - 1, 0, std::max(text_->lines() - 1, 0));
-    const int lineLength = text_->text(row).remove(u'\n').remove(u'\r').size();
-    const int from = std::clamp(column - 1, 0, static_cast<int>(lineLength));
-    int to = from;
-    const QString lineText = text_->text(row);
-    while (to < lineLength && !lineText[to].isSpace())
-        ++to;
-    if (to == from)
-        to = std::min(from + 1, static_cast<int>(lineLength));
-    text_->markerAdd(row, errorMarker);
-    text_->fillIndicatorRange(row, from, row, to, errorIndicator);
-    text_->setCursorPosition(row, from);
-    text_->ensureLineVisible(row);
-    text_->setFocus();
-    showMessage(message);
-}
-
-int ScriptEditorWindow::errorLine() const
-{
-    const int line = text_->markerFindNext(0, 1 << errorMarker);
-    return line < 0 ? 0 : line + 1;
-}
-
-bool ScriptEditorWindow::syntaxCheck()
-{
-    clearError();
-    text_->setCursorPosition(0, 0);
-    text_->setFocus();
-    engine_.setSource(text_->text().toStdString());
-    try {
-        engine_.compile();
-    } catch (const script::Error& e) {
-        engine_.clearSource();
-        showScriptError(QString::fromStdString(e.what()), e.line, e.column);
-        return false;
-    }
-    engine_.clearSource();
-    showMessage(QStringLiteral("Syntax Check Ok"));
-    return true;
-}
-
-QList<int> ScriptEditorWindow::breakpointLines() const
-{
-    QList<int> lines;
-    for (int line = text_->markerFindNext(0, 1 << breakpointMarker); line >= 0;
-         line = text_->markerFindNext(line + 1, 1 << breakpointMarker))
-        lines << line + 1;
-    return lines;
-}
-
-void ScriptEditorWindow::setBreakpointLines(const QList<int>& lines)
-{
-    text_->markerDeleteAll(breakpointMarker);
-    for (int line : lines)
-        if (line >= 1 && line <= text_->lines())
-            text_->markerAdd(line - 1, breakpointMarker);
-    reportBreakpoints();
-}
-
-void ScriptEditorWindow::toggleBreakpoint(int line)
-{
-    if (line < 1 || line > text_->lines())
-        return;
-    if (text_->markersAtLine(line - 1) & (1 << breakpointMarker))
-        text_->markerDelete(line - 1, breakpointMarker);
-    else
-        text_->markerAdd(line - 1, breakpointMarker);
-    reportBreakpoints();
-}
-
-void ScriptEditorWindow::reportBreakpoints()
-{
-    const QList<int> lines = breakpointLines();
-    if (lines == reportedBreakpoints_)
-        return;
-    reportedBreakpoints_ = lines;
-    emit breakpointsChanged();
-}
-
-void ScriptEditorWindow::markPausedLine(int line)
-{
-    text_->markerDeleteAll(pausedLineMarker);
-    text_->markerDeleteAll(pausedArrowMarker);
-    if (line < 1 || line > text_->lines())
-        return;
-    text_->markerAdd(line - 1, pausedLineMarker);
-    text_->markerAdd(line - 1, pausedArrowMarker);
-    text_->ensureLineVisible(line - 1);
 }
 
 void ScriptEditorWindow::setRecording(bool on)

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "scriptengine/include/mirabo_script.h"
 #include "studio/sequence/object_list.h"
@@ -118,7 +119,7 @@ private:
     // Writes the lines that differ as one undo step; the caret goes where
     // the rule left it.
     void apply(const ScriptText& before, const ScriptText& after);
-    template <typename Rule> void edit(Rule rule);
+    void edit(const std::function<void(ScriptText&)>& rule);
     void loadObject(int position, bool defaultWhenBlank);
     void rebuildProcedureTree();
     void fillObjectTree();
