@@ -331,6 +331,19 @@ private:
     std::unique_ptr<EngineImpl> d_;
 };
 
+// One routine of the engine's own library as its users read about it: the
+// name as written in scripts, the argument counts, the parameter list as a
+// Pascal declaration and one line on what it does.
+struct FunctionInfo {
+    std::string name;
+    int minArgs;
+    int maxArgs;
+    std::string parameters;
+    std::string description;
+};
+// The engine's own library, in its fixed order.
+MIRABO_SCRIPT_API std::vector<FunctionInfo> builtinFunctions();
+
 // A float as FloatToStr writes it: at most 15 significant digits.
 MIRABO_SCRIPT_API std::string formatFloat(double d);
 // A value as writeln prints it (booleans TRUE/FALSE).

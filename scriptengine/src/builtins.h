@@ -14,6 +14,10 @@ struct BuiltinInfo {
     uint32_t refMask;  // bit i: argument i is a var parameter
     BaseType result;
     BuiltinFn fn;
+    // What the editor's completion and call tips and the manual show.
+    const char* spelled;
+    const char* parameters;
+    const char* description;
 };
 
 const BuiltinInfo* findBuiltin(std::string_view folded);

@@ -68,6 +68,15 @@ void HostLibrary::registerFunctions()
     }
 }
 
+QList<LibraryFunction> HostLibrary::functions()
+{
+    QList<LibraryFunction> list;
+    for (const HostFunction& function : hostFunctions())
+        list.append({QString::fromLatin1(function.name), function.args,
+            QString::fromLatin1(function.parameters), QString::fromLatin1(function.description)});
+    return list;
+}
+
 const QStringList* HostLibrary::objectParameters()
 {
     const SequenceObject* object = runner_.currentObject();

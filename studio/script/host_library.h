@@ -25,6 +25,17 @@ class SequenceRunner;
 struct RunState;
 class RunnerChannel;
 
+// One library function as its readers see it (the editor's completion and
+// call tips, the manual's function reference): the registered name, the
+// argument count, the parameters as a Pascal declaration, and one line on
+// what it does.
+struct LibraryFunction {
+    QString name;
+    int args = 0;
+    QString parameters;
+    QString description;
+};
+
 class HostLibrary {
 public:
     HostLibrary(script::Engine& engine, SequenceRunner& runner);
@@ -51,6 +62,10 @@ public:
     // Every registered function's name and argument count, in order.
     const QList<QPair<QString, int>>& registered() const { return registered_; }
 
+    // The library in its registered order, read from the same rows the
+    // registration reads, without an engine.
+    static QList<LibraryFunction> functions();
+
 private:
     // What a host function's handler reaches besides its call.
     struct Context {
@@ -61,11 +76,13 @@ private:
         RunnerChannel& channel;
         HostUi& ui;
     };
-    // One function scripts see: its name, argument count, result kind and
-    // the handler that runs it.
+    // One function scripts see: its name, argument count, what its
+    // readers are told about it, its result kind and the handler that runs it.
     struct HostFunction {
         const char* name;
         int args;
+        const char* parameters;
+        const char* description;
         script::ResultKind result;
         void (*handler)(const Context&, script::Call&);
     };

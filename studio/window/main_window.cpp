@@ -65,6 +65,7 @@ MainWindow::MainWindow(const StudioOptions& options)
     connectActions();
     buildHttpServer();
     buildDebugger();
+    connectScriptEditor();
     if (ChannelFacade* facade = session_->facade()) {
         facade->setCollectPrintout(true);
         channelMenu_ = std::make_unique<ChannelMenu>(*facade);

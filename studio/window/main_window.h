@@ -40,6 +40,7 @@ class HttpServerWindow;
 class DebuggerWindow;
 class LogView;
 class Recorder;
+class ScriptEditorWindow;
 class StudioActions;
 struct ImportedCommands;
 class WindowRemoteHost;
@@ -89,6 +90,10 @@ public:
     ScriptDebugger& debugger() { return *debugger_; }
     DebuggerWindow* debuggerWindow() const { return debuggerWindow_; }
     WidgetHostUi& hostUi() { return hostUi_; }
+    ScriptEditorWindow* scriptEditor() const { return scriptEditor_; }
+    // A run ended with a script error in the object the walk reached last;
+    // the script editor shows it when it opens on that object.
+    void rememberScriptError(const QString& message, int line, int column);
 
     // The stacked views and the toolbar's labels, for the tests and the
     // screenshots.
@@ -153,6 +158,12 @@ private:
     void connectEditor();
     void findObject();
     void showObjectInfo(int position);
+
+    // The script editor (main_window_script_editor.cpp).
+    void connectScriptEditor();
+    void openScriptEditor(int position);
+    void closeScriptEditor();
+    void recordToObject();
 
     // The file and sequence commands.
     void newSequence();
@@ -242,6 +253,17 @@ private:
     LogView* logView_ = nullptr;
     std::unique_ptr<WindowRemoteHost> remoteHost_;
     HttpServerWindow* httpWindow_ = nullptr;
+    ScriptEditorWindow* scriptEditor_ = nullptr;
+    // Tells one opening of the script editor from the next: the stores of
+    // one opening are one undo step.
+    int scriptEditorOpening_ = 0;
+    struct ScriptErrorPlace {
+        int position = -1;
+        QStringList script;
+        QString message;
+        int line = 0;
+        int column = 0;
+    } scriptError_;
 
     StudioSettings settings_;
     QList<NamedDirectory> favourites_;

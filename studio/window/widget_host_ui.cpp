@@ -32,6 +32,7 @@ QString WidgetHostUi::inputText(const QString& caption, const QString& prompt)
 
 void WidgetHostUi::scriptError(const QString& message, int line, int column)
 {
+    window_.rememberScriptError(message, line, column);
     QMessageBox::critical(&window_, QStringLiteral("Error"),
         QStringLiteral("%1\nLine %2, column %3").arg(message).arg(line).arg(column));
 }

@@ -1,0 +1,81 @@
+// The main window's side of the script editor: opening it from the canvas,
+// storing what it hands back as undo steps of the sequence, Record to
+// Object's timer ticks, and the last run's script error.
+
+#include <QPlainTextEdit>
+
+#include "studio/window/main_window.h"
+#include "studio/window/studio_actions.h"
+#include "studio/workbench/command_generators.h"
+#include "studio/workbench/script_store_command.h"
+#include "studio/workbench_window/script_editor_window.h"
+
+namespace mirabo::studio {
+
+void MainWindow::connectScriptEditor()
+{
+    scriptEditor_ = new ScriptEditorWindow(session_->engine, this);
+    connect(&editor_, &CanvasEditor::scriptEditRequested, this, &MainWindow::openScriptEditor);
+    connect(scriptEditor_, &ScriptEditorWindow::storeRequested, this,
+        [this](int position, const QStringList& script) {
+            storeScript(document_, position, script, scriptEditorOpening_);
+        });
+    connect(
+        scriptEditor_, &ScriptEditorWindow::accepted, this, [this](int position, const QStringList& script) {
+            if (!storeScript(document_, position, script, scriptEditorOpening_))
+                document_.markModified();
+            closeScriptEditor();
+        });
+    connect(scriptEditor_, &ScriptEditorWindow::cancelled, this, &MainWindow::closeScriptEditor);
+    connect(scriptEditor_, &ScriptEditorWindow::printoutClearRequested, printout_, &QPlainTextEdit::clear);
+    connect(scriptEditor_, &ScriptEditorWindow::createdByChanged, this, [this](const QString& name) {
+        settings_.defUser = name;
+        writeStudioSettings(settings_);
+    });
+    connect(scriptEditor_, &ScriptEditorWindow::recordTick, this, &MainWindow::recordToObject);
+}
+
+void MainWindow::openScriptEditor(int position)
+{
+    if (position < 0 || position >= document_.objects().count())
+        return;
+    ++scriptEditorOpening_;
+    scriptEditor_->setCreatedBy(settings_.defUser);
+    scriptEditor_->move(pos());
+    scriptEditor_->open(document_.objects(), position);
+    const ScriptErrorPlace& error = scriptError_;
+    if (error.position == position && error.script == document_.objects().at(position).SCRIPT_EXEC_)
+        scriptEditor_->showScriptError(error.message, error.line, error.column);
+    hide();
+}
+
+void MainWindow::closeScriptEditor()
+{
+    editor_.setTool(EditTool::Idle);
+    show();
+    activateWindow();
+}
+
+void MainWindow::rememberScriptError(const QString& message, int line, int column)
+{
+    const ObjectList& objects = shownObjects();
+    if (highlighted_ < 0 || highlighted_ >= objects.count())
+        return;
+    scriptError_ = {highlighted_, objects.at(highlighted_).SCRIPT_EXEC_, message, line, column};
+}
+
+void MainWindow::recordToObject()
+{
+    QStringList& printout = session_->channel().printout();
+    const QString text
+        = printout.isEmpty() ? QString() : printout.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!recordablePrintout(text))
+        return;
+    showPrintout(text);
+    printout.clear();
+    const QString command = recordedCommand(text, actions_->fromLogFile->isChecked());
+    if (!command.isEmpty())
+        scriptEditor_->insertCommandBlock(command);
+}
+
+}  // namespace mirabo::studio
