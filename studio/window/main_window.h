@@ -161,6 +161,7 @@ private:
 
     // The script editor (main_window_script_editor.cpp).
     void connectScriptEditor();
+    void connectScriptEditorToDebugger();
     void openScriptEditor(int position);
     void closeScriptEditor();
     void recordToObject();
@@ -257,6 +258,8 @@ private:
     // Tells one opening of the script editor from the next: the stores of
     // one opening are one undo step.
     int scriptEditorOpening_ = 0;
+    // The breakpoint key of the object the script editor shows.
+    QString scriptEditorKey_;
     struct ScriptErrorPlace {
         int position = -1;
         QStringList script;

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include "studio/debugger/script_breakpoints.h"
+#include "studio/debugger_window/debugger_window.h"
 #include "studio/window/main_window.h"
 #include "studio/window/studio_actions.h"
 #include "studio/workbench/command_generators.h"
@@ -33,6 +35,30 @@ void MainWindow::connectScriptEditor()
         writeStudioSettings(settings_);
     });
     connect(scriptEditor_, &ScriptEditorWindow::recordTick, this, &MainWindow::recordToObject);
+    connectScriptEditorToDebugger();
+}
+
+// The editor shows and sets the breakpoints the debugger stops runs at, and
+// the line a run is paused at in the script it shows; its Debug command
+// opens the debugger on its text.
+void MainWindow::connectScriptEditorToDebugger()
+{
+    connect(scriptEditor_, &ScriptEditorWindow::objectLoaded, this, [this](int position) {
+        scriptEditorKey_ = ScriptBreakpoints::key(document_.name(), position);
+        scriptEditor_->setBreakpointLines(breakpoints_.lines(scriptEditorKey_));
+    });
+    connect(scriptEditor_, &ScriptEditorWindow::breakpointsChanged, this,
+        [this] { breakpoints_.setLines(scriptEditorKey_, scriptEditor_->breakpointLines()); });
+    connect(&breakpoints_, &ScriptBreakpoints::changed, scriptEditor_, [this](const QString& key) {
+        if (key == scriptEditorKey_)
+            scriptEditor_->setBreakpointLines(breakpoints_.lines(key));
+    });
+    connect(debuggerWindow_, &DebuggerWindow::pausedLineChanged, scriptEditor_, [this](int line) {
+        if (debuggerWindow_->key() == scriptEditorKey_)
+            scriptEditor_->markPausedLine(line);
+    });
+    connect(scriptEditor_, &ScriptEditorWindow::debugRequested, debuggerWindow_,
+        [this](const QString& source) { debuggerWindow_->openOn(source, scriptEditorKey_); });
 }
 
 void MainWindow::openScriptEditor(int position)

@@ -313,6 +313,7 @@ void ScriptEditorWindow::loadObject(int position, bool defaultWhenBlank)
     if (simulateOn_)
         simulateOn_->setVisible(position == 0);
     rebuildProcedureTree();
+    emit objectLoaded(position);
 }
 
 void ScriptEditorWindow::setScriptText(const QStringList& lines)
@@ -323,7 +324,9 @@ void ScriptEditorWindow::setScriptText(const QStringList& lines)
     text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     text_->setCursorPosition(0, 0);
     text_->setMarginWidth(0, gutterWidth(text_->lines()));
-    reportBreakpoints();
+    // A new text comes without markers; its breakpoints are the owner's to
+    // set, not a change to report against the object shown before.
+    reportedBreakpoints_ = breakpointLines();
 }
 
 QStringList ScriptEditorWindow::script() const

@@ -103,6 +103,8 @@ signals:
     void recordTick();
     void breakpointsChanged();
     void debugRequested(const QString& source);
+    // The window shows the script of the object at the position now.
+    void objectLoaded(int position);
 
 protected:
     bool event(QEvent* event) override;

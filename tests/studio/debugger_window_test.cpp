@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "studio/debugger_window/debugger_window.h"
+#include "studio/window/canvas_view.h"
 #include "studio/window/main_window.h"
 #include "studio/window/studio_actions.h"
+#include "studio/workbench_window/script_editor_window.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
@@ -170,6 +172,50 @@ TEST_F(DebuggedWindowRun, ABreakpointStopsTheRunWhereStepOverAndContinueTakeIt)
     EXPECT_TRUE(answers.boxes.filter("Error").isEmpty()) << answers.boxes.join('\n').toStdString();
     EXPECT_EQ(window.statusPanel(2), "Session Finished...");
     EXPECT_TRUE(window.session().state.OkFlag);
+}
+
+// The script editor and the debugger share the breakpoints: one set with F5
+// in the editor stops the run from the main window, and the editor shows it
+// again when it opens on that object.
+TEST_F(DebuggedWindowRun, ABreakpointSetInTheScriptEditorStopsTheRun)
+{
+    MainWindow& window = *window_;
+    ScriptEditorWindow& editor = *window.scriptEditor();
+    auto openEditor = [&] {
+        window.actions().editScriptTool->trigger();
+        const SequenceObject& o = window.document().objects().at(position_);
+        const QPoint centre((o.TOPLEFTX_.toInt() + o.BOTTOMRIGHTX_.toInt()) / 2,
+            (o.TOPLEFTY_.toInt() + o.BOTTOMRIGHTY_.toInt()) / 2);
+        QTest::mouseClick(window.canvas(), Qt::LeftButton, {}, window.canvas()->toWidget(centre));
+        return QTest::qWaitForWindowExposed(&editor) && activate(editor);
+    };
+    ASSERT_TRUE(openEditor());
+    editor.textArea()->setFocus();
+    editor.textArea()->setCursorPosition(categoryAssigned - 1, 0);
+    QTest::keyClick(editor.textArea(), Qt::Key_F5);
+    EXPECT_EQ(window.breakpoints().lines(key_), QList<int>{categoryAssigned});
+    editor.close();
+    QTRY_VERIFY(window.isVisible());
+
+    QList<int> stops;
+    DebuggerWindow& debugger = *window.debuggerWindow();
+    QObject::connect(&debugger, &DebuggerWindow::pausedLineChanged, [&](int line) {
+        if (line == 0)
+            return;
+        stops << line;
+        QTimer::singleShot(0, &debugger, [&] { clickTool(debugger.actions().continueRun); });
+    });
+    DialogAnswerer answers;
+    QSignalSpy finished(&window, &MainWindow::runFinished);
+    ASSERT_TRUE(activate(window));
+    QTest::keyClick(&window, Qt::Key_F9);
+    ASSERT_TRUE(finished.wait(runTimeoutMs));
+    EXPECT_EQ(stops, QList<int>{categoryAssigned});
+    EXPECT_TRUE(window.session().state.OkFlag);
+
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(editor.breakpointLines(), QList<int>{categoryAssigned});
+    editor.close();
 }
 
 TEST_F(DebuggedWindowRun, F5TogglesTheBreakpointAtTheCaret)
