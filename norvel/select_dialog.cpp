@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "norvel/channel_directory.h"
+#include "norvel/directory.h"
 #include "norvel/directory_build.h"
 #include "norvel/history_list.h"
 #include "norvel/module_state.h"
+#include "norvel/network_page.h"
 #include "norvel/properties.h"
 #include "vireo/app.h"
 #include "vireo/sheet_dialog.h"
@@ -44,10 +46,12 @@ constexpr int kIdFavorite = 202;
 constexpr int kIdDelete = 203;
 constexpr int kIdNewName = 301;
 
+constexpr int kKindNetwork = 0;
 constexpr int kKindHistory = 1;
 constexpr int kKindNew = 2;
 
 constexpr int kHelpSheet = 258;
+constexpr int kHelpNetwork = 259;
 constexpr int kHelpHistory = 260;
 constexpr int kHelpNew = 261;
 
@@ -104,6 +108,8 @@ private:
     void deleteSelected();
 
     SelectDialog& sheet_;
+    int sortedColumn_ = -1;
+    bool ascending_ = true;
 };
 
 class NewPage : public vireo::TChildDlg {
@@ -119,7 +125,7 @@ private:
     SelectDialog& sheet_;
 };
 
-class SelectDialog : public vireo::TSheetDlg {
+class SelectDialog : public vireo::TSheetDlg, public SelectionHost {
 public:
     SelectDialog(Channel& channel, QWidget* parent, uint32_t flags, const char* title,
         std::optional<std::string> directory);
@@ -128,18 +134,21 @@ public:
 
     int Kind(int position) const { return position - PageCount() + 3; }
     int Position(int kind) const { return std::max(0, kind + PageCount() - 3); }
-    void EnableConfirm(bool enable)
+    void EnableConfirm(bool enable) override
     {
         EnableDlgItem(kIdOk, enable);
         EnableDlgItem(kIdProperties, enable);
     }
     // A page or a selection changed: the channel is rebuilt from its source
     // before it is shown or confirmed.
-    void Reload()
+    void Reload() override
     {
         reload = true;
         channel.properties.Clear();
     }
+    void Confirm() override { confirm(); }
+    std::vector<HistoryItem>& History() override { return history; }
+    const std::optional<std::string>& ChannelDirectory() const override { return directory; }
     void NewChosen(const std::string& name);
 
     Channel& channel;
@@ -165,7 +174,13 @@ private:
 // selection dialog.
 std::vector<vireo::SheetPage> selectionPages()
 {
-    return {
+    std::vector<vireo::SheetPage> pages;
+    if (directoryAvailable()) {
+        pages.push_back({"Network", kHelpNetwork, [](vireo::TSheetDlg& sheet, QWidget* host) {
+                             return std::make_unique<NetworkPage>(static_cast<SelectDialog&>(sheet), host);
+                         }});
+    }
+    std::vector<vireo::SheetPage> always = {
         {"History", kHelpHistory,
             [](vireo::TSheetDlg& sheet, QWidget* host) {
                 return std::make_unique<HistoryPage>(static_cast<SelectDialog&>(sheet), host);
@@ -175,6 +190,9 @@ std::vector<vireo::SheetPage> selectionPages()
                 return std::make_unique<NewPage>(static_cast<SelectDialog&>(sheet), host);
             }},
     };
+    for (vireo::SheetPage& page : always)
+        pages.push_back(std::move(page));
+    return pages;
 }
 
 HistoryPage::HistoryPage(SelectDialog& sheet, QWidget* host)
@@ -223,6 +241,16 @@ HistoryPage::HistoryPage(SelectDialog& sheet, QWidget* host)
             sheet_.Command(kIdOk, 0);
     });
     list->installEventFilter(new DeleteKey(list, [this] { deleteSelected(); }));
+    // A heading sorts by its column: ascending the first time, then the
+    // other way round at each further click.
+    list->header()->setSectionsClickable(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) {
+        ascending_ = column == sortedColumn_ ? !ascending_ : true;
+        sortedColumn_ = column;
+        sortByColumn(sheet_.history, column, ascending_);
+        Fill();
+        Show();
+    });
     Fill();
 }
 
@@ -367,7 +395,7 @@ SelectDialog::SelectDialog(Channel& channel_, QWidget* parent, uint32_t flags, c
         history = listHistory(*directory, favourites);
         sortByDate(history);
     }
-    if (!directory || !hasChannelFiles(*directory))
+    if ((!directory || !hasChannelFiles(*directory)) && !directoryAvailable())
         startPage = Position(kKindNew);
     Reload();
 }
@@ -391,7 +419,17 @@ void SelectDialog::NewChosen(const std::string& name)
 void SelectDialog::properties()
 {
     const int kind = Kind(CurrentPage());
-    if (kind == kKindHistory) {
+    if (kind == kKindNetwork) {
+        newChannel = false;
+        const DirectoryNode* node = static_cast<NetworkPage*>(Page(CurrentPage()))->Current();
+        if (!node || !reload || !directory)
+            return;
+        channel.properties.Clear();
+        if (node->entry && isTerminal(*node->entry)) {
+            buildFromDirectory(channel, *node->entry, node->label, std::nullopt, *directory);
+            reload = false;
+        }
+    } else if (kind == kKindHistory) {
         newChannel = false;
         HistoryItem* item = static_cast<HistoryPage*>(Page(CurrentPage()))->Selected();
         if (!item || !reload)
@@ -427,7 +465,24 @@ void SelectDialog::confirm()
     const int kind = Kind(CurrentPage());
     std::string path;
     std::string name;
-    if (kind == kKindHistory) {
+    if (kind == kKindNetwork) {
+        const DirectoryNode* node = static_cast<NetworkPage*>(Page(CurrentPage()))->Current();
+        if (!node || !canOpen(*node) || !directory)
+            return;
+        path = *directory + "/" + channelFileName(*node->entry);
+        name = node->label;
+        if (reload) {
+            channel.properties.Clear();
+            if (FileExists(path.c_str()))
+                channel.properties.Read(path.c_str(), kChannelVersion);
+            const std::string display
+                = node->entry->dn.empty() ? node->label : node->entry->dn.front().second;
+            buildFromDirectory(channel, *node->entry, display, std::nullopt, *directory);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        channel.fileName = path;
+    } else if (kind == kKindHistory) {
         HistoryItem* item = static_cast<HistoryPage*>(Page(CurrentPage()))->Selected();
         if (!item || item->inUse)
             return;
