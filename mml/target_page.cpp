@@ -141,20 +141,25 @@ TargetPage::TargetPage(QWidget* page, NCCHANNEL channel)
     breakOn_ = new QCheckBox(QStringLiteral("&Break:"), page);
     breakOn_->setObjectName(QStringLiteral("breakOn"));
     break_ = numberEdit(page, "breakChar");
-    grid->addWidget(new QLabel(QStringLiteral("&Send:"), group), 0, 0);
-    grid->addWidget(send_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Connect:"), group), 0, 2);
-    grid->addWidget(connect_, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("&Release:"), group), 1, 0);
-    grid->addWidget(release_, 1, 1);
+    const auto labelled = [&](const char* text, QLineEdit* edit, int row, int column) {
+        auto* label = new QLabel(QString::fromLatin1(text), group);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1);
+    };
+    labelled("&Send:", send_, 0, 0);
+    labelled("&Connect:", connect_, 0, 2);
+    labelled("&Release:", release_, 1, 0);
     grid->addWidget(breakOn_, 1, 2);
     grid->addWidget(break_, 1, 3);
     outer->addWidget(group);
 
-    outer->addWidget(new QLabel(QStringLiteral("&Prompts:"), page));
+    auto* promptsLabel = new QLabel(QStringLiteral("&Prompts:"), page);
+    outer->addWidget(promptsLabel);
     auto* promptRow = new QHBoxLayout;
     prompts_ = new QListWidget(page);
     prompts_->setObjectName(QStringLiteral("prompts"));
+    promptsLabel->setBuddy(prompts_);
     auto* promptSide = new QVBoxLayout;
     promptText_ = new QLineEdit(page);
     promptText_->setObjectName(QStringLiteral("promptText"));
