@@ -27,6 +27,7 @@
 #include "norvel/module_state.h"
 #include "norvel/network_page.h"
 #include "norvel/properties.h"
+#include "norvel/property_sheet.h"
 #include "vireo/app.h"
 #include "vireo/sheet_dialog.h"
 
@@ -127,7 +128,7 @@ private:
 
 class SelectDialog : public vireo::TSheetDlg, public SelectionHost {
 public:
-    SelectDialog(Channel& channel, QWidget* parent, uint32_t flags, const char* title,
+    SelectDialog(NCCHANNEL handle, Channel& channel, QWidget* parent, uint32_t flags, const char* title,
         std::optional<std::string> directory);
 
     void Command(int number, int code) override;
@@ -151,6 +152,7 @@ public:
     const std::optional<std::string>& ChannelDirectory() const override { return directory; }
     void NewChosen(const std::string& name);
 
+    const NCCHANNEL handle;
     Channel& channel;
     const std::optional<std::string> directory;
     std::vector<HistoryItem> history;
@@ -371,11 +373,12 @@ void NewPage::Command(int number, int code)
     TChildDlg::Command(number, code);
 }
 
-SelectDialog::SelectDialog(Channel& channel_, QWidget* parent, uint32_t flags, const char* title,
-    std::optional<std::string> directory_)
+SelectDialog::SelectDialog(NCCHANNEL handle_, Channel& channel_, QWidget* parent, uint32_t flags,
+    const char* title, std::optional<std::string> directory_)
     : TSheetDlg(parent, sheetTitle(title), kHelpSheet, selectionPages(),
         {{kIdProperties, "&Properties"}, {kIdOk, flags & NCSEL_OK_BUTTON ? "OK" : "Open"},
             {kIdCancel, "Cancel"}, {kIdHelp, "Help"}})
+    , handle(handle_)
     , channel(channel_)
     , directory(std::move(directory_))
 {
@@ -422,25 +425,33 @@ void SelectDialog::properties()
     if (kind == kKindNetwork) {
         newChannel = false;
         const DirectoryNode* node = static_cast<NetworkPage*>(Page(CurrentPage()))->Current();
-        if (!node || !reload || !directory)
+        if (!node || !directory)
             return;
-        channel.properties.Clear();
-        if (node->entry && isTerminal(*node->entry)) {
+        if (reload) {
+            channel.properties.Clear();
+            if (!node->entry || !isTerminal(*node->entry))
+                return;
             buildFromDirectory(channel, *node->entry, node->label, std::nullopt, *directory);
             reload = false;
         }
     } else if (kind == kKindHistory) {
         newChannel = false;
         HistoryItem* item = static_cast<HistoryPage*>(Page(CurrentPage()))->Selected();
-        if (!item || !reload)
+        if (!item)
             return;
-        channel.properties.Clear();
-        if (channel.properties.Read(item->path.c_str(), kChannelVersion))
+        if (reload) {
+            channel.properties.Clear();
+            if (!channel.properties.Read(item->path.c_str(), kChannelVersion))
+                return;
             reload = false;
-    } else if (kind == kKindNew) {
+        }
+    } else {
         fillNew();
         newChannel = true;
     }
+    // What the user changes there stays in the property list for the
+    // confirmation.
+    runPropertySheet(handle, channel, &Dlg(), "Channel Properties");
 }
 
 void SelectDialog::fillNew()
@@ -570,7 +581,7 @@ bool selectionDialogAvailable()
     return vireo::TApp::Get() != nullptr;
 }
 
-bool runSelectionDialog(Channel& channel, void* parent, uint32_t flags, const char* title)
+bool runSelectionDialog(NCCHANNEL handle, Channel& channel, void* parent, uint32_t flags, const char* title)
 {
     vireo::TApp* app = vireo::TApp::Get();
     if (!app)
@@ -578,7 +589,7 @@ bool runSelectionDialog(Channel& channel, void* parent, uint32_t flags, const ch
     const std::string previousHelp = app->helpFile;
     app->helpFile = ownDirectory() + "/norvel.hlp";
     SelectDialog dialog(
-        channel, static_cast<QWidget*>(parent), flags, title, channelDirectory(ownDirectory()));
+        handle, channel, static_cast<QWidget*>(parent), flags, title, channelDirectory(ownDirectory()));
     const int result = dialog.Run();
     app->helpFile = previousHelp;
     return result == kIdOk;

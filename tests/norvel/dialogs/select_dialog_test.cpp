@@ -350,3 +350,34 @@ TEST_F(SelectDialog, ColumnHeadingsSortTheHistoryAndASecondClickTurnsTheOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectDialog, PropertiesShowsTheSheetAndItsChangesReachTheConfirmedChannel)
+{
+    ASSERT_TRUE(writeDated(file("a"), "Alpha", 2021));
+    QString sheetTitle;
+    QString shownName;
+    const NCCHANNEL channel = run([&](QDialog& dialog) {
+        tabs(dialog).setCurrentIndex(0);
+        selectRow(dialog, 0);
+        whenShown([&](QDialog& sheet) {
+            sheetTitle = sheet.windowTitle();
+            QLineEdit* name = child<QLineEdit>(sheet, "channelName");
+            shownName = name->text();
+            name->selectAll();
+            QTest::keyClicks(name, "Alpha renamed");
+            QTest::mouseClick(child<QAbstractButton>(sheet, "OK"), Qt::LeftButton);
+        });
+        click(dialog, "properties");
+        click(dialog, "confirm");
+    });
+    ASSERT_NE(channel, 0u);
+    EXPECT_EQ(sheetTitle, "Channel Properties");
+    EXPECT_EQ(shownName, "Alpha");
+    EXPECT_EQ(textOf(channel, NCPROP_NAME), "Alpha renamed");
+    EXPECT_EQ(fileText(file("a"), NCPROP_NAME), "Alpha renamed");
+    NCDeselectChannel(channel);
+}
+
+}  // namespace
