@@ -153,6 +153,58 @@ struct NetworkPage::Impl {
         }
         if (std::find(labelled.begin(), labelled.end(), false) != labelled.end())
             refresh.start(kRefreshPeriod);
+        if (const auto file = host.TreeDesktopFile()) {
+            if (const auto items = readTreeDesktop(*file))
+                restore(*items);
+        }
+    }
+
+    static int depthOf(const QTreeWidgetItem* item)
+    {
+        int depth = 0;
+        for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+            ++depth;
+        return depth;
+    }
+
+    std::vector<QTreeWidgetItem*> depthFirst() const
+    {
+        std::vector<QTreeWidgetItem*> out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const DirectoryNode* node = nodeOf(*it);
+            if (node && !node->placeholder)
+                out.push_back(*it);
+        }
+        return out;
+    }
+
+    // Depth by depth, each stored node is the first of its depth with its
+    // label (letter case ignored); expanded ones are expanded again and the
+    // current one selected.
+    void restore(const std::vector<TreeDesktopItem>& items)
+    {
+        int deepest = -1;
+        for (const TreeDesktopItem& item : items)
+            deepest = std::max(deepest, item.depth);
+        revealing = true;
+        for (int depth = 0; depth <= deepest; ++depth) {
+            for (const TreeDesktopItem& item : items) {
+                if (item.depth != depth)
+                    continue;
+                for (QTreeWidgetItem* candidate : depthFirst()) {
+                    const DirectoryNode* node = nodeOf(candidate);
+                    if (depthOf(candidate) != depth
+                        || strcasecmp(node->label.c_str(), item.label.c_str()) != 0)
+                        continue;
+                    if (item.expanded && expand(candidate, true))
+                        candidate->setExpanded(true);
+                    if (item.current)
+                        tree->setCurrentItem(candidate);
+                    break;
+                }
+            }
+        }
+        revealing = false;
     }
 
     void refreshLabels()
@@ -368,6 +420,22 @@ NetworkPage::NetworkPage(SelectionHost& host, QWidget* parent)
 }
 
 NetworkPage::~NetworkPage() = default;
+
+std::vector<TreeDesktopItem> NetworkPage::TreeState() const
+{
+    std::vector<TreeDesktopItem> items;
+    const QTreeWidgetItem* current = impl_->tree->currentItem();
+    for (QTreeWidgetItem* item : impl_->depthFirst()) {
+        const bool isCurrent = item == current && item->isSelected();
+        if (!item->isExpanded() && !isCurrent)
+            continue;
+        const DirectoryNode* node = Impl::nodeOf(item);
+        const std::string name
+            = node->isServer ? directoryServers().at(node->server).searchBase : node->distinguishedName;
+        items.push_back({Impl::depthOf(item), name, node->label, item->isExpanded(), isCurrent});
+    }
+    return items;
+}
 
 const DirectoryNode* NetworkPage::Current() const
 {

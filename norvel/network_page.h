@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "norvel/directory.h"
+#include "norvel/tree_desktop.h"
 #include "vireo/dialog.h"
 
 namespace mirabo::norvel {
@@ -25,6 +26,8 @@ public:
     virtual void Confirm() = 0;
     virtual std::vector<HistoryItem>& History() = 0;
     virtual const std::optional<std::string>& ChannelDirectory() const = 0;
+    // The user's "TreeD" file, or none without a channel directory.
+    virtual std::optional<std::string> TreeDesktopFile() const = 0;
 };
 
 // Whether a node's channel can be opened: a terminal with a "protocol"
@@ -40,6 +43,8 @@ public:
     void Command(int number, int code) override;
     // The selected node, or none.
     const DirectoryNode* Current() const;
+    // The nodes expanded or current, depth first, for the "TreeD" file.
+    std::vector<TreeDesktopItem> TreeState() const;
 
 private:
     struct Impl;

@@ -150,6 +150,12 @@ public:
     void Confirm() override { confirm(); }
     std::vector<HistoryItem>& History() override { return history; }
     const std::optional<std::string>& ChannelDirectory() const override { return directory; }
+    std::optional<std::string> TreeDesktopFile() const override
+    {
+        if (!directory)
+            return std::nullopt;
+        return desktopFileName(*directory, "TreeD");
+    }
     void NewChosen(const std::string& name);
 
     const NCCHANNEL handle;
@@ -544,6 +550,10 @@ void SelectDialog::saveDesktop()
     for (const HistoryItem& item : history)
         desktop.items.emplace_back(item.path, item.favourite);
     writeListDesktop(desktopFile(), desktop);
+    if (directoryAvailable()) {
+        if (const auto* network = static_cast<NetworkPage*>(Page(Position(kKindNetwork))))
+            writeTreeDesktop(*TreeDesktopFile(), network->TreeState());
+    }
 }
 
 void SelectDialog::cancel()

@@ -170,4 +170,32 @@ TEST_F(NetworkPage, AddToFavoritesWritesTheChannelAndListsItAsAFavourite)
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(NetworkPage, TheNextDialogOpensTheTreeAsItWasWhenAChannelWasConfirmed)
+{
+    const NCCHANNEL first = run([&](QDialog& dialog) {
+        QTreeWidget* tree = child<QTreeWidget>(dialog, "network");
+        QTRY_VERIFY(tree->topLevelItem(0)->text(0).endsWith(" - connected"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "search"), "Term1");
+        QTRY_COMPARE(selected(dialog), QString("Term1"));
+        QTest::mouseClick(child<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+    });
+    ASSERT_NE(first, 0u);
+    NCDeselectChannel(first);
+
+    QString restored;
+    bool betaExpanded = false;
+    bool openable = false;
+    run([&](QDialog& dialog) {
+        QTreeWidget* tree = child<QTreeWidget>(dialog, "network");
+        restored = selected(dialog);
+        QTreeWidgetItem* beta = tree->findItems("Beta", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        betaExpanded = beta && beta->isExpanded();
+        openable = confirmEnabled(dialog);
+        QTest::mouseClick(child<QAbstractButton>(dialog, "cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(restored, "Term1");
+    EXPECT_TRUE(betaExpanded);
+    EXPECT_TRUE(openable);
+}
+
 }  // namespace
