@@ -313,8 +313,10 @@ MML_API const char* MML_ISink_GetNextLine(const char* line);
 MML_API uintptr_t MML_ISink_GetUserData(NCCHANNEL channel, MMLSINKHANDLE sink);
 
 /* The provider of the "Target" property page, registered with norvel
- * under order 5. The page comes with the channel dialogs; until then it adds
- * nothing and gives 0. */
+ * under order 5: the exchange type from the target driver catalogue, the
+ * control characters, prompt lists 1 and 2 in display form (codes up to 32
+ * and 127 as "(n)"), Restore default settings and the translation file.
+ * 1 when the page was added, else 0. */
 MML_API int32_t CanAddPropSheetPages(NCCHANNEL channel, void* sheet);
 
 /* Channel properties of the target choice. */

@@ -225,6 +225,79 @@ NORVEL_API int32_t NCWritePropertiesToFile(NCCHANNEL channel, const char* fileNa
  * cannot be removed. */
 NORVEL_API int32_t NCRegisterCallBack(uint32_t order, NCPAGEPROVIDER provider);
 
+/* The channel property sheet. Pages are Qt widgets made by their provider
+ * (the record's window); the page procedure receives the sheet's
+ * notifications. Tree items are 32-bit handles, never 0. */
+#define NCPP_ROOT 0xFFFF0000u  /* parent: top level */
+#define NCPP_FIRST 0xFFFF0001u /* insert after: first among its siblings */
+#define NCPP_LAST 0xFFFF0002u  /* insert after: last among its siblings */
+
+/* Page numbers, which are also the page codes of NCShowProperties. */
+#define NCPAGE_GENERAL 1
+#define NCPAGE_PROTOCOL 4
+#define NCPAGE_TARGET 5
+#define NCPAGE_BROWSER 8
+#define NCPAGE_FORM 10
+#define NCPAGE_SCRIPT 12
+
+/* Notification codes; the sender number is NCPN_SENDER. */
+#define NCPN_SETACTIVE (-200)  /* the page became the current page */
+#define NCPN_KILLACTIVE (-201) /* the current page is about to be left; nonzero keeps it */
+#define NCPN_APPLY (-202)      /* OK or "Save as default": store the page's fields */
+#define NCPN_RESET (-203)      /* Cancel: discard */
+#define NCPN_HELP (-205)       /* Help was asked for on this page */
+#define NCPN_SENDER 293
+
+typedef struct NCPAGENOTIFY {
+    void* sheet;     /* the sheet window (a QWidget*) */
+    uint32_t sender; /* NCPN_SENDER */
+    int32_t code;    /* NCPN_* */
+} NCPAGENOTIFY;
+
+/* A page's procedure: the page widget, the notification and the record's
+ * value. Its answer counts for NCPN_KILLACTIVE only. */
+typedef int32_t (*NCPAGEPROC)(void* page, const NCPAGENOTIFY* notify, uint32_t value);
+
+/* A page handed to NCAddPropertyPage. The fields keep their order; address
+ * fields are pointer-sized, so size is sizeof(NCPROPPAGE) (52 on a 32-bit
+ * build). There are no dialog templates: `window` must be the page widget
+ * (without a parent, or with the sheet as parent). */
+typedef struct NCPROPPAGE {
+    uint32_t size;           /* sizeof(NCPROPPAGE) */
+    uint32_t reserved4;      /* 0 */
+    void* instance;          /* the module that made the page, or NULL */
+    uint32_t templateId;     /* the page's number in its module, for help */
+    uint32_t reserved16;     /* 0 */
+    void* window;            /* the page widget (QWidget*) */
+    NCPAGEPROC procedure;    /* receives the notifications, or NULL */
+    uint32_t value;          /* handed to the procedure (the channel) */
+    const char* name;        /* shown in the tree and the header */
+    const char* description; /* shown in the header; NULL keeps the widget's window title */
+    uint32_t parent;         /* NCPP_ROOT or a tree item */
+    uint32_t insertAfter;    /* NCPP_FIRST, NCPP_LAST or a tree item */
+    uint32_t pageNumber;     /* 1-32 makes it known to NCGetPropertyPage; 0 none */
+} NCPROPPAGE;
+
+/* Shows the channel's property sheet modally over `parent` (a QWidget*, or
+ * NULL). flags & 0x1F picks the first page (an NCPAGE_* code); other values
+ * show the page that was current when a sheet last closed. A title that is
+ * not NULL replaces "Channel properties". 1 when closed with OK, else 0;
+ * channel 0 or not live: 0 with error 1; a channel whose sheet is open: 0.
+ * A process that runs a non-GUI Qt application: 0 with error 8. */
+NORVEL_API int32_t NCShowProperties(NCCHANNEL channel, void* parent, uint32_t flags, const char* title);
+/* Adds a page to an open sheet (the sheet window given to the provider);
+ * its tree item, or 0 when the sheet is not open, the record is NULL or of
+ * another size, the parent is NCPP_FIRST or NCPP_LAST, or there is no page
+ * widget. */
+NORVEL_API uint32_t NCAddPropertyPage(void* sheet, const NCPROPPAGE* page);
+/* The tree item of the page added with that page number, else 0. */
+NORVEL_API uint32_t NCGetPropertyPage(void* sheet, uint32_t pageNumber);
+/* Removes a page and its widget; nonzero on success. Fails when it is the
+ * current page and no other page can be chosen. */
+NORVEL_API int32_t NCDeletePropertyPage(void* sheet, uint32_t item);
+/* Selects the page and gives the tree the focus; nonzero on success. */
+NORVEL_API int32_t NCFocusPropertyPage(void* sheet, uint32_t item);
+
 #ifdef __cplusplus
 }  // extern "C"
 

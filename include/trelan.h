@@ -96,8 +96,13 @@ TRELAN_API uint32_t COMMFileUpload(NCCHANNEL channel, uintptr_t a, uintptr_t b, 
 TRELAN_API uint32_t COMMFileDownload(NCCHANNEL channel, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
 
 /* The provider of the "Protocol" page, registered with norvel under order
- * 4. The page itself comes with the channel dialogs; until then it adds
- * nothing and gives 0. */
+ * 4: the protocol drivers beside libtrelan (a file that does not load is
+ * listed as unavailable, with the loader's reason), the automated-login
+ * switch (disabled without a login engine) and the chosen driver's own pages
+ * below it (PROTOCOLCanAddPropertyPages, at most 16: the 17th is refused with
+ * code 15). Applying another protocol to a started channel restarts it with
+ * the new driver and, when its port was open, posts PROTOCOL_EVENT_EXCHANGED
+ * to its notification window. Gives the page's tree item, 0 for channel 0. */
 TRELAN_API int32_t TRELANCanAddPropertyPage(NCCHANNEL channel, void* sheet);
 
 #ifdef __cplusplus

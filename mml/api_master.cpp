@@ -290,9 +290,4 @@ MML_API void JavaTimerTick(void)
         pollPass(timer);
 }
 
-MML_API int32_t CanAddPropSheetPages(NCCHANNEL, void*)
-{
-    return 0;
-}
-
 }  // extern "C"

@@ -150,7 +150,7 @@ NORVEL_API NCCHANNEL NCSelectChannel(void* parent, uint32_t flags, const char* t
         return 0;
     }
     const NCCHANNEL handle = createChannel();
-    if (!runSelectionDialog(*findChannel(handle), parent, flags, title)) {
+    if (!runSelectionDialog(handle, *findChannel(handle), parent, flags, title)) {
         destroyChannel(handle);
         return 0;
     }

@@ -136,4 +136,25 @@ void sortByDate(std::vector<HistoryItem>& items)
         [&](const HistoryItem& a, const HistoryItem& b) { return key(a) < key(b); });
 }
 
+void sortByColumn(std::vector<HistoryItem>& items, int column, bool ascending)
+{
+    const auto date = [](const HistoryItem& i) {
+        return std::tie(i.date.year, i.date.month, i.date.day, i.date.hour, i.date.minute, i.date.second);
+    };
+    const auto less = [&](const HistoryItem& a, const HistoryItem& b) {
+        switch (column) {
+        case 0:
+            return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+        case 1:
+            return date(a) < date(b);
+        case 2:
+            return a.favourite && !b.favourite;
+        default:
+            return strcasecmp(a.path.c_str(), b.path.c_str()) < 0;
+        }
+    };
+    std::stable_sort(items.begin(), items.end(),
+        [&](const HistoryItem& a, const HistoryItem& b) { return ascending ? less(a, b) : less(b, a); });
+}
+
 }  // namespace mirabo::norvel

@@ -45,5 +45,9 @@ bool channelFileInUse(const std::string& path);
 
 // Oldest first.
 void sortByDate(std::vector<HistoryItem>& items);
+// By a column of the History list: 0 the name (letter case counts), 1 the
+// date, 2 favourites first, 3 the path (letter case ignored). Equal items
+// keep their order.
+void sortByColumn(std::vector<HistoryItem>& items, int column, bool ascending);
 
 }  // namespace mirabo::norvel

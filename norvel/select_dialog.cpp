@@ -21,10 +21,13 @@
 #include <vector>
 
 #include "norvel/channel_directory.h"
+#include "norvel/directory.h"
 #include "norvel/directory_build.h"
 #include "norvel/history_list.h"
 #include "norvel/module_state.h"
+#include "norvel/network_page.h"
 #include "norvel/properties.h"
+#include "norvel/property_sheet.h"
 #include "vireo/app.h"
 #include "vireo/sheet_dialog.h"
 
@@ -44,10 +47,12 @@ constexpr int kIdFavorite = 202;
 constexpr int kIdDelete = 203;
 constexpr int kIdNewName = 301;
 
+constexpr int kKindNetwork = 0;
 constexpr int kKindHistory = 1;
 constexpr int kKindNew = 2;
 
 constexpr int kHelpSheet = 258;
+constexpr int kHelpNetwork = 259;
 constexpr int kHelpHistory = 260;
 constexpr int kHelpNew = 261;
 
@@ -104,6 +109,8 @@ private:
     void deleteSelected();
 
     SelectDialog& sheet_;
+    int sortedColumn_ = -1;
+    bool ascending_ = true;
 };
 
 class NewPage : public vireo::TChildDlg {
@@ -119,29 +126,39 @@ private:
     SelectDialog& sheet_;
 };
 
-class SelectDialog : public vireo::TSheetDlg {
+class SelectDialog : public vireo::TSheetDlg, public SelectionHost {
 public:
-    SelectDialog(Channel& channel, QWidget* parent, uint32_t flags, const char* title,
+    SelectDialog(NCCHANNEL handle, Channel& channel, QWidget* parent, uint32_t flags, const char* title,
         std::optional<std::string> directory);
 
     void Command(int number, int code) override;
 
     int Kind(int position) const { return position - PageCount() + 3; }
     int Position(int kind) const { return std::max(0, kind + PageCount() - 3); }
-    void EnableConfirm(bool enable)
+    void EnableConfirm(bool enable) override
     {
         EnableDlgItem(kIdOk, enable);
         EnableDlgItem(kIdProperties, enable);
     }
     // A page or a selection changed: the channel is rebuilt from its source
     // before it is shown or confirmed.
-    void Reload()
+    void Reload() override
     {
         reload = true;
         channel.properties.Clear();
     }
+    void Confirm() override { confirm(); }
+    std::vector<HistoryItem>& History() override { return history; }
+    const std::optional<std::string>& ChannelDirectory() const override { return directory; }
+    std::optional<std::string> TreeDesktopFile() const override
+    {
+        if (!directory)
+            return std::nullopt;
+        return desktopFileName(*directory, "TreeD");
+    }
     void NewChosen(const std::string& name);
 
+    const NCCHANNEL handle;
     Channel& channel;
     const std::optional<std::string> directory;
     std::vector<HistoryItem> history;
@@ -165,7 +182,13 @@ private:
 // selection dialog.
 std::vector<vireo::SheetPage> selectionPages()
 {
-    return {
+    std::vector<vireo::SheetPage> pages;
+    if (directoryAvailable()) {
+        pages.push_back({"Network", kHelpNetwork, [](vireo::TSheetDlg& sheet, QWidget* host) {
+                             return std::make_unique<NetworkPage>(static_cast<SelectDialog&>(sheet), host);
+                         }});
+    }
+    std::vector<vireo::SheetPage> always = {
         {"History", kHelpHistory,
             [](vireo::TSheetDlg& sheet, QWidget* host) {
                 return std::make_unique<HistoryPage>(static_cast<SelectDialog&>(sheet), host);
@@ -175,6 +198,9 @@ std::vector<vireo::SheetPage> selectionPages()
                 return std::make_unique<NewPage>(static_cast<SelectDialog&>(sheet), host);
             }},
     };
+    for (vireo::SheetPage& page : always)
+        pages.push_back(std::move(page));
+    return pages;
 }
 
 HistoryPage::HistoryPage(SelectDialog& sheet, QWidget* host)
@@ -223,6 +249,16 @@ HistoryPage::HistoryPage(SelectDialog& sheet, QWidget* host)
             sheet_.Command(kIdOk, 0);
     });
     list->installEventFilter(new DeleteKey(list, [this] { deleteSelected(); }));
+    // A heading sorts by its column: ascending the first time, then the
+    // other way round at each further click.
+    list->header()->setSectionsClickable(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) {
+        ascending_ = column == sortedColumn_ ? !ascending_ : true;
+        sortedColumn_ = column;
+        sortByColumn(sheet_.history, column, ascending_);
+        Fill();
+        Show();
+    });
     Fill();
 }
 
@@ -343,11 +379,12 @@ void NewPage::Command(int number, int code)
     TChildDlg::Command(number, code);
 }
 
-SelectDialog::SelectDialog(Channel& channel_, QWidget* parent, uint32_t flags, const char* title,
-    std::optional<std::string> directory_)
+SelectDialog::SelectDialog(NCCHANNEL handle_, Channel& channel_, QWidget* parent, uint32_t flags,
+    const char* title, std::optional<std::string> directory_)
     : TSheetDlg(parent, sheetTitle(title), kHelpSheet, selectionPages(),
         {{kIdProperties, "&Properties"}, {kIdOk, flags & NCSEL_OK_BUTTON ? "OK" : "Open"},
             {kIdCancel, "Cancel"}, {kIdHelp, "Help"}})
+    , handle(handle_)
     , channel(channel_)
     , directory(std::move(directory_))
 {
@@ -367,7 +404,7 @@ SelectDialog::SelectDialog(Channel& channel_, QWidget* parent, uint32_t flags, c
         history = listHistory(*directory, favourites);
         sortByDate(history);
     }
-    if (!directory || !hasChannelFiles(*directory))
+    if ((!directory || !hasChannelFiles(*directory)) && !directoryAvailable())
         startPage = Position(kKindNew);
     Reload();
 }
@@ -391,18 +428,36 @@ void SelectDialog::NewChosen(const std::string& name)
 void SelectDialog::properties()
 {
     const int kind = Kind(CurrentPage());
-    if (kind == kKindHistory) {
+    if (kind == kKindNetwork) {
+        newChannel = false;
+        const DirectoryNode* node = static_cast<NetworkPage*>(Page(CurrentPage()))->Current();
+        if (!node || !directory)
+            return;
+        if (reload) {
+            channel.properties.Clear();
+            if (!node->entry || !isTerminal(*node->entry))
+                return;
+            buildFromDirectory(channel, *node->entry, node->label, std::nullopt, *directory);
+            reload = false;
+        }
+    } else if (kind == kKindHistory) {
         newChannel = false;
         HistoryItem* item = static_cast<HistoryPage*>(Page(CurrentPage()))->Selected();
-        if (!item || !reload)
+        if (!item)
             return;
-        channel.properties.Clear();
-        if (channel.properties.Read(item->path.c_str(), kChannelVersion))
+        if (reload) {
+            channel.properties.Clear();
+            if (!channel.properties.Read(item->path.c_str(), kChannelVersion))
+                return;
             reload = false;
-    } else if (kind == kKindNew) {
+        }
+    } else {
         fillNew();
         newChannel = true;
     }
+    // What the user changes there stays in the property list for the
+    // confirmation.
+    runPropertySheet(handle, channel, &Dlg(), "Channel Properties");
 }
 
 void SelectDialog::fillNew()
@@ -427,7 +482,24 @@ void SelectDialog::confirm()
     const int kind = Kind(CurrentPage());
     std::string path;
     std::string name;
-    if (kind == kKindHistory) {
+    if (kind == kKindNetwork) {
+        const DirectoryNode* node = static_cast<NetworkPage*>(Page(CurrentPage()))->Current();
+        if (!node || !canOpen(*node) || !directory)
+            return;
+        path = *directory + "/" + channelFileName(*node->entry);
+        name = node->label;
+        if (reload) {
+            channel.properties.Clear();
+            if (FileExists(path.c_str()))
+                channel.properties.Read(path.c_str(), kChannelVersion);
+            const std::string display
+                = node->entry->dn.empty() ? node->label : node->entry->dn.front().second;
+            buildFromDirectory(channel, *node->entry, display, std::nullopt, *directory);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        channel.fileName = path;
+    } else if (kind == kKindHistory) {
         HistoryItem* item = static_cast<HistoryPage*>(Page(CurrentPage()))->Selected();
         if (!item || item->inUse)
             return;
@@ -478,6 +550,10 @@ void SelectDialog::saveDesktop()
     for (const HistoryItem& item : history)
         desktop.items.emplace_back(item.path, item.favourite);
     writeListDesktop(desktopFile(), desktop);
+    if (directoryAvailable()) {
+        if (const auto* network = static_cast<NetworkPage*>(Page(Position(kKindNetwork))))
+            writeTreeDesktop(*TreeDesktopFile(), network->TreeState());
+    }
 }
 
 void SelectDialog::cancel()
@@ -515,7 +591,7 @@ bool selectionDialogAvailable()
     return vireo::TApp::Get() != nullptr;
 }
 
-bool runSelectionDialog(Channel& channel, void* parent, uint32_t flags, const char* title)
+bool runSelectionDialog(NCCHANNEL handle, Channel& channel, void* parent, uint32_t flags, const char* title)
 {
     vireo::TApp* app = vireo::TApp::Get();
     if (!app)
@@ -523,7 +599,7 @@ bool runSelectionDialog(Channel& channel, void* parent, uint32_t flags, const ch
     const std::string previousHelp = app->helpFile;
     app->helpFile = ownDirectory() + "/norvel.hlp";
     SelectDialog dialog(
-        channel, static_cast<QWidget*>(parent), flags, title, channelDirectory(ownDirectory()));
+        handle, channel, static_cast<QWidget*>(parent), flags, title, channelDirectory(ownDirectory()));
     const int result = dialog.Run();
     app->helpFile = previousHelp;
     return result == kIdOk;

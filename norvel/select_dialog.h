@@ -17,6 +17,7 @@ bool selectionDialogAvailable();
 // the user confirmed: the channel's property list and file name are filled
 // and the channel file is written. False when cancelled or when no dialog
 // can be shown.
-bool runSelectionDialog(Channel& channel, void* parent, uint32_t flags, const char* title);
+// "Properties" shows the property sheet of the channel `handle` names.
+bool runSelectionDialog(NCCHANNEL handle, Channel& channel, void* parent, uint32_t flags, const char* title);
 
 }  // namespace mirabo::norvel

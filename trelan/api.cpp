@@ -376,11 +376,4 @@ TRELAN_API uint32_t COMMFileDownload(NCCHANNEL channel, uintptr_t a, uintptr_t b
     return transfer(channel, &PROTOCOLFUNCTIONS::fileDownload, a, b, c, d);
 }
 
-TRELAN_API int32_t TRELANCanAddPropertyPage(NCCHANNEL, void*)
-{
-    // The "Protocol" page comes with the channel dialogs; until then the
-    // sheet gets nothing from this module.
-    return 0;
-}
-
 }  // extern "C"

@@ -12,6 +12,7 @@
 
 #include "drivers/common/channel_text.h"
 #include "drivers/common/driver_error.h"
+#include "drivers/common/settings_page.h"
 #include "drivers/rs232/modem_responses.h"
 #include "drivers/rs232/serial_settings.h"
 #include "platform/msgwnd.h"
@@ -368,6 +369,26 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
             mirabo::drivers::systemError("Cannot read from " + line->settings.device, errno));
         return -1;
     }
+}
+
+PROTOCOL_API int32_t PROTOCOLCanAddPropertyPages(COMMCHANNEL* record, PROTOCOLADDPAGEPROC addPage)
+{
+    if (!record || !addPage)
+        return 0;
+    std::vector<mirabo::drivers::PageField> fields = {
+        {"&Device:", "rs232.device", {}, false},
+        {"&Speed:", "rs232.speed", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
+            true},
+        {"P&arity:", "rs232.parity", {"none", "even", "odd"}, false},
+        {"D&ata bits:", "rs232.databits", {"8", "7", "6", "5"}, false},
+        {"S&top bits:", "rs232.stopbits", {"1", "2"}, false},
+    };
+    if (record->protocolIndex == kModem) {
+        fields.push_back({"&Number:", "rs232.number", {}, false});
+        fields.push_back({"D&ial string:", "rs232.dial", {}, false});
+    }
+    return mirabo::drivers::offerSettingsPage(
+        record, addPage, "Serial line", "The serial line and the modem", fields);
 }
 
 }  // extern "C"

@@ -19,6 +19,7 @@
 #include "drivers/common/channel_text.h"
 #include "drivers/common/driver_error.h"
 #include "drivers/common/param_list.h"
+#include "drivers/common/settings_page.h"
 #include "drivers/common/tcp_connect.h"
 #include "drivers/telnet/telnet_address.h"
 #include "drivers/telnet/telnet_codec.h"
@@ -312,6 +313,14 @@ PROTOCOL_API int32_t PROTOCOLRead(COMMCHANNEL* record, void* buffer, uint32_t si
             return takePending(*c, buffer, size);
         // Only negotiation arrived: look for data once more without waiting.
     }
+}
+
+PROTOCOL_API int32_t PROTOCOLCanAddPropertyPages(COMMCHANNEL* record, PROTOCOLADDPAGEPROC addPage)
+{
+    if (!record || !addPage)
+        return 0;
+    return mirabo::drivers::offerSettingsPage(record, addPage, "Telnet", "Where the telnet connection leads",
+        {{"&Host:", "telnet.host", {}, false}, {"&Port:", "telnet.port", {}, true}});
 }
 
 }  // extern "C"

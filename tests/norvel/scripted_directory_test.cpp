@@ -61,6 +61,38 @@ void directoryShutdown()
     ++script.stops;
 }
 
+// The selection dialog's Network page browses the directory; these tests
+// never show it, so the scripted directory has no servers to browse.
+std::vector<DirectoryServer> directoryServers()
+{
+    return {};
+}
+
+DirectoryNode serverNode(std::size_t)
+{
+    return {};
+}
+
+std::string initialServerLabel(std::size_t)
+{
+    return "unknown state";
+}
+
+std::optional<std::string> finalServerLabel(std::size_t)
+{
+    return std::nullopt;
+}
+
+bool fetchChildren(DirectoryNode&)
+{
+    return false;
+}
+
+std::optional<DirectoryEntry> findMatch(const std::string&, int&)
+{
+    return std::nullopt;
+}
+
 }  // namespace mirabo::norvel
 
 namespace {

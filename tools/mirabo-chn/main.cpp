@@ -7,6 +7,7 @@
 
 #include "norvel/channel.h"
 #include "norvel/properties.h"
+#include "tools/mirabo-chn/edit_command.h"
 #include "tools/mirabo-chn/property_values.h"
 #include "tools/mirabo-chn/select_command.h"
 
@@ -19,6 +20,7 @@ const char* const kUsage = R"(Usage:
   mirabo-chn set FILE PROP[:INDEX]=VALUE...
   mirabo-chn unset FILE PROP[:INDEX]...
   mirabo-chn select [--title TITLE]
+  mirabo-chn edit FILE
   mirabo-chn --help
 
 Channel files (*.chn) hold a channel's properties: its name, its channel ID
@@ -42,6 +44,12 @@ once per protocol (indices 0, 1, ...).
 select shows the channel selection dialog (the caller's TITLE goes before
 "Target Manager" in its title) and prints the chosen channel file; exit
 status 1 when the dialog is cancelled.
+
+edit shows the channel property sheet on FILE (the General page and the
+pages of the communication and MML modules: Protocol with the driver's own
+page, Target); OK writes the file, exit status 1 after Cancel. A FILE that
+cannot be read opens the sheet on default settings and is written only on
+OK.
 
 Exit status: 0 on success, 1 when a file cannot be read or written or is not
 a channel file, 2 on a usage error.
@@ -233,6 +241,8 @@ int main(int argc, char** argv)
             return commandUnset(args);
         if (args[0] == "select")
             return mirabo::chn::commandSelect(args);
+        if (args[0] == "edit")
+            return mirabo::chn::commandEdit(args);
         fail(kUsageError, "unknown command \"" + args[0] + "\" (try --help)");
     } catch (const Failure& failure) {
         std::fprintf(stderr, "mirabo-chn: %s\n", failure.message.c_str());

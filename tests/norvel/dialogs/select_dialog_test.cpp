@@ -2,6 +2,7 @@
 // events on the offscreen platform.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -304,6 +305,79 @@ TEST_F(SelectDialog, PromptLineNamesWhatTheFocusedControlDoes)
             prompt->text(), QString("Select the page from where you want to select the channel to open"));
         click(dialog, "cancel");
     });
+}
+
+}  // namespace
+
+namespace {
+
+void clickHeading(QTreeWidget& list, int column)
+{
+    QHeaderView* header = list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+TEST_F(SelectDialog, ColumnHeadingsSortTheHistoryAndASecondClickTurnsTheOrder)
+{
+    ASSERT_TRUE(writeDated(file("c"), "bravo", 2021));
+    ASSERT_TRUE(writeDated(file("a"), "Alpha", 2019));
+    ASSERT_TRUE(writeDated(file("B"), "charlie", 2023));
+    struct Step {
+        int column;
+        QStringList names;
+    };
+    const Step steps[] = {
+        {1, {"Alpha", "bravo", "charlie"}},  // date: oldest first
+        {1, {"charlie", "bravo", "Alpha"}},  // the same heading again: newest first
+        {0, {"Alpha", "bravo", "charlie"}},  // name, capitals before small letters
+        {0, {"charlie", "bravo", "Alpha"}},
+        {3, {"Alpha", "charlie", "bravo"}},  // path without regard to case: a, B, c
+    };
+    std::vector<QStringList> seen;
+    run([&](QDialog& dialog) {
+        tabs(dialog).setCurrentIndex(0);
+        QTreeWidget* list = child<QTreeWidget>(dialog, "history");
+        for (const Step& step : steps) {
+            clickHeading(*list, step.column);
+            seen.push_back(column(*list, 0));
+        }
+        click(dialog, "cancel");
+    });
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], steps[i].names) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectDialog, PropertiesShowsTheSheetAndItsChangesReachTheConfirmedChannel)
+{
+    ASSERT_TRUE(writeDated(file("a"), "Alpha", 2021));
+    QString sheetTitle;
+    QString shownName;
+    const NCCHANNEL channel = run([&](QDialog& dialog) {
+        tabs(dialog).setCurrentIndex(0);
+        selectRow(dialog, 0);
+        whenShown([&](QDialog& sheet) {
+            sheetTitle = sheet.windowTitle();
+            QLineEdit* name = child<QLineEdit>(sheet, "channelName");
+            shownName = name->text();
+            name->selectAll();
+            QTest::keyClicks(name, "Alpha renamed");
+            QTest::mouseClick(child<QAbstractButton>(sheet, "OK"), Qt::LeftButton);
+        });
+        click(dialog, "properties");
+        click(dialog, "confirm");
+    });
+    ASSERT_NE(channel, 0u);
+    EXPECT_EQ(sheetTitle, "Channel Properties");
+    EXPECT_EQ(shownName, "Alpha");
+    EXPECT_EQ(textOf(channel, NCPROP_NAME), "Alpha renamed");
+    EXPECT_EQ(fileText(file("a"), NCPROP_NAME), "Alpha renamed");
+    NCDeselectChannel(channel);
 }
 
 }  // namespace
