@@ -44,10 +44,13 @@ if(MIRABO_BENCH AND NOT MIRABO_FUZZ)
   find_package(benchmark REQUIRED)
 endif()
 
-# Warnings are errors on our own code only; imported targets come in as
-# system headers.
+# Warnings are errors on our own code only (imported targets come in as
+# system headers), and only where we choose the compiler: the presets and CI
+# turn it on; a user's or a packager's plain build with another compiler
+# release must not fail on a warning that release newly reports.
+option(MIRABO_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
 function(mirabo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${MIRABO_WERROR}>:-Werror>)
 endfunction()
 
 include(MiraboFolders)
