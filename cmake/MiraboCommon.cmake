@@ -20,8 +20,13 @@ include(GNUInstallDirs)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-set(MIRABO_DRIVER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+# Installed, they share a private folder, lib/mirabo: nothing else on the
+# system links them by that name, and the tree stays relocatable because
+# every RUNPATH is relative to the file that carries it (programs look in
+# ../lib/mirabo, libraries and drivers beside themselves).
+set(MIRABO_INSTALL_LIBDIR lib/mirabo)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${MIRABO_INSTALL_LIBDIR}")
+set(MIRABO_DRIVER_INSTALL_DIR ${MIRABO_INSTALL_LIBDIR})
 
 find_package(Threads REQUIRED)
 # Gui and Widgets for the studio's windows and its drawing, Svg for rendering
