@@ -2,7 +2,7 @@
 # mirabo_<version>_amd64.deb of everything cmake --install puts under /usr.
 set(CPACK_PACKAGE_NAME mirabo)
 set(CPACK_PACKAGE_VENDOR "The Mirabo developers")
-set(CPACK_PACKAGE_CONTACT "Mirabo developers <mirabo@localhost.localdomain>")
+set(CPACK_PACKAGE_CONTACT "Mirabo developers <mirabo@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MML sequence studio and channel libraries for telephone exchanges")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY mirabo)
@@ -13,6 +13,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the directory
+# lookup's LDAP library, the session bus mirabo-terminal serves on, and the
+# Qt SQL drivers of the scripts' database functions.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libldap-2.5-0, dbus, libqt6sql6-sqlite, libqt6sql6-ibase")
 # dpkg-shlibdeps resolves our own libraries in the package's private folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

@@ -266,8 +266,13 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
             const qsizetype length = u > 0xFFFF ? 2 : 1;
-            error = "\"" + unicode.mid(i, length).toStdString() + "\" (" + code
-                + ") cannot be stored: channel files hold texts in Windows-1252";
+            // Appended piece by piece: GCC 12 at -O3 misreads a literal
+            // prepended to a temporary as an overlapping copy (-Wrestrict).
+            error = '"';
+            error += unicode.mid(i, length).toStdString();
+            error += "\" (";
+            error += code;
+            error += ") cannot be stored: channel files hold texts in Windows-1252";
             return std::nullopt;
         }
     }
@@ -305,8 +310,11 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
             NCSTATUS s;
             std::memcpy(&s, bytes.data(), sizeof s);
             std::string text = "status ";
-            for (int i = 0; i < 7; ++i)
-                text += (i ? "," : "") + std::to_string(s.field[i]);
+            for (int i = 0; i < 7; ++i) {
+                if (i)
+                    text += ',';
+                text += std::to_string(s.field[i]);
+            }
             return text;
         }
         break;
