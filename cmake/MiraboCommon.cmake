@@ -20,8 +20,13 @@ include(GNUInstallDirs)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-set(MIRABO_DRIVER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+# Installed, they share a private folder, lib/mirabo: nothing else on the
+# system links them by that name, and the tree stays relocatable because
+# every RUNPATH is relative to the file that carries it (programs look in
+# ../lib/mirabo, libraries and drivers beside themselves).
+set(MIRABO_INSTALL_LIBDIR lib/mirabo)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${MIRABO_INSTALL_LIBDIR}")
+set(MIRABO_DRIVER_INSTALL_DIR ${MIRABO_INSTALL_LIBDIR})
 
 find_package(Threads REQUIRED)
 # Gui and Widgets for the studio's windows and its drawing, Svg for rendering
@@ -44,10 +49,13 @@ if(MIRABO_BENCH AND NOT MIRABO_FUZZ)
   find_package(benchmark REQUIRED)
 endif()
 
-# Warnings are errors on our own code only; imported targets come in as
-# system headers.
+# Warnings are errors on our own code only (imported targets come in as
+# system headers), and only where we choose the compiler: the presets and CI
+# turn it on; a user's or a packager's plain build with another compiler
+# release must not fail on a warning that release newly reports.
+option(MIRABO_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
 function(mirabo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${MIRABO_WERROR}>:-Werror>)
 endfunction()
 
 include(MiraboFolders)

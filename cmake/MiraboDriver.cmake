@@ -10,6 +10,7 @@ function(mirabo_driver)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK})
   _mirabo_module_setup(${ARG_NAME} driver)
   mirabo_warnings(${ARG_NAME})
+  set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${MIRABO_DRIVER_INSTALL_DIR})
 endfunction()
 

@@ -29,7 +29,8 @@ function(mirabo_library)
     set_target_properties(${ARG_NAME} PROPERTIES
       VERSION ${ARG_SOVERSION}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}
       SOVERSION ${ARG_SOVERSION})
-    install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${MIRABO_INSTALL_LIBDIR})
     # Catch unresolved symbols when the library is linked, not when a client
     # loads it. Under the fuzz preset the sanitizer runtimes link into the
     # fuzz programs only, so libraries must leave those symbols open.

@@ -13,6 +13,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-dejavu-core
   # the script editor's text control
   libqscintilla2-qt6-dev
+  # the manual pages, made from each program's --help at build time
+  help2man
   libqt6sql6-ibase libqt6sql6-sqlite libcurl4-openssl-dev libldap-dev
   # the servers the tests start: the session bus, the serial line's pty
   # pair, slapd, the FTP server, Firebird (and its isql-fb)

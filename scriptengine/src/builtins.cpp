@@ -554,6 +554,14 @@ const BuiltinInfo* findBuiltin(std::string_view folded)
     return nullptr;
 }
 
+std::vector<BuiltinRoutine> builtinRoutines()
+{
+    std::vector<BuiltinRoutine> routines;
+    for (const BuiltinInfo& b : table)
+        routines.push_back({b.name, b.minArgs, b.maxArgs});
+    return routines;
+}
+
 const BuiltinInfo& builtinAt(uint32_t index)
 {
     return table[index];

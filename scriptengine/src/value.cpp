@@ -341,9 +341,14 @@ std::string formatFloat(double d)
     std::string out;
     if (exp >= 15 || exp < -5) {
         out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "E" + std::to_string(exp);
+        // Appended piece by piece: GCC 12 at -O3 misreads a literal
+        // prepended to a temporary as an overlapping copy (-Wrestrict).
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(exp);
     } else if (exp < 0) {
         out = "0." + std::string(std::size_t(-exp - 1), '0') + digits;
     } else {
@@ -395,15 +400,17 @@ std::string formatFixed(double d, int decimals)
             }
         }
         if (i == 0) {
-            digits.insert(0, "1");
+            digits.insert(digits.begin(), '1');
             ++point;
         }
     }
     std::string out = digits.substr(0, std::size_t(point));
     std::size_t lead = out.find_first_not_of('0');
     out = lead == std::string::npos ? "0" : out.substr(lead);
-    if (decimals > 0)
-        out += "." + digits.substr(std::size_t(point));
+    if (decimals > 0) {
+        out += '.';
+        out += digits.substr(std::size_t(point));
+    }
     bool zero = digits.find_first_not_of('0') == std::string::npos;
     return neg && !zero ? "-" + out : out;
 }

@@ -5,13 +5,15 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "studio/help/version.h"
+
 namespace mirabo::studio {
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About"));
-    auto* name = new QLabel(QStringLiteral("<b>%1</b>").arg(productVersion), this);
+    auto* name = new QLabel(QStringLiteral("<b>Mirabo Studio %1</b>").arg(buildVersion()), this);
     auto* history = new QPlainTextEdit(this);
     history->setReadOnly(true);
     history->setPlainText(QStringLiteral(

@@ -6,8 +6,6 @@
 
 namespace mirabo::studio {
 
-inline const QString productVersion = QStringLiteral("Mirabo Studio 1.31");
-
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:

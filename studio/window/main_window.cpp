@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "studio/help/manual.h"
 #include "studio/runner/sequence_runner.h"
 #include "studio/sequence/sequence_commands.h"
 #include "studio/sequence/sequence_error.h"
@@ -224,10 +226,10 @@ void MainWindow::connectActions()
     connect(a.createFavourite, &QAction::triggered, this, &MainWindow::createFavouriteDirectory);
     connect(a.about, &QAction::triggered, this, [this] { AboutDialog(this).exec(); });
     connect(a.index, &QAction::triggered, this, [this] {
-        const QString help
-            = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("MIRABO.hlp"));
-        QMessageBox::information(this, QStringLiteral("Index"),
-            QFileInfo::exists(help) ? help : QStringLiteral("The help file MIRABO.hlp is not installed."));
+        const QUrl manual = manualPage();
+        if (!QFileInfo::exists(manual.toLocalFile()) || !QDesktopServices::openUrl(manual))
+            QMessageBox::warning(this, QStringLiteral("Index"),
+                QStringLiteral("Cannot open the manual %1.").arg(manual.toLocalFile()));
     });
     connect(a.printoutWindowVisible, &QAction::toggled, this, [this](bool on) {
         if (on)

@@ -163,6 +163,16 @@ std::optional<std::string> encodeTime(const std::string& text)
     return bytesOf(time);
 }
 
+// The text in double quotes, built by appending: GCC 12 at -O3 misreads a
+// literal prepended to a temporary as an overlapping copy (-Wrestrict).
+std::string quoted(const std::string& text)
+{
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
 }  // namespace
 
 std::optional<PropertyRef> parseProperty(const std::string& text)
@@ -266,8 +276,10 @@ std::optional<std::string> encodeValue(const NCGUID& key, const std::string& tex
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
             const qsizetype length = u > 0xFFFF ? 2 : 1;
-            error = "\"" + unicode.mid(i, length).toStdString() + "\" (" + code
-                + ") cannot be stored: channel files hold texts in Windows-1252";
+            error = quoted(unicode.mid(i, length).toStdString());
+            error += " (";
+            error += code;
+            error += ") cannot be stored: channel files hold texts in Windows-1252";
             return std::nullopt;
         }
     }
@@ -283,9 +295,13 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
         if (bytes.size() == sizeof(NCDRIVER)) {
             NCDRIVER d;
             std::memcpy(&d, bytes.data(), sizeof d);
-            return "driver \"" + readable(cString(d.driverFile, sizeof d.driverFile)) + "\" variant "
-                + std::to_string(d.variant) + " type \"" + readable(cString(d.typeName, sizeof d.typeName))
-                + "\"";
+            std::string text = "driver ";
+            text += quoted(readable(cString(d.driverFile, sizeof d.driverFile)));
+            text += " variant ";
+            text += std::to_string(d.variant);
+            text += " type ";
+            text += quoted(readable(cString(d.typeName, sizeof d.typeName)));
+            return text;
         }
         break;
     case Kind::Time:
@@ -305,8 +321,11 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
             NCSTATUS s;
             std::memcpy(&s, bytes.data(), sizeof s);
             std::string text = "status ";
-            for (int i = 0; i < 7; ++i)
-                text += (i ? "," : "") + std::to_string(s.field[i]);
+            for (int i = 0; i < 7; ++i) {
+                if (i)
+                    text += ',';
+                text += std::to_string(s.field[i]);
+            }
             return text;
         }
         break;
@@ -319,12 +338,14 @@ std::string describeValue(const NCGUID& key, const std::string& bytes)
         break;
     case Kind::Text:
         if (!bytes.empty() && bytes.back() == '\0')
-            return "\"" + readable(bytes.substr(0, bytes.size() - 1)) + "\"";
-        return "\"" + readable(bytes) + "\" (no NUL)";
+            return quoted(readable(bytes.substr(0, bytes.size() - 1)));
+        return quoted(readable(bytes)) + " (no NUL)";
     case Kind::Other:
         break;
     }
-    return "hex " + hex(bytes);
+    std::string text = "hex ";
+    text += hex(bytes);
+    return text;
 }
 
 }  // namespace mirabo::chn

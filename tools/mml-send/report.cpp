@@ -25,8 +25,13 @@ std::string summary(uint32_t lineCount, uint32_t flags, uint32_t faultCode)
     };
     std::string described;
     for (const auto& n : names) {
-        if (flags & n.bit)
-            described += (described.empty() ? "" : " ") + std::string(n.name);
+        if (!(flags & n.bit))
+            continue;
+        // Appended piece by piece: GCC 12 at -O3 misreads a literal
+        // prepended to a temporary as an overlapping copy (-Wrestrict).
+        if (!described.empty())
+            described += ' ';
+        described += n.name;
     }
     char head[96];
     std::snprintf(head, sizeof head, "%u line%s; flags 0x%X", lineCount, lineCount == 1 ? "" : "s", flags);

@@ -146,8 +146,14 @@ private:
                 return fail(no, "default takes no argument");
             return startDefault(no);
         }
-        if (!current_)
-            return fail(no, "'" + std::string(keyword) + "' outside a command entry");
+        if (!current_) {
+            // Appended piece by piece: GCC 12 at -O3 misreads a literal
+            // prepended to a temporary as an overlapping copy (-Wrestrict).
+            std::string message(1, '\'');
+            message += keyword;
+            message += "' outside a command entry";
+            return fail(no, std::move(message));
+        }
         parseStep(no, keyword, raw, arg);
     }
 
