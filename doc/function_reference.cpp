@@ -1,7 +1,7 @@
 // Writes the manual's function reference from the very tables the script
-// engine is given: the studio library as a headless session registers it,
-// then the engine's own routines. So the reference cannot list a function
-// scripts do not have, nor miss one they do.
+// engine is given: the rows the studio's library registers, then the
+// engine's own routines. So the reference cannot list a function scripts do
+// not have, nor miss one they do.
 //   mirabo-function-reference OUTPUT.html
 #include <QCoreApplication>
 #include <QFile>
@@ -10,14 +10,11 @@
 #include <cstdio>
 
 #include "scriptengine/include/mirabo_script.h"
-#include "studio/runner/headless_ui.h"
-#include "studio/session/session.h"
+#include "studio/script/host_library.h"
 
 namespace {
 
-// One entry of the reference. The parameter list and the description stay
-// empty until the library's table carries them; they are then filled where
-// the entries are collected, and the page shows them without further change.
+// One entry of the reference.
 struct FunctionDoc {
     QString name;
     QString arguments;  // how many arguments, as a text ("2", "1 to 3")
@@ -34,13 +31,9 @@ QString argumentText(int least, int most)
 
 QList<FunctionDoc> studioFunctions()
 {
-    mirabo::studio::HeadlessUi ui([](const QString&) {});
-    mirabo::studio::SessionOptions options;
-    options.promptDelayMs = 0;
-    mirabo::studio::Session session(options, ui);
     QList<FunctionDoc> docs;
-    for (const auto& [name, args] : session.library.registered())
-        docs.append({name, argumentText(args, args), {}, {}});
+    for (const mirabo::studio::LibraryFunction& f : mirabo::studio::HostLibrary::functions())
+        docs.append({f.name, argumentText(f.args, f.args), f.parameters, f.description});
     return docs;
 }
 
@@ -52,10 +45,11 @@ QList<FunctionDoc> engineRoutines(const QList<FunctionDoc>& studio)
     for (const FunctionDoc& doc : studio)
         hidden.insert(doc.name.toLower());
     QList<FunctionDoc> docs;
-    for (const auto& routine : mirabo::script::builtinRoutines()) {
+    for (const mirabo::script::FunctionInfo& routine : mirabo::script::builtinFunctions()) {
         const QString name = QString::fromStdString(routine.name);
-        if (!hidden.contains(name))
-            docs.append({name, argumentText(routine.minArgs, routine.maxArgs), {}, {}});
+        if (!hidden.contains(name.toLower()))
+            docs.append({name, argumentText(routine.minArgs, routine.maxArgs),
+                QString::fromStdString(routine.parameters), QString::fromStdString(routine.description)});
     }
     return docs;
 }

@@ -349,14 +349,4 @@ MIRABO_SCRIPT_API std::string formatFloat(double d);
 // A value as writeln prints it (booleans TRUE/FALSE).
 MIRABO_SCRIPT_API std::string displayText(const Value& v);
 
-// The engine's own routines (pos, copy, inttostr, ...) in table order, named
-// in lower case as the engine folds names, with the argument counts each
-// takes: for the manual's reference and the editor's lists.
-struct BuiltinRoutine {
-    std::string name;
-    int minArgs;
-    int maxArgs;
-};
-MIRABO_SCRIPT_API std::vector<BuiltinRoutine> builtinRoutines();
-
 }  // namespace mirabo::script

@@ -554,14 +554,6 @@ const BuiltinInfo* findBuiltin(std::string_view folded)
     return nullptr;
 }
 
-std::vector<BuiltinRoutine> builtinRoutines()
-{
-    std::vector<BuiltinRoutine> routines;
-    for (const BuiltinInfo& b : table)
-        routines.push_back({b.name, b.minArgs, b.maxArgs});
-    return routines;
-}
-
 const BuiltinInfo& builtinAt(uint32_t index)
 {
     return table[index];

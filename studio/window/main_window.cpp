@@ -225,12 +225,7 @@ void MainWindow::connectActions()
     connect(a.removeFavourite, &QAction::triggered, this, &MainWindow::removeFavouriteDirectory);
     connect(a.createFavourite, &QAction::triggered, this, &MainWindow::createFavouriteDirectory);
     connect(a.about, &QAction::triggered, this, [this] { AboutDialog(this).exec(); });
-    connect(a.index, &QAction::triggered, this, [this] {
-        const QUrl manual = manualPage();
-        if (!QFileInfo::exists(manual.toLocalFile()) || !QDesktopServices::openUrl(manual))
-            QMessageBox::warning(this, QStringLiteral("Index"),
-                QStringLiteral("Cannot open the manual %1.").arg(manual.toLocalFile()));
-    });
+    connect(a.index, &QAction::triggered, this, [this] { openManual(manualPage()); });
     connect(a.printoutWindowVisible, &QAction::toggled, this, [this](bool on) {
         if (on)
             bringToFront(printout_);
@@ -538,6 +533,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     writeWindowState({saveGeometry(), splitter_->saveState()});
     logView_->close();
     event->accept();
+}
+
+void MainWindow::openManual(const QUrl& page)
+{
+    if (!QFileInfo::exists(page.toLocalFile()) || !QDesktopServices::openUrl(page))
+        QMessageBox::warning(this, QStringLiteral("Index"),
+            QStringLiteral("Cannot open the manual %1.").arg(page.toLocalFile()));
 }
 
 }  // namespace mirabo::studio

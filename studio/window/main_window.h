@@ -195,6 +195,8 @@ private:
     // Settings and favourites.
     void showSetup();
     void showSequencePath();
+    // Opens a page of the manual in the desktop's browser, or says it cannot.
+    void openManual(const QUrl& page);
     void toggleFavourites(bool shown);
     void favouriteClicked();
     void favouriteActivated();

@@ -35,6 +35,7 @@ void MainWindow::connectScriptEditor()
         writeStudioSettings(settings_);
     });
     connect(scriptEditor_, &ScriptEditorWindow::recordTick, this, &MainWindow::recordToObject);
+    connect(scriptEditor_, &ScriptEditorWindow::helpRequested, this, &MainWindow::openManual);
     connectScriptEditorToDebugger();
 }
 

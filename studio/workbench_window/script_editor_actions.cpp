@@ -37,6 +37,9 @@ ScriptEditorActions::ScriptEditorActions(QObject* parent)
     createVar = make(QStringLiteral("CreateVar"));
     scriptDescription = make(QStringLiteral("Create Script Description"));
     resultHandling = make(QStringLiteral("Command with selectable result handling"));
+    helpIndex = make(QStringLiteral("Index"));
+    functionHelp = make(QStringLiteral("Help on Function"), QKeySequence(Qt::Key_F1),
+        QStringLiteral("The manual's entry of the function at the caret"));
 
     popupChoice = new QActionGroup(this);
     pascalPopup = make(QStringLiteral("Pascalpopup"));
@@ -74,6 +77,7 @@ void ScriptEditorActions::buildMenus(QMenuBar* bar)
     toolsMenu = bar->addMenu(QStringLiteral("Tools"));
     toolsMenu->addActions({createVar, scriptDescription, resultHandling});
     bar->addMenu(QStringLiteral("Popupmenus"))->addActions({pascalPopup, filePopup, terminalPopup});
+    bar->addMenu(QStringLiteral("Help"))->addActions({helpIndex, functionHelp});
 }
 
 void ScriptEditorActions::buildToolBar(QToolBar* bar) const

@@ -50,6 +50,10 @@ public:
     QAction* filePopup;
     QAction* terminalPopup;
 
+    // Help
+    QAction* helpIndex;
+    QAction* functionHelp;
+
     // The Tools menu, for its template submenus.
     QMenu* toolsMenu = nullptr;
 

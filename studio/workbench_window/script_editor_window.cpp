@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "studio/help/manual.h"
 #include "studio/workbench/building_functions.h"
 #include "studio/workbench/completion_list.h"
 #include "studio/workbench/script_outline.h"
@@ -246,6 +247,15 @@ void ScriptEditorWindow::connectActions()
     connect(a.replace, &QAction::triggered, this, &ScriptEditorWindow::replaceDialog);
     connect(a.syntaxCheck, &QAction::triggered, this, &ScriptEditorWindow::syntaxCheck);
     connect(a.debug, &QAction::triggered, this, [this] { emit debugRequested(text_->text()); });
+    connect(a.helpIndex, &QAction::triggered, this, [this] { emit helpRequested(manualPage()); });
+    connect(a.functionHelp, &QAction::triggered, this, [this] {
+        int line = 0;
+        int index = 0;
+        text_->getCursorPosition(&line, &index);
+        const QString word = text_->wordAtLineIndex(line, index);
+        emit helpRequested(
+            word.isEmpty() ? manualPage(QStringLiteral("functions.html")) : functionEntry(word));
+    });
     connect(a.toggleBreakpoint, &QAction::triggered, this, [this] {
         int line = 0;
         int index = 0;

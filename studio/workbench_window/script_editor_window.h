@@ -103,6 +103,8 @@ signals:
     void recordTick();
     void breakpointsChanged();
     void debugRequested(const QString& source);
+    // A page of the manual to show: Help > Index, or F1 on a function name.
+    void helpRequested(const QUrl& page);
     // The window shows the script of the object at the position now.
     void objectLoaded(int position);
 

@@ -70,8 +70,8 @@ TEST(Manual, FunctionReferenceListsExactlyTheRegisteredFunctions)
     for (const auto& [name, args] : session.library.registered())
         callable.insert(name.toLower());
     ASSERT_FALSE(callable.isEmpty());
-    for (const auto& routine : mirabo::script::builtinRoutines())
-        callable.insert(QString::fromStdString(routine.name));
+    for (const mirabo::script::FunctionInfo& routine : mirabo::script::builtinFunctions())
+        callable.insert(QString::fromStdString(routine.name).toLower());
 
     const QStringList anchors = entryAnchors(readFile(functionEntry(QStringLiteral("getpar")).toLocalFile()));
     const QSet<QString> listed(anchors.begin(), anchors.end());

@@ -248,3 +248,26 @@ TEST_F(EditorWindowTest, BreakpointsFollowTheTextAndThePausedLineIsMarked)
 
 }  // namespace
 }  // namespace mirabo::studio::test
+
+// F1 opens the manual at the function under the caret; away from any word
+// it opens the reference's start. Both pages are there in the build tree.
+TEST_F(EditorWindowTest, F1AsksForTheManualEntryOfTheFunctionAtTheCaret)
+{
+    openEditorOn(demoCommand);
+    setText(QStringLiteral("begin\n  S := SendCommand('DISPTIME;');\n\nend;"), 1);
+    QSignalSpy asked(&editor(), &ScriptEditorWindow::helpRequested);
+    editor().textArea()->setCursorPosition(1, 9);
+    QTest::keyClick(editor().textArea(), Qt::Key_F1);
+    editor().textArea()->setCursorPosition(2, 0);
+    QTest::keyClick(editor().textArea(), Qt::Key_F1);
+    ASSERT_EQ(asked.count(), 2);
+    const QUrl entry = asked.at(0).at(0).toUrl();
+    EXPECT_EQ(entry.fragment(), QStringLiteral("sendcommand"));
+    EXPECT_EQ(entry.fileName(), QStringLiteral("functions.html"));
+    const QUrl start = asked.at(1).at(0).toUrl();
+    EXPECT_EQ(start.fileName(), QStringLiteral("functions.html"));
+    EXPECT_TRUE(start.fragment().isEmpty());
+    QFile page(entry.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << entry.toString().toStdString();
+    EXPECT_TRUE(page.readAll().contains("id=\"sendcommand\""));
+}
