@@ -1,6 +1,8 @@
 #include "norvel/shared_table.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -17,7 +19,6 @@ namespace {
 
 constexpr const char* kRegionName = "sharedchanneldataV_1";
 constexpr const char* kMutexName = "NCMainMutex";
-constexpr int kMutexWaitMs = 30000;
 
 struct __attribute__((packed)) TableEntry {
     uint32_t processId;
@@ -36,18 +37,29 @@ struct __attribute__((packed)) SharedTable {
 // later moves the process to the other table.
 class Region {
 public:
-    // Runs `body` on the table with the mutex held (or after waiting for it
-    // in vain); nothing happens when the region cannot be opened.
+    // Runs `body` on the table with the mutex held. Nothing happens when the
+    // region cannot be opened or the mutex is not obtained in time: the
+    // in-process lock is waited for with the same bound, so a thread stuck
+    // behind another process never stalls this one for longer.
     template <typename Body> void withTable(Body body)
     {
-        std::lock_guard guard(lock_);
+        const auto wait = std::chrono::milliseconds(waitMs.load());
+        std::unique_lock guard(lock_, wait);
+        if (!guard.owns_lock()) {
+            reportBusy();
+            return;
+        }
         if (!open())
             return;
-        const bool locked = mutex_.lock(kMutexWaitMs);
+        if (!mutex_.lock(static_cast<int>(wait.count()))) {
+            reportBusy();
+            return;
+        }
         body(*static_cast<SharedTable*>(memory_.data()));
-        if (locked)
-            mutex_.unlock();
+        mutex_.unlock();
     }
+
+    std::atomic<int> waitMs{kTableWaitMs};
 
 private:
     bool open()
@@ -79,7 +91,8 @@ private:
     // until the machine restarts, and their process ids may be reused.
     void dropEntriesOfEndedProcesses()
     {
-        const bool locked = mutex_.lock(kMutexWaitMs);
+        if (!mutex_.lock(waitMs.load()))
+            return;
         auto& table = *static_cast<SharedTable*>(memory_.data());
         uint32_t kept = 0;
         const uint32_t count = std::min<uint32_t>(table.count, kMaxTableEntries);
@@ -89,11 +102,15 @@ private:
         }
         std::memset(&table.entries[kept], 0, sizeof(TableEntry) * (kMaxTableEntries - kept));
         table.count = kept;
-        if (locked)
-            mutex_.unlock();
+        mutex_.unlock();
     }
 
-    std::mutex lock_;
+    static void reportBusy()
+    {
+        std::fprintf(stderr, "norvel: the shared channel table is busy: left unchanged and unread\n");
+    }
+
+    std::timed_mutex lock_;
     std::string systemName_;
     std::string refusedName_;
     mirabo::platform::SharedMemory memory_;
@@ -123,6 +140,11 @@ std::string withoutBlanks(std::string text)
 }
 
 }  // namespace
+
+void setTableWait(int milliseconds)
+{
+    region().waitMs = milliseconds;
+}
 
 void registerChannel(Channel& channel)
 {
