@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mml.h"
@@ -81,6 +82,10 @@ public:
     std::array<uint32_t, kSettingCount> sourceBlock{};
     std::array<uint32_t, kSettingCount> simpleBlock{};
     std::unique_ptr<Source> source;
+    // The thread running the receive step, and how deep (a wait inside the
+    // step polls again on that thread); under the module's lock.
+    std::thread::id receiver;
+    int receiveDepth = 0;
     // Set once the channel is closed while one of its calls is still running.
     bool closed = false;
     int busy = 0;
