@@ -37,8 +37,9 @@ struct Source {
 // The running transmission of a channel.
 struct Transmission {
     int lineCounter = 0;
-    int skipCount = 0;  // -1: the next read ends the transmission
-    int state = 2;      // 2 running, 1 paused
+    int commandLine = 0;  // the line the current command starts on
+    int skipCount = 0;    // -1: the next read ends the transmission
+    int state = 2;        // 2 running, 1 paused
     bool firstStep = true;
     bool singleStepHold = false;
 };
