@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -38,20 +37,13 @@ struct __attribute__((packed)) SharedTable {
 class Region {
 public:
     // Runs `body` on the table with the mutex held. Nothing happens when the
-    // region cannot be opened or the mutex is not obtained in time: the
-    // in-process lock is waited for with the same bound, so a thread stuck
-    // behind another process never stalls this one for longer.
+    // region cannot be opened or the mutex is not obtained in time.
     template <typename Body> void withTable(Body body)
     {
-        const auto wait = std::chrono::milliseconds(waitMs.load());
-        std::unique_lock guard(lock_, wait);
-        if (!guard.owns_lock()) {
-            reportBusy();
-            return;
-        }
+        std::lock_guard guard(lock_);
         if (!open())
             return;
-        if (!mutex_.lock(static_cast<int>(wait.count()))) {
+        if (!mutex_.lock(waitMs.load())) {
             reportBusy();
             return;
         }
@@ -110,7 +102,7 @@ private:
         std::fprintf(stderr, "norvel: the shared channel table is busy: left unchanged and unread\n");
     }
 
-    std::timed_mutex lock_;
+    std::mutex lock_;
     std::string systemName_;
     std::string refusedName_;
     mirabo::platform::SharedMemory memory_;

@@ -17,8 +17,8 @@ namespace mirabo::norvel {
 constexpr int kMaxTableEntries = 100;
 constexpr int kTableWaitMs = 30000;
 
-// The longest wait for the table, in this process and across processes;
-// kTableWaitMs unless a test shortens it.
+// The longest wait for the table's mutex; kTableWaitMs unless a test
+// shortens it.
 void setTableWait(int milliseconds);
 
 // Enters the channel under its channel ID string unless an entry already
