@@ -251,8 +251,11 @@ MML_API int32_t MML_ISource_SendCommand(
  * without a comma, in ")") continues the command; "!" opens a comment up to
  * the next "!" or ";". The transmission pauses (MMLEV_PAUSED with the reason)
  * on an error line in the answer (setting 1), on a command without ";"
- * (setting 3), and before each command in single-step mode (setting 4; the
- * status stays "transmitting" and the command waits for a resume). A busy
+ * (setting 3), before each command in single-step mode (setting 4; the
+ * status stays "transmitting" and the command waits for a resume), and,
+ * with code 15 and the reason naming the command's first line, on a command
+ * longer than 259 characters once its tabs are expanded, which is never
+ * sent (resume 0 sends the text the client gives back, 1 skips it). A busy
  * answer (setting 6) holds the transmission until a resume; after 128 such
  * holds without a resume, it counts as the error "FUNCTION BUSY".
  * Resume modes: 0 send the current command again, 1 go on, n > 1 skip n - 1

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mml.h"
@@ -36,8 +37,9 @@ struct Source {
 // The running transmission of a channel.
 struct Transmission {
     int lineCounter = 0;
-    int skipCount = 0;  // -1: the next read ends the transmission
-    int state = 2;      // 2 running, 1 paused
+    int commandLine = 0;  // the line the current command starts on
+    int skipCount = 0;    // -1: the next read ends the transmission
+    int state = 2;        // 2 running, 1 paused
     bool firstStep = true;
     bool singleStepHold = false;
 };
@@ -82,6 +84,10 @@ public:
     std::array<uint32_t, kSettingCount> sourceBlock{};
     std::array<uint32_t, kSettingCount> simpleBlock{};
     std::unique_ptr<Source> source;
+    // The thread running the receive step, and how deep (a wait inside the
+    // step polls again on that thread); under the module's lock.
+    std::thread::id receiver;
+    int receiveDepth = 0;
     // Set once the channel is closed while one of its calls is still running.
     bool closed = false;
     int busy = 0;

@@ -22,6 +22,37 @@ intptr_t pollProc(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t, void*)
     return 0;
 }
 
+// JavaTimerTick polls the last poll timer from whatever thread calls it,
+// while the timer's own thread polls the same channels: a channel whose
+// receive step runs on another thread is skipped until that step ends.
+Channel* claimReceive(NCCHANNEL id)
+{
+    ModuleState& module = state();
+    std::lock_guard guard(module.lock);
+    for (Channel* record : module.channels) {
+        if (record->id != id)
+            continue;
+        const auto self = std::this_thread::get_id();
+        if (record->receiveDepth > 0 && record->receiver != self)
+            return nullptr;
+        record->receiver = self;
+        ++record->receiveDepth;
+        return record;
+    }
+    return nullptr;
+}
+
+// By identifier: the step may have closed the channel and freed its record.
+void releaseReceive(NCCHANNEL id)
+{
+    ModuleState& module = state();
+    std::lock_guard guard(module.lock);
+    for (Channel* record : module.channels) {
+        if (record->id == id && record->receiveDepth > 0 && --record->receiveDepth == 0)
+            record->receiver = {};
+    }
+}
+
 }  // namespace
 
 ModuleState& state()
@@ -81,9 +112,12 @@ void pollPass(uintptr_t timer)
             if (record->pollTimer == timer)
                 due.push_back(record->id);
     }
-    for (const NCCHANNEL id : due)
-        if (Channel* record = findChannel(id))
+    for (const NCCHANNEL id : due) {
+        if (Channel* record = claimReceive(id)) {
             record->receiveStep();
+            releaseReceive(id);
+        }
+    }
 }
 
 std::string& threadCommError()

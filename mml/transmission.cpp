@@ -2,6 +2,7 @@
 // source, with the pauses, resumes and busy retries around it.
 
 #include <cstring>
+#include <string>
 
 #include "mml/channel.h"
 #include "mml/errors.h"
@@ -64,6 +65,8 @@ bool Channel::readCommand(std::string& command)
             return false;
         if (command.size() + line.size() >= MML_TEXT_SIZE)
             return false;
+        if (command.empty())
+            transmission->commandLine = transmission->lineCounter + 1;
         command += line;
         ++transmission->lineCounter;
         if (transmission->skipCount > 0 && --transmission->skipCount > 0) {
@@ -111,6 +114,16 @@ void Channel::transmissionStep()
             continue;
         if (first && connectionState() != TRG_STATE_CONNECTED && !startsWith(command, '@')) {
             flags |= kCmdResend | kCmdContinueAtPrompt;
+            break;
+        }
+        if (!fitsCommand(command)) {
+            // Cut to fit, it would still go with its terminator and the
+            // exchange would run what is left of it. The client may correct
+            // it (resume 0), skip it (1) or end.
+            lastError = kErrBadCommand;
+            const std::string reason = "Command longer than " + std::to_string(kMaxCommandLength)
+                + " characters with its tabs expanded in line " + std::to_string(transmission->commandLine);
+            pauseTransmission(reason.c_str());
             break;
         }
         if (current_[kSetEcho])

@@ -20,9 +20,9 @@ using namespace mirabo::norvel;
 namespace {
 
 // The live channel for calls that refuse 0 with error 6.
-Channel* channelOrError(NCCHANNEL handle)
+std::shared_ptr<Channel> channelOrError(NCCHANNEL handle)
 {
-    Channel* channel = findChannel(handle);
+    auto channel = findChannel(handle);
     if (!channel)
         setModuleError(NCERR_INVALID_IDENTIFIER);
     return channel;
@@ -43,7 +43,8 @@ std::optional<std::string> channelDirectoryFor(Channel& channel)
 // process holds, enter it in the shared table, mark it selected.
 NCCHANNEL finishSelection(NCCHANNEL handle, uint32_t flags)
 {
-    Channel& channel = *findChannel(handle);
+    const auto held = findChannel(handle);
+    Channel& channel = *held;
     const auto id = getText(channel.properties, NCPROP_CHANNEL_ID, 0);
     if (!(flags & NCSEL_NO_TABLE) && id) {
         if (heldByLiveProcess(*id)) {
@@ -61,7 +62,8 @@ NCCHANNEL finishSelection(NCCHANNEL handle, uint32_t flags)
 NCCHANNEL openFromFile(const std::string& file, uint32_t flags)
 {
     const NCCHANNEL handle = createChannel();
-    Channel& channel = *findChannel(handle);
+    const auto held = findChannel(handle);
+    Channel& channel = *held;
     if (!channel.properties.Read(file.c_str(), kChannelVersion)) {
         destroyChannel(handle);
         return 0;
@@ -89,7 +91,8 @@ NCCHANNEL openFromDirectory(const ChannelIdTokens& tokens, uint32_t flags)
         return 0;
     }
     const NCCHANNEL handle = createChannel();
-    Channel& channel = *findChannel(handle);
+    const auto held = findChannel(handle);
+    Channel& channel = *held;
     if (found) {
         const auto directory = channelDirectoryFor(channel);
         if (!directory) {
@@ -114,7 +117,7 @@ NORVEL_API uint32_t NCGetProp(
     NCCHANNEL channel, const NCGUID* key, uint32_t index, void* buffer, uint32_t size)
 {
     setModuleError(NCERR_SUCCESS);
-    Channel* c = channelOrError(channel);
+    const auto c = channelOrError(channel);
     if (!c)
         return 0;
     if (!key) {
@@ -128,7 +131,7 @@ NORVEL_API int32_t NCSetProp(
     NCCHANNEL channel, const NCGUID* key, uint32_t index, const void* data, uint32_t size)
 {
     setModuleError(NCERR_SUCCESS);
-    Channel* c = channelOrError(channel);
+    const auto c = channelOrError(channel);
     if (!c)
         return 0;
     if (!key) {
@@ -176,7 +179,7 @@ NORVEL_API NCCHANNEL NCSelectChannelDirectly(const char* idString, uint32_t flag
 NORVEL_API int32_t NCDeselectChannel(NCCHANNEL channel)
 {
     setModuleError(NCERR_SUCCESS);
-    Channel* c = channelOrError(channel);
+    const auto c = channelOrError(channel);
     if (!c)
         return 0;
     setRecord(c->properties, NCPROP_MODIFIED, 0, currentLocalTime());
@@ -189,13 +192,13 @@ NORVEL_API int32_t NCDeselectChannel(NCCHANNEL channel)
 NORVEL_API int32_t NCIsChannelSelected(NCCHANNEL channel)
 {
     setModuleError(NCERR_SUCCESS);
-    const Channel* c = findChannel(channel);
+    const auto c = findChannel(channel);
     return c && c->selected ? 1 : 0;
 }
 
 NORVEL_API int32_t NCWritePropertiesToFile(NCCHANNEL channel, const char* fileName, uint32_t flags)
 {
-    Channel* c = findChannel(channel);
+    const auto c = findChannel(channel);
     if (!c) {
         setModuleError(NCERR_INVALID_CHANNEL);
         return 1;

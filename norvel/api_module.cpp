@@ -51,7 +51,7 @@ NORVEL_API uint32_t NCGetLastError(NCCHANNEL channel)
 {
     if (channel == 0)
         return moduleError();
-    if (const Channel* c = findChannel(channel))
+    if (const auto c = findChannel(channel))
         return c->lastError;
     setModuleError(NCERR_INVALID_CHANNEL);
     return NCERR_INVALID_CHANNEL;

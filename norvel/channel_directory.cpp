@@ -84,15 +84,15 @@ std::optional<std::string> chooseDirectory(const std::string& moduleDirectory)
     const std::string beside = moduleDirectory + "/ChnFiles";
     if (!moduleDirectory.empty() && DirExists(beside.c_str()) && !unsafeDirectory(beside) && writable(beside))
         return beside;
-    if (auto temporary = privateTemporary())
-        return temporary;
+    // The user's data folder outlives a restart and the cleaning of
+    // temporary folders, which would delete an operator's channels.
     const std::string mirabo = dataRoot() + "/mirabo";
     makeDirectory(dataRoot());
     makeDirectory(mirabo);
-    const std::string last = mirabo + "/ChnFiles";
-    if (makeDirectory(last) && !unsafeDirectory(last))
-        return last;
-    return std::nullopt;
+    const std::string data = mirabo + "/ChnFiles";
+    if (makeDirectory(data) && !unsafeDirectory(data))
+        return data;
+    return privateTemporary();
 }
 
 }  // namespace

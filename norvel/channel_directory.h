@@ -6,9 +6,9 @@
 // (unnamed value); without it the first lookup chooses one and stores it:
 //   1. "ChnFiles" in the module's own directory, if it exists, is writable
 //      and no one but its owner (this user or root) and group may write it;
-//   2. "ChnFiles" in $TMPDIR, if $TMPDIR is a directory of this user that
-//      no one else may write to (the shared /tmp never is);
-//   3. $XDG_DATA_HOME/mirabo/ChnFiles (~/.local/share/mirabo/ChnFiles).
+//   2. $XDG_DATA_HOME/mirabo/ChnFiles (~/.local/share/mirabo/ChnFiles);
+//   3. "ChnFiles" in $TMPDIR, if $TMPDIR is a directory of this user that
+//      no one else may write to (the shared /tmp never is).
 // A stored path is checked at every lookup: a directory of another user or
 // one anyone may write to, or a path longer than 256 characters, is refused
 // (never cut).

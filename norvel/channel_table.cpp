@@ -16,7 +16,7 @@ struct Table {
     // Handles count up and are never handed out twice, so a stale handle
     // can never reach a newer channel.
     NCCHANNEL nextHandle = 1;
-    std::map<NCCHANNEL, std::unique_ptr<Channel>> live;
+    std::map<NCCHANNEL, std::shared_ptr<Channel>> live;
     uint32_t nextIndex = 1;
 };
 
@@ -30,7 +30,7 @@ Table& table()
 
 NCCHANNEL createChannel()
 {
-    auto channel = std::make_unique<Channel>();
+    auto channel = std::make_shared<Channel>();
     Table& t = table();
     std::lock_guard guard(t.lock);
     channel->localData.assign(t.nextIndex, 0);
@@ -39,28 +39,30 @@ NCCHANNEL createChannel()
     return handle;
 }
 
-Channel* findChannel(NCCHANNEL handle)
+std::shared_ptr<Channel> findChannel(NCCHANNEL handle)
 {
     Table& t = table();
     std::lock_guard guard(t.lock);
     const auto it = t.live.find(handle);
-    return it == t.live.end() ? nullptr : it->second.get();
+    return it == t.live.end() ? nullptr : it->second;
 }
 
 void destroyChannel(NCCHANNEL handle)
 {
     Table& t = table();
-    std::unique_ptr<Channel> channel;
+    std::shared_ptr<Channel> channel;
     {
         std::lock_guard guard(t.lock);
         const auto it = t.live.find(handle);
         if (it == t.live.end())
             return;
-        if (it->second->registered)
-            deregisterChannel(*it->second);
         channel = std::move(it->second);
         t.live.erase(it);
     }
+    // The shared table's wait may last long: the other channels of the
+    // process stay usable meanwhile.
+    if (channel->registered)
+        deregisterChannel(*channel);
 }
 
 uint32_t allocateIndex()

@@ -3,16 +3,19 @@
 // The live channels of the process behind their identifiers, and the
 // local-data indices handed out to client modules.
 
+#include <memory>
+
 #include "norvel/channel.h"
 
 namespace mirabo::norvel {
 
 // A new empty channel with a zero slot for every index handed out so far.
 NCCHANNEL createChannel();
-// The live channel, or nullptr. One channel is used by one thread at a time,
-// so the pointer stays valid until that thread destroys the channel.
-Channel* findChannel(NCCHANNEL handle);
-// Leaves the shared table if the channel is entered there, then frees it.
+// The live channel, or nullptr. The record lives while the caller holds it,
+// even when another thread deselects the channel meanwhile.
+std::shared_ptr<Channel> findChannel(NCCHANNEL handle);
+// Takes the channel out of the live list, then leaves the shared table if
+// it is entered there; the record goes with its last holder.
 void destroyChannel(NCCHANNEL handle);
 
 // The next index (1 first); every live channel grows a zero slot for it.

@@ -1,5 +1,6 @@
 // The server list, its connection worker and the servers' states.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,6 +31,12 @@ constexpr auto kPollInterval = std::chrono::milliseconds(500);
 // An unreachable host would otherwise hold the bind pass, and with it the
 // last NCShutDown, for the system's whole connect timeout.
 constexpr int kConnectSeconds = 5;
+// The time limit asks the server to end a search; a server that hangs, or
+// one that accepts the bind and then says nothing, would still hold the
+// lookup (and the selection waiting for it) for ever. The client gives a
+// search the time limit and a grace period, at most a minute and a bit.
+constexpr int kSearchGraceSeconds = 5;
+constexpr int kLongestSearchSeconds = 60;
 
 const LdapApi* api = nullptr;
 std::vector<Server> servers;  // the list exists while not empty
@@ -141,6 +148,10 @@ void connectAll(int timeLimit)
         api->setOption(server.handle, LDAP_OPT_PROTOCOL_VERSION, &version);
         timeval connectLimit{kConnectSeconds, 0};
         api->setOption(server.handle, LDAP_OPT_NETWORK_TIMEOUT, &connectLimit);
+        const int searchSeconds
+            = timeLimit > 0 ? std::min(timeLimit, kLongestSearchSeconds) : kLongestSearchSeconds;
+        timeval searchLimit{searchSeconds + kSearchGraceSeconds, 0};
+        api->setOption(server.handle, LDAP_OPT_TIMEOUT, &searchLimit);
     }
     // A server without a handle cannot bind: it fails at once.
     std::lock_guard guard(stateLock);

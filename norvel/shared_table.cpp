@@ -1,6 +1,7 @@
 #include "norvel/shared_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kRegionName = "sharedchanneldataV_1";
 constexpr const char* kMutexName = "NCMainMutex";
-constexpr int kMutexWaitMs = 30000;
 
 struct __attribute__((packed)) TableEntry {
     uint32_t processId;
@@ -36,18 +36,22 @@ struct __attribute__((packed)) SharedTable {
 // later moves the process to the other table.
 class Region {
 public:
-    // Runs `body` on the table with the mutex held (or after waiting for it
-    // in vain); nothing happens when the region cannot be opened.
+    // Runs `body` on the table with the mutex held. Nothing happens when the
+    // region cannot be opened or the mutex is not obtained in time.
     template <typename Body> void withTable(Body body)
     {
         std::lock_guard guard(lock_);
         if (!open())
             return;
-        const bool locked = mutex_.lock(kMutexWaitMs);
+        if (!mutex_.lock(waitMs.load())) {
+            reportBusy();
+            return;
+        }
         body(*static_cast<SharedTable*>(memory_.data()));
-        if (locked)
-            mutex_.unlock();
+        mutex_.unlock();
     }
+
+    std::atomic<int> waitMs{kTableWaitMs};
 
 private:
     bool open()
@@ -79,7 +83,8 @@ private:
     // until the machine restarts, and their process ids may be reused.
     void dropEntriesOfEndedProcesses()
     {
-        const bool locked = mutex_.lock(kMutexWaitMs);
+        if (!mutex_.lock(waitMs.load()))
+            return;
         auto& table = *static_cast<SharedTable*>(memory_.data());
         uint32_t kept = 0;
         const uint32_t count = std::min<uint32_t>(table.count, kMaxTableEntries);
@@ -89,8 +94,12 @@ private:
         }
         std::memset(&table.entries[kept], 0, sizeof(TableEntry) * (kMaxTableEntries - kept));
         table.count = kept;
-        if (locked)
-            mutex_.unlock();
+        mutex_.unlock();
+    }
+
+    static void reportBusy()
+    {
+        std::fprintf(stderr, "norvel: the shared channel table is busy: left unchanged and unread\n");
     }
 
     std::mutex lock_;
@@ -123,6 +132,11 @@ std::string withoutBlanks(std::string text)
 }
 
 }  // namespace
+
+void setTableWait(int milliseconds)
+{
+    region().waitMs = milliseconds;
+}
 
 void registerChannel(Channel& channel)
 {

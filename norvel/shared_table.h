@@ -2,8 +2,11 @@
 
 // The table of selected channels shared by every process of the user: a
 // POSIX shared memory region "sharedchanneldataV_1" guarded by the named
-// mutex "NCMainMutex". Each wait for the mutex lasts at most 30 seconds; the
-// table is used after that whether or not the mutex was obtained.
+// mutex "NCMainMutex". Each wait for the mutex lasts at most 30 seconds. A
+// wait that times out leaves the table alone, as when the region cannot be
+// opened: the channel is not entered, not removed, and counts as not held.
+// A process that hangs holding the mutex must not let others rewrite the
+// table under it.
 
 #include <string>
 
@@ -12,6 +15,11 @@
 namespace mirabo::norvel {
 
 constexpr int kMaxTableEntries = 100;
+constexpr int kTableWaitMs = 30000;
+
+// The longest wait for the table's mutex; kTableWaitMs unless a test
+// shortens it.
+void setTableWait(int milliseconds);
 
 // Enters the channel under its channel ID string unless an entry already
 // matches it (the channel then stays unregistered). A full table leaves the

@@ -203,13 +203,24 @@ private:
         // The conversation exists while the handler decides, so the handler
         // can already name it (topicOf, changeFor); nothing is advised yet.
         conversations_[id] = Conversation{topic, message.service(), {}};
+        // Watched before the handler decides, which may take a while: a
+        // client that leaves meanwhile ends its conversation as any other.
+        watcher_->addWatchedService(message.service());
         QString error = QStringLiteral("no such topic: ") + topic;
         if (handler_.connect && !handler_.connect(id, topic, error)) {
             conversations_.erase(id);
+            if (!hasConversations(message.service()))
+                watcher_->removeWatchedService(message.service());
             connection.send(message.createErrorReply(errorNoSuchTopic, error));
             return;
         }
-        watcher_->addWatchedService(message.service());
+        // Gone already, perhaps before the watch began.
+        if (!conversations_.count(id))
+            return;
+        if (!bus_.interface()->isServiceRegistered(message.service())) {
+            clientLeft(message.service());
+            return;
+        }
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(conversationPath(id)))));
     }
 
@@ -217,6 +228,14 @@ private:
     {
         if (conversations_.erase(id) && handler_.disconnected)
             handler_.disconnected(id);
+    }
+
+    bool hasConversations(const QString& client) const
+    {
+        for (const auto& entry : conversations_)
+            if (entry.second.client == client)
+                return true;
+        return false;
     }
 
     void clientLeft(const QString& client)

@@ -105,15 +105,21 @@ intptr_t msgwnd_send(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPara
 {
     if (Window* w = ownWindow(wnd))
         return w->call(msg, wParam, lParam);
-    auto state = std::make_shared<SendState>();
+    auto state = std::make_shared<SendState>(threadInbox());
     const bool queued = withWindow(wnd, [&](Window* w) {
         if (!w)
             return false;
         QCoreApplication::postEvent(
             w, new MessageEvent(MessageEvent::Kind::Send, msg, wParam, lParam, state));
+        w->inbox()->deliver(PendingSend{wnd, msg, wParam, lParam, state});
         return true;
     });
-    return queued ? state->wait() : 0;
+    if (!queued)
+        return 0;
+    return state->wait([](const PendingSend& send) {
+        if (Window* w = ownWindow(send.wnd))
+            w->serve(send);
+    });
 }
 
 int msgwnd_post(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam)

@@ -7,34 +7,6 @@
 
 namespace mirabo::platform::msgwnd {
 
-bool SendState::claim()
-{
-    std::lock_guard lock(mutex_);
-    if (claimed_ || finished_)
-        return false;
-    claimed_ = true;
-    return true;
-}
-
-void SendState::finish(intptr_t result)
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (finished_)
-            return;
-        finished_ = true;
-        result_ = result;
-    }
-    done_.notify_all();
-}
-
-intptr_t SendState::wait()
-{
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return finished_; });
-    return result_;
-}
-
 QEvent::Type MessageEvent::eventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -63,6 +35,7 @@ Window::Window(MsgWnd* handle, MsgWndProc proc, void* user)
     , proc_(proc)
     , user_(user)
     , owner_(std::this_thread::get_id())
+    , inbox_(threadInbox())
 {
 }
 
@@ -75,6 +48,12 @@ intptr_t Window::call(uint32_t msg, uintptr_t wParam, intptr_t lParam)
     --depth_;
     afterDispatch();
     return result;
+}
+
+void Window::serve(const PendingSend& send)
+{
+    if (!dead_ && send.state->claim())
+        send.state->finish(call(send.msg, send.wParam, send.lParam));
 }
 
 bool Window::setTimer(uintptr_t id, uint32_t ms, bool once)

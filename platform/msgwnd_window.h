@@ -6,32 +6,14 @@
 #include <QEvent>
 #include <QObject>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/msgwnd.h"
+#include "platform/msgwnd_send.h"
 
 namespace mirabo::platform::msgwnd {
-
-// A send from another thread. The sender blocks in wait(); the owner claims
-// the call before running it, so a window destroyed meanwhile answers 0 and
-// the call never runs twice.
-class SendState {
-public:
-    bool claim();
-    void finish(intptr_t result);
-    intptr_t wait();
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool claimed_ = false;
-    bool finished_ = false;
-    intptr_t result_ = 0;
-};
 
 class MessageEvent final : public QEvent {
 public:
@@ -58,6 +40,8 @@ public:
 
     MsgWnd* handle() const { return handle_; }
     std::thread::id owner() const { return owner_; }
+    // Where sends from other threads wait for the owner besides its queue.
+    const std::shared_ptr<Inbox>& inbox() const { return inbox_; }
     // Handling an event or inside its procedure somewhere up the owner's
     // stack: not deletable yet.
     bool busy() const { return depth_ > 0; }
@@ -66,6 +50,8 @@ public:
 
     // Owner thread only.
     intptr_t call(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    // Runs a send taken from the inbox unless the event loop ran it first.
+    void serve(const PendingSend& send);
     bool setTimer(uintptr_t id, uint32_t ms, bool once);
     bool killTimer(uintptr_t id);
     void killAllTimers();
@@ -86,6 +72,7 @@ private:
     const MsgWndProc proc_;
     void* const user_;
     const std::thread::id owner_;
+    const std::shared_ptr<Inbox> inbox_;
     std::atomic<bool> dead_{false};
     int depth_ = 0;
     std::map<uintptr_t, Timer> timers_;

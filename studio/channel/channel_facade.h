@@ -62,7 +62,7 @@ public:
     // Why the last open failed beneath the system's own message (module
     // kind; the terminal link keeps its own).
     QString openFailure() const { return openFailure_; }
-    QString printoutCut() const override { return terminalKind() ? QString() : printoutCut_; }
+    QString printoutCut() const override { return terminalKind() ? terminal_->printoutCut() : printoutCut_; }
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
     // An item of the tool button's channel menu (terminal kind; on the module kind the button

@@ -402,7 +402,7 @@ void MmlLink::hangUp()
 void MmlLink::lineReceived(const MMLSINKMSG& msg)
 {
     LastReceived = QString::fromLocal8Bit(msg.line ? msg.line : "");
-    received_.append(LastReceived);
+    receivedLimit_.append(received_, {LastReceived});
     if (msg.lineClass == 1) {
         const HeaderFields fields = headerFields(LastReceived);
         ATPort = fields.atPort;
@@ -419,6 +419,7 @@ void MmlLink::lineReceived(const MMLSINKMSG& msg)
         OnReceived(*this, msg);
     if (!connectedBit() && LastReceived.contains(QLatin1String("        END"))) {
         LastPrintout = received_;
+        LastPrintoutCut = receivedLimit_.cut(received_) ? printoutCutText() : QString();
         if (OnPrintOut)
             OnPrintOut(*this, msg);
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "mml.h"
+#include "studio/channel/printout_limit.h"
 
 struct MsgWnd;
 
@@ -68,7 +69,9 @@ public:
     // Why an open channel's exchange never showed its prompt, as far as is
     // known: the log-on engine's complaint, the exchange's last line.
     QString noPromptReason() const;
-    // The lines received since the last command was sent.
+    // The lines received since the last command was sent: at most 1 MB of
+    // text, later lines are dropped (LastPrintoutCut tells of a printout
+    // made from them).
     const QStringList& receivedLines() const { return received_; }
 
     bool Active = false;
@@ -132,6 +135,7 @@ private:
     MsgWnd* owner_ = nullptr;
     bool started_ = false;
     QStringList received_;
+    PrintoutLimit receivedLimit_;
     QString lastLine_;
     MMLTRAFFIC traffic_{};
 };

@@ -248,9 +248,14 @@ void TerminalLink::outputChanged(const QString& text)
         return;
     }
     if (CollectPrintout && Printout)
-        *Printout += linesOf(text);
+        printoutLimit_.append(*Printout, linesOf(text));
     statusText_ = kReceiving;
     show(statusPrefix_);
+}
+
+QString TerminalLink::printoutCut() const
+{
+    return Printout && printoutLimit_.cut(*Printout) ? printoutCutText() : QString();
 }
 
 void TerminalLink::login()

@@ -13,6 +13,7 @@
 
 #include "platform/dde_client.h"
 #include "studio/channel/link_error.h"
+#include "studio/channel/printout_limit.h"
 
 namespace mirabo::studio {
 
@@ -61,8 +62,10 @@ public:
     QString connectionEnded() const { return ended_; }
     // Why the last open failed beneath the system's own message.
     QString openError() const { return openError_; }
+    QString printoutCut() const;
 
-    // The list the printout lines go to; null: nowhere.
+    // The list the printout lines go to; null: nowhere. It holds at most
+    // 1 MB of text: printoutCut() then says why later lines are missing.
     QStringList* Printout = nullptr;
     bool CollectPrintout = false;
     bool PrintoutReady = false;
@@ -108,6 +111,7 @@ private:
     QString statusPrefix_;
     QString ended_;
     QString openError_;
+    PrintoutLimit printoutLimit_;
 };
 
 }  // namespace mirabo::studio

@@ -49,7 +49,9 @@ Script::Script()
     push_ = module_.function<decltype(push_)>("ScriptedTrg_Push");
     taken_ = module_.function<decltype(taken_)>("ScriptedTrg_Taken");
     setState_ = module_.function<decltype(setState_)>("ScriptedTrg_SetState");
-    if (!push_ || !taken_ || !setState_)
+    holdRead_ = module_.function<decltype(holdRead_)>("ScriptedTrg_HoldRead");
+    readState_ = module_.function<decltype(readState_)>("ScriptedTrg_ReadState");
+    if (!push_ || !taken_ || !setState_ || !holdRead_ || !readState_)
         throw std::runtime_error("scripted.trg lacks its controls");
 }
 
@@ -80,6 +82,26 @@ std::string Script::calls(NCCHANNEL channel)
 void Script::setState(NCCHANNEL channel, int32_t state, int32_t canConnect)
 {
     setState_(channel, state, canConnect);
+}
+
+void Script::holdNextRead(NCCHANNEL channel)
+{
+    holdRead_(channel, 1);
+}
+
+void Script::releaseRead(NCCHANNEL channel)
+{
+    holdRead_(channel, 0);
+}
+
+bool Script::readHeld(NCCHANNEL channel)
+{
+    return readState_(channel, 0) == 1;
+}
+
+int Script::overlappingReads(NCCHANNEL channel)
+{
+    return readState_(channel, 1);
 }
 
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)

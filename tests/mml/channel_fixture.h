@@ -39,12 +39,20 @@ public:
     std::string written(NCCHANNEL channel);
     std::string calls(NCCHANNEL channel);
     void setState(NCCHANNEL channel, int32_t state, int32_t canConnect = 1);
+    // The channel's next read waits until releaseRead().
+    void holdNextRead(NCCHANNEL channel);
+    void releaseRead(NCCHANNEL channel);
+    bool readHeld(NCCHANNEL channel);
+    // Reads that began while another read of the channel was running.
+    int overlappingReads(NCCHANNEL channel);
 
 private:
     mirabo::platform::Module module_;
     void (*push_)(NCCHANNEL, const char*, int32_t) = nullptr;
     int32_t (*taken_)(NCCHANNEL, char*, uint32_t, int32_t) = nullptr;
     void (*setState_)(NCCHANNEL, int32_t, int32_t) = nullptr;
+    void (*holdRead_)(NCCHANNEL, int32_t) = nullptr;
+    int32_t (*readState_)(NCCHANNEL, int32_t) = nullptr;
 };
 
 // A sink or source procedure's record of events.

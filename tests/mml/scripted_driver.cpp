@@ -1,16 +1,21 @@
 // A target driver for the tests: its reads hand out chunks a test scripted
 // in advance, one per read, so a test decides exactly what arrives in which
-// tick; it records what the module wrote and asked for. Its types:
+// tick; it records what the module wrote and asked for. A test may hold a
+// read until it lets it go, and learns whether a read began while another
+// of the same channel was still running. Its types:
 //   0  "Scripted exchange", valid
 //   1  interface version 257: refused
 //   2  valid, but TRG_Init fails
 // Built a second time without TRG_CanBreak (nobreak.trg).
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "mml_target.h"
@@ -24,6 +29,12 @@ struct Script {
     std::string written;
     std::string calls;
     int canConnect = 1;
+    std::atomic<int> reading{0};
+    std::atomic<int> overlaps{0};
+    std::mutex holdLock;
+    std::condition_variable holdChanged;
+    bool holdNext = false;
+    bool holding = false;
 };
 
 std::map<NCCHANNEL, Script*>& scripts()
@@ -89,6 +100,36 @@ TRG_API void ScriptedTrg_SetState(NCCHANNEL channel, int32_t state, int32_t canC
         return;
     found->second->init->state = state;
     found->second->canConnect = canConnect;
+}
+
+// hold 1: the next read waits until hold 0 lets it go.
+TRG_API void ScriptedTrg_HoldRead(NCCHANNEL channel, int32_t hold)
+{
+    auto found = scripts().find(channel);
+    if (found == scripts().end())
+        return;
+    Script& script = *found->second;
+    {
+        std::lock_guard lock(script.holdLock);
+        script.holdNext = hold != 0;
+        if (!hold)
+            script.holding = false;
+    }
+    script.holdChanged.notify_all();
+}
+
+// what 0: 1 while a read is held; what 1: the reads that began while
+// another read of the channel ran.
+TRG_API int32_t ScriptedTrg_ReadState(NCCHANNEL channel, int32_t what)
+{
+    auto found = scripts().find(channel);
+    if (found == scripts().end())
+        return -1;
+    Script& script = *found->second;
+    if (what == 1)
+        return script.overlaps;
+    std::lock_guard lock(script.holdLock);
+    return script.holding ? 1 : 0;
 }
 
 TRG_API int32_t TRG_GetInfo(TRGINFO* info, int32_t typeIndex)
@@ -157,9 +198,21 @@ TRG_API int32_t TRG_Default(TRGHANDLE, TRGINIT*)
     return 1;
 }
 
-TRG_API int32_t TRG_Read(TRGHANDLE handle, void* buffer, uint32_t size)
+namespace {
+
+void waitWhileHeld(Script& script)
 {
-    Script* script = scriptOf(handle);
+    std::unique_lock lock(script.holdLock);
+    if (!script.holdNext)
+        return;
+    script.holdNext = false;
+    script.holding = true;
+    script.holdChanged.notify_all();
+    script.holdChanged.wait(lock, [&] { return !script.holding; });
+}
+
+int32_t readChunk(Script* script, void* buffer, uint32_t size)
+{
     if (script->chunks.empty())
         return 0;
     std::string chunk = std::move(script->chunks.front());
@@ -169,6 +222,22 @@ TRG_API int32_t TRG_Read(TRGHANDLE handle, void* buffer, uint32_t size)
     const std::size_t n = std::min<std::size_t>(chunk.size(), size);
     std::memcpy(buffer, chunk.data(), n);
     return int32_t(n);
+}
+
+}  // namespace
+
+TRG_API int32_t TRG_Read(TRGHANDLE handle, void* buffer, uint32_t size)
+{
+    Script* script = scriptOf(handle);
+    if (script->reading.fetch_add(1) > 0) {
+        ++script->overlaps;
+        --script->reading;
+        return 0;
+    }
+    waitWhileHeld(*script);
+    const int32_t count = readChunk(script, buffer, size);
+    --script->reading;
+    return count;
 }
 
 TRG_API int32_t TRG_Write(TRGHANDLE handle, const void* bytes, uint32_t count)

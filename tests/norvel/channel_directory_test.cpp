@@ -76,7 +76,13 @@ TEST_F(ChannelDirectory, ChoiceIsMadeOnceAndStored)
     };
     const Row rows[] = {
         {"writable folder beside the module", [&] { fs::create_directory(beside); }, beside},
-        {"no folder beside the module", [] {}, inTemp},
+        {"no folder beside the module", [] {}, inData},
+        {"data folder that cannot be made",
+            [&] {
+                ASSERT_TRUE(writeFile(data.file("blocked"), "x"));
+                setenv("XDG_DATA_HOME", data.file("blocked").c_str(), 1);
+            },
+            inTemp},
         {"temporary folder others may write to",
             [&] {
                 fs::create_directory(inTemp);
@@ -97,6 +103,7 @@ TEST_F(ChannelDirectory, ChoiceIsMadeOnceAndStored)
         fs::remove_all(inTemp);
         fs::remove_all(data.path() / "mirabo");
         setenv("TMPDIR", temp.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         row.prepare();
         EXPECT_EQ(mirabo::norvel::channelDirectory(module.path().string()), row.expected) << row.what;
         EXPECT_EQ(stored(), QString::fromStdString(row.expected)) << row.what;

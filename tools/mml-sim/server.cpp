@@ -197,10 +197,12 @@ void Server::addClient(int fd, int outFd, bool plain, const std::string& peer)
     clients_.push_back(std::move(c));
 }
 
+// One read a pass: what a client sends is answered before more is taken,
+// so a client that sends without end cannot make the answers pile up.
 void Server::readFrom(Client& c)
 {
     char buffer[readSize];
-    for (;;) {
+    {
         const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
         if (n == 0) {
             // The client may only have shut its sending side (socat does at
@@ -230,6 +232,13 @@ void Server::readFrom(Client& c)
         for (const std::string& event : c.session->takeEvents())
             log(c, event);
     }
+}
+
+// A client that does not read its answers is not read from either: its
+// sending stalls instead of the program's memory growing.
+bool Server::backedUp(const Client& c)
+{
+    return c.out.size() - c.outFrom >= bigChunk;
 }
 
 bool Server::produce(Client& c, std::int64_t now)
@@ -364,8 +373,8 @@ void Server::run()
             // An input that ended alone (a pipe) reports its hang-up for
             // ever while the output may still be draining.
             const bool inputDone = c->inputClosed && c->outFd != c->fd;
-            fds.push_back({inputDone ? -1 : c->fd,
-                short((c->inputClosed ? 0 : POLLIN) | (c->outFd == c->fd ? output : 0)), 0});
+            const short input = c->inputClosed || backedUp(*c) ? 0 : POLLIN;
+            fds.push_back({inputDone ? -1 : c->fd, short(input | (c->outFd == c->fd ? output : 0)), 0});
             if (c->outFd != c->fd && output)
                 fds.push_back({c->outFd, output, 0});
         }

@@ -75,6 +75,7 @@ private:
     // only because the output is full.
     bool produce(Client& c, std::int64_t now);
     bool flush(Client& c);
+    static bool backedUp(const Client& c);
     void release();
     void drop(Client& c, const std::string& reason);
     void note(const Client& c, const std::string& text);

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
 #include <regex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -145,6 +152,50 @@ TEST(MmlSimProcess, SendsABigPrintoutWhole)
     const std::size_t bodyFrom = start + 9;
     const std::size_t bodyTo = data.size() - std::string("END\r\n<").size();
     EXPECT_EQ(bodyTo - bodyFrom, 2u * 1024 * 1024);
+}
+
+// The program's resident memory in kB, from /proc.
+static long residentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(MmlSimProcess, StopsReadingAClientThatNeverReadsItsAnswers)
+{
+    TempDir dir;
+    SimProcess sim({"--quiet", "--table", tableIn(dir)});
+    ASSERT_NE(sim.port(), 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(sim.port());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    // Commands without end, each answered with an error line, and not one
+    // byte read: once its answers back up, the program stops taking more
+    // and the client's writes stall.
+    std::string commands;
+    while (commands.size() < 64 * 1024)
+        commands += "PING\r\n";
+    const std::size_t most = 16 * 1024 * 1024;
+    std::size_t sent = 0;
+    while (sent < most) {
+        pollfd writable{fd, POLLOUT, 0};
+        if (poll(&writable, 1, 2000) <= 0)
+            break;
+        const ssize_t n = write(fd, commands.data(), commands.size());
+        if (n > 0)
+            sent += std::size_t(n);
+    }
+    EXPECT_LT(sent, most) << "the program took every command";
+    EXPECT_LT(residentKb(sim.pid()), 64 * 1024);
+    close(fd);
 }
 
 TEST(MmlSimProcess, FinishesTheAnswersWhenTheClientStopsSending)
