@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QUrl>
 
 #include "studio/editor/document_edits.h"
 #include "studio/window/studio_actions.h"
@@ -246,9 +248,6 @@ TEST_F(EditorWindowTest, BreakpointsFollowTheTextAndThePausedLineIsMarked)
     EXPECT_EQ(debug.at(0).at(0).toString(), text->text());
 }
 
-}  // namespace
-}  // namespace mirabo::studio::test
-
 // F1 opens the manual at the function under the caret; away from any word
 // it opens the reference's start. Both pages are there in the build tree.
 TEST_F(EditorWindowTest, F1AsksForTheManualEntryOfTheFunctionAtTheCaret)
@@ -271,3 +270,6 @@ TEST_F(EditorWindowTest, F1AsksForTheManualEntryOfTheFunctionAtTheCaret)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << entry.toString().toStdString();
     EXPECT_TRUE(page.readAll().contains("id=\"sendcommand\""));
 }
+
+}  // namespace
+}  // namespace mirabo::studio::test
