@@ -14,7 +14,7 @@ extern "C" {
 NORVEL_API int32_t NCShowProperties(NCCHANNEL channel, void* parent, uint32_t flags, const char* title)
 {
     setModuleError(NCERR_SUCCESS);
-    Channel* c = findChannel(channel);
+    const std::shared_ptr<Channel> c = findChannel(channel);
     if (!c) {
         setModuleError(NCERR_INVALID_CHANNEL);
         return 0;

@@ -59,7 +59,7 @@ int32_t generalPageProcedure(void* window, const NCPAGENOTIFY* notify, uint32_t 
     }
     if (notify->code != NCPN_APPLY)
         return 0;
-    Channel* channel = findChannel(value);
+    const std::shared_ptr<Channel> channel = findChannel(value);
     if (!channel)
         return 0;
     const auto store = [&](const char* field, const NCGUID& key) {
