@@ -330,13 +330,15 @@ void ScriptEditorWindow::setScriptText(const QStringList& lines)
 {
     clearError();
     markPausedLine(-1);
+    // A new text comes without breakpoints; they are the owner's to set, and
+    // dropping the old text's markers is no change to report against the
+    // object shown before.
+    text_->markerDeleteAll(breakpointMarker);
+    reportedBreakpoints_.clear();
     text_->setText(lines.join(u'\n'));
     text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     text_->setCursorPosition(0, 0);
     text_->setMarginWidth(0, gutterWidth(text_->lines()));
-    // A new text comes without markers; its breakpoints are the owner's to
-    // set, not a change to report against the object shown before.
-    reportedBreakpoints_ = breakpointLines();
 }
 
 QStringList ScriptEditorWindow::script() const

@@ -213,7 +213,9 @@ TEST_F(DebuggedWindowRun, ABreakpointSetInTheScriptEditorStopsTheRun)
     EXPECT_EQ(stops, QList<int>{categoryAssigned});
     EXPECT_TRUE(window.session().state.OkFlag);
 
+    EXPECT_EQ(window.breakpoints().lines(key_), QList<int>{categoryAssigned});
     ASSERT_TRUE(openEditor());
+    EXPECT_EQ(editor.position(), position_);
     EXPECT_EQ(editor.breakpointLines(), QList<int>{categoryAssigned});
     editor.close();
 }

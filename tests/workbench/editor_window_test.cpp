@@ -254,6 +254,9 @@ TEST_F(EditorWindowTest, F1AsksForTheManualEntryOfTheFunctionAtTheCaret)
 {
     openEditorOn(demoCommand);
     setText(QStringLiteral("begin\n  S := SendCommand('DISPTIME;');\n\nend;"), 1);
+    // The page is only asked for here: opening it would start the desktop's
+    // browser.
+    QObject::disconnect(&editor(), &ScriptEditorWindow::helpRequested, nullptr, nullptr);
     QSignalSpy asked(&editor(), &ScriptEditorWindow::helpRequested);
     editor().textArea()->setCursorPosition(1, 9);
     QTest::keyClick(editor().textArea(), Qt::Key_F1);
