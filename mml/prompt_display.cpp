@@ -30,9 +30,11 @@ std::string toDisplayForm(const std::string& prompt)
     for (size_t i = 0; i < prompt.size(); ++i) {
         const auto c = static_cast<unsigned char>(prompt[i]);
         int ignored = 0;
-        if (c <= 32 || c == 127 || codeAt(prompt, i, &ignored) > 0)
-            out += "(" + std::to_string(c) + ")";
-        else
+        if (c <= 32 || c == 127 || codeAt(prompt, i, &ignored) > 0) {
+            out += '(';
+            out += std::to_string(c);
+            out += ')';
+        } else
             out += static_cast<char>(c);
     }
     return out;

@@ -137,6 +137,7 @@ ProtocolPage::ProtocolPage(QWidget* page_, NCCHANNEL channel, void* sheet)
     std::string storedFile;
     if (NCGetProp(channel_, &NCPROP_PROTOCOL, 0, &stored, sizeof stored) == sizeof stored) {
         stored.driverFile[sizeof stored.driverFile - 1] = '\0';
+        stored.typeName[sizeof stored.typeName - 1] = '\0';
         storedFile = stored.driverFile;
     }
     catalogue_ = readProtocolCatalogue(moduleState().directory, storedFile, stored.variant);
@@ -356,7 +357,7 @@ void ProtocolPage::apply()
     NCDRIVER selection{};
     std::strncpy(selection.driverFile, e->file.c_str(), sizeof selection.driverFile - 1);
     selection.variant = e->index;
-    std::strncpy(selection.typeName, stored.typeName, sizeof selection.typeName - 1);
+    std::memcpy(selection.typeName, stored.typeName, sizeof selection.typeName);
     if (!NCSetProp(channel_, &NCPROP_PROTOCOL, 0, &selection, sizeof selection))
         setError(nullptr, kNaming);
     if (same)
