@@ -39,20 +39,26 @@ class DevTools:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression, wait=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
         return result.get("result", {}).get("value")
 
     def wait_for(self, expression, what):
+        """The expression's value once it is truthy: the page checks it at
+        every frame it draws, so the answer comes with the change it waits
+        for. A navigation ends the page's wait; it is asked again."""
+        waiting = ("new Promise(resolve => { const end = Date.now() + %d;"
+                   " const check = () => { let v = null; try { v = (%s); } catch (e) {}"
+                   " if (v || Date.now() > end) resolve(v); else requestAnimationFrame(check); };"
+                   " check(); })") % (TIMEOUT * 1000, expression)
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(waiting, wait=True)
             except RuntimeError:
                 value = None
             if value:
                 return value
-            time.sleep(0.05)
         raise TimeoutError(f"waited in vain for {what}")
 
     def click(self, x, y):
