@@ -40,8 +40,11 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 # Firebird asks for the SYSDBA password at install time. Nothing of ours uses
-# that account (the tests run servers of their own), so it gets a random one.
-echo "firebird3.0-server shared/firebird/sysdba_password/first_install password $(head -c 18 /dev/urandom | base64)" | $sudo debconf-set-selections
+# that account (the tests run servers of their own), so it gets a random one,
+# of letters and digits only: the package's install script puts it into a sed
+# expression, where a "/" from base64 broke the install about one time in three.
+sysdba=$(head -c 64 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 24)
+echo "firebird3.0-server shared/firebird/sysdba_password/first_install password $sysdba" | $sudo debconf-set-selections
 echo "firebird3.0-server shared/firebird/enabled boolean false" | $sudo debconf-set-selections
 # slapd would otherwise build a default database of its own at install time.
 echo "slapd slapd/no_configuration boolean true" | $sudo debconf-set-selections
