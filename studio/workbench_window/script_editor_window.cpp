@@ -86,7 +86,13 @@ ScriptEditorWindow::ScriptEditorWindow(script::Engine& engine, QWidget* parent)
     resize(960, 600);
 }
 
-ScriptEditorWindow::~ScriptEditorWindow() = default;
+// The completion list is prepared on a thread of QScintilla's that reads the
+// lexer; the lexer goes before the list (its child) does, so the thread must
+// be done first.
+ScriptEditorWindow::~ScriptEditorWindow()
+{
+    apis_->cancelPreparation();
+}
 
 void ScriptEditorWindow::buildTextArea()
 {

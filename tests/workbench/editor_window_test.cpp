@@ -274,5 +274,16 @@ TEST_F(EditorWindowTest, F1AsksForTheManualEntryOfTheFunctionAtTheCaret)
     EXPECT_TRUE(page.readAll().contains("id=\"sendcommand\""));
 }
 
+// QScintilla prepares the completion list on a thread of its own; an editor
+// closed before that thread is done must wait for it instead of leaving it to
+// read a lexer that is already gone (the studio crashed when a window with
+// the editor was closed early on a busy machine).
+TEST(EditorWindowLifetime, AnEditorClosedWhileItsCompletionListIsPreparedEndsCleanly)
+{
+    script::Engine engine;
+    for (int i = 0; i < 40; ++i)
+        ScriptEditorWindow editor(engine);
+}
+
 }  // namespace
 }  // namespace mirabo::studio::test
