@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings.h"
+#include "studio/mousecode/function_addition.h"
 #include "studio/mousecode/function_directories.h"
 #include "studio/mousecode/function_files.h"
+#include "studio/mousecode/function_import.h"
+#include "studio/mousecode/script_insertion.h"
 #include "tests/studio/mousecode/mousecode_fixture.h"
 #include "tests/studio/qt_printers.h"
 
@@ -143,6 +146,29 @@ TEST_F(Directories, DeleteFunctionLeavesAFileOutsideTheDirectoryAlone)
     EXPECT_TRUE(deletion.error.isEmpty()) << deletion.error.toStdString();
     EXPECT_TRUE(deletion.sourceError.contains("../outside.pas")) << deletion.sourceError.toStdString();
     EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_EQ(readIndex(funcs_).index.lines.size(), 3);
+}
+
+// Before any directory is chosen the window has an empty path; nothing may
+// then be read or written relative to the working directory.
+TEST_F(Directories, EveryOperationRefusesAnEmptyDirectory)
+{
+    struct WorkingDirectory {
+        QString saved = QDir::currentPath();
+        ~WorkingDirectory() { QDir::setCurrent(saved); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(funcs_));
+    const QString selection = "procedure Fresh;\nbegin\nend;";
+    const studio::ScriptText script{{"begin", "end;"}, 1, 0};
+    const IndexEntry entry{"Function GetValue", "GetValue.pas", "function GetValue(a: string): string;"};
+    EXPECT_EQ(readIndex({}).error, noDirectoryText);
+    EXPECT_EQ(writeIndex({}, {}), noDirectoryText);
+    EXPECT_EQ(readSource({}, entry).error, noDirectoryText);
+    EXPECT_EQ(deleteFunction({}, "Procedure ShowList").error, noDirectoryText);
+    EXPECT_EQ(addFunction({}, selectedFunction(selection), selection).error, noDirectoryText);
+    EXPECT_EQ(insertFunction(script, "GetValue(x);", entry, {}).error, noDirectoryText);
+    EXPECT_EQ(importDirectory({}).imported.error, noDirectoryText);
+    EXPECT_EQ(filesIn(funcs_), (QStringList{"Beep.pas", "FuncProp.txt", "GetValue.pas", "ShowList.pas"}));
     EXPECT_EQ(readIndex(funcs_).index.lines.size(), 3);
 }
 
