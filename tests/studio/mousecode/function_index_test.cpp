@@ -47,15 +47,17 @@ TEST(IndexLine, AShortLineGivesEmptyFields)
 FunctionIndex sample()
 {
     return {{indexLine({"Function GetValue", "GetValue.pas", "function GetValue(a: string): string;"}),
+        indexLine({"Procedure ShowAll", "ShowAll.pas", "procedure ShowAll;"}),
         indexLine({"Procedure Show", "Show.pas", "procedure Show;"}), QString(),
-        indexLine({"Procedure ShowAll", "ShowAll.pas", "procedure ShowAll;"})}};
+        indexLine({"Procedure ShowAllAgain", "ShowAllAgain.pas", "procedure ShowAllAgain;"})}};
 }
 
 TEST(Palette, SendCommandIsAlwaysOfferedFirstAndOnce)
 {
     EXPECT_EQ(paletteTitles({}), QStringList{"*Send Command"});
     EXPECT_EQ(paletteTitles(sample()),
-        (QStringList{"*Send Command", "Function GetValue", "Procedure Show", "Procedure ShowAll"}));
+        (QStringList{"*Send Command", "Function GetValue", "Procedure ShowAll", "Procedure Show",
+            "Procedure ShowAllAgain"}));
     FunctionIndex stored = sample();
     stored.lines.prepend(indexLine({"*Send Command", {}, {}}));
     EXPECT_EQ(paletteTitles(stored), paletteTitles(sample()));
@@ -71,7 +73,7 @@ struct SearchCase {
 class Search : public testing::TestWithParam<SearchCase> { };
 
 // A choice takes the last line holding the title; Delete Function the
-// first line whose title holds it.
+// first line whose title holds it; a title met exactly wins in both.
 TEST_P(Search, ChoiceTakesTheLastLineAndDeletionTheFirstTitle)
 {
     const SearchCase& c = GetParam();
@@ -88,7 +90,8 @@ TEST_P(Search, ChoiceTakesTheLastLineAndDeletionTheFirstTitle)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Search,
     testing::Values(SearchCase{"Exact", "Function GetValue", "GetValue.pas", "GetValue.pas"},
-        SearchCase{"PrefixOfTwo", "Procedure Show", "ShowAll.pas", "Show.pas"},
+        SearchCase{"ExactBeforeLongerTitles", "Procedure Show", "Show.pas", "Show.pas"},
+        SearchCase{"PartOfSeveral", "ShowAll", "ShowAllAgain.pas", "ShowAll.pas"},
         // A choice searches the whole line, a deletion only the title.
         SearchCase{"InHeaderOnly", "procedure Show;", "Show.pas", std::nullopt},
         SearchCase{"Unknown", "Function Missing", std::nullopt, std::nullopt},
