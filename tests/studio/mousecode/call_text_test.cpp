@@ -66,10 +66,20 @@ TEST(Parameters, WalkingReplacesOneAfterAnother)
 
 TEST(Variables, AssignedNamesInOrderOfFirstAssignment)
 {
-    const QStringList script{"var unused: integer;", "begin", "  Result := SendCommand(Command);",
+    const QStringList script{"unused: integer;", "begin", "  Result := SendCommand(Command);",
         "  if pos('X',Result)=0 then Count := Count + 1;", "  for i := 0 to 3 do", "for j:=1 to 2 do",
         "  Result:=''", "  Name := 'a:=b';", "  IF a THEN Other := 1;", "  := nothing", "end;"};
     EXPECT_EQ(scriptVariables(script), (QStringList{"Result", "Count", "i", "j", "Name", "Other"}));
+}
+
+TEST(Variables, DeclaredNamesOfVarSectionsComeInTheirPlace)
+{
+    const QStringList script{"function Twice(a: integer; var b: integer): integer;", "var",
+        "  Local: integer;", "begin", "  Result := a * 2;", "end;",
+        "var Count, Total: integer; Name: string; // counters", "  Flag", "    : boolean;",
+        "  Count: integer;", "Const Limit = 3;", "  Ignored: integer;", "begin", "  Total := Limit;",
+        "  Later := 1;", "end;"};
+    EXPECT_EQ(scriptVariables(script), (QStringList{"Local", "Result", "Count", "Total", "Name", "Later"}));
 }
 
 TEST(Variables, NewOnesAreTheGivenTextsTheScriptDoesNotAssign)
