@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "studio/mousecode/call_text.h"
 #include "studio/mousecode/function_files.h"
 
 namespace mirabo::mousecode {
@@ -182,6 +183,14 @@ Choice insertFunction(const studio::ScriptText& script, const QString& dialogTex
         text.lines.insert(i, source.lines.at(i));
     text.line += static_cast<int>(source.lines.size());
     return choice;
+}
+
+Choice chooseFunction(const studio::ScriptText& script, const IndexEntry& entry, const QStringList& values,
+    const QString& directory)
+{
+    const QString call = fillParameters(callText(entry.header), values);
+    const QStringList added = newVariables(values, scriptVariables(script.lines));
+    return insertFunction(script, dialogResult(call, added, script.lines), entry, directory);
 }
 
 }  // namespace mirabo::mousecode

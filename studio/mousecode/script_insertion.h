@@ -63,6 +63,14 @@ struct Choice {
 Choice insertFunction(const studio::ScriptText& script, const QString& dialogText, const IndexEntry& entry,
     const QString& directory);
 
+// A function row chosen and its dialog answered in one call: the entry's call
+// text with the values given for its parameters in order (values the script
+// neither assigns nor declares become new variable lines), then as
+// insertFunction(). What a double-click writes, from the script, its caret,
+// the function and the chosen variables.
+Choice chooseFunction(const studio::ScriptText& script, const IndexEntry& entry, const QStringList& values,
+    const QString& directory);
+
 // Whether the script already holds the function's header line.
 bool holdsHeader(const QStringList& script, const QString& header);
 

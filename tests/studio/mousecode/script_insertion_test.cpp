@@ -120,13 +120,6 @@ protected:
         entry_ = *findFunction(read.index, "Function GetValue");
     }
 
-    // The dialog's text for GetValue with the given variables.
-    QString dialogText(const QStringList& script, const QStringList& values)
-    {
-        const QString call = fillParameters(callText(entry_.header), values);
-        return dialogResult(call, newVariables(values, scriptVariables(script)), script);
-    }
-
     QString dir_;
     IndexEntry entry_;
 };
@@ -135,7 +128,7 @@ TEST_F(FunctionChoice, AFunctionWhoseSourceIsInTheScriptInsertsOnlyTheCall)
 {
     const QStringList script{"function GetValue(Text: string; var Count: integer): string;", "begin", "end;",
         "begin", "  Name := 'x';", "  Count := 0;", "end;"};
-    const Choice choice = insertFunction({script, 6, 2}, dialogText(script, {"Name", "Count"}), entry_, dir_);
+    const Choice choice = chooseFunction({script, 6, 2}, entry_, {"Name", "Count"}, dir_);
     ASSERT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
     QStringList expected = script;
     expected.insert(6, "FunctionResult := GetValue(Name, Count);");
@@ -146,7 +139,7 @@ TEST_F(FunctionChoice, AFunctionWhoseSourceIsInTheScriptInsertsOnlyTheCall)
 TEST_F(FunctionChoice, AFunctionNotInTheScriptBringsItsSourceToTheTop)
 {
     const QStringList script{"begin", "  Name := 'x';", "end;"};
-    const Choice choice = insertFunction({script, 2, 0}, dialogText(script, {"Name", "Total"}), entry_, dir_);
+    const Choice choice = chooseFunction({script, 2, 0}, entry_, {"Name", "Total"}, dir_);
     ASSERT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
     EXPECT_EQ(choice.script.lines,
         (QStringList{"function GetValue(Text: string; var Count: integer): string;", "begin",
@@ -172,8 +165,7 @@ TEST_F(FunctionChoice, TheCallTakesTheMarkersPlaceOneColumnLeftOfItsSlashes)
         const qsizetype marker = script.lines.indexOf(markers[i]);
         ASSERT_GE(marker, 0) << i;
         const QString values = QString("V%1").arg(i);
-        const Choice choice
-            = insertFunction(script, dialogText(script.lines, {"Result", values}), entry_, dir_);
+        const Choice choice = chooseFunction(script, entry_, {"Result", values}, dir_);
         ASSERT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
         const QString indent(markers[i].indexOf("//") - 1, u' ');
         EXPECT_EQ(choice.script.lines.at(marker), indent + values + ":= //Add Var/Const;") << i;
@@ -187,11 +179,21 @@ TEST_F(FunctionChoice, TheCallTakesTheMarkersPlaceOneColumnLeftOfItsSlashes)
     EXPECT_EQ(modeOf(script.lines), Mode::UseByDblClick);
 }
 
+TEST_F(FunctionChoice, TheDialogsTextLosesItsVarWordsAndTrailingBlanks)
+{
+    const ScriptText script{
+        {"function GetValue(Text: string; var Count: integer): string;", "begin", "end;"}, 2, 0};
+    const Choice choice = insertFunction(script, "Swap(a,var b, VAR c);  \n\n", entry_, dir_);
+    ASSERT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
+    EXPECT_EQ(choice.script.lines, (QStringList{script.lines[0], "begin", "Swap(a,b, c);", "end;"}));
+    EXPECT_EQ(choice.script.line, 3);
+}
+
 TEST_F(FunctionChoice, AMissingSourceLeavesTheScriptAndNamesTheFile)
 {
     QFile::remove(dir_ + "/GetValue.pas");
     const ScriptText script{{"begin", "end;"}, 1, 0};
-    const Choice choice = insertFunction(script, dialogText(script.lines, {"a", "b"}), entry_, dir_);
+    const Choice choice = chooseFunction(script, entry_, {"a", "b"}, dir_);
     EXPECT_TRUE(choice.error.contains(dir_ + "/GetValue.pas")) << choice.error.toStdString();
     EXPECT_EQ(choice.script.lines, script.lines);
     EXPECT_EQ(choice.script.line, 1);
@@ -202,7 +204,7 @@ TEST_F(FunctionChoice, AnIndexLineNamingAFileOutsideTheDirectoryReadsNothing)
     IndexEntry outside = entry_;
     outside.file = "../funcs/GetValue.pas";
     const ScriptText script{{"begin", "end;"}, 1, 0};
-    const Choice choice = insertFunction(script, dialogText(script.lines, {"a", "b"}), outside, dir_);
+    const Choice choice = chooseFunction(script, outside, {"a", "b"}, dir_);
     EXPECT_TRUE(choice.error.contains("../funcs/GetValue.pas")) << choice.error.toStdString();
     EXPECT_EQ(choice.script.lines, script.lines);
 }
