@@ -151,6 +151,24 @@ TEST_F(IndexFile, AFailedWriteLeavesTheOldIndexWhole)
     EXPECT_EQ(test::filesIn(dir), (QStringList{"Beep.pas", "FuncProp.txt", "GetValue.pas", "ShowList.pas"}));
 }
 
+TEST_F(IndexFile, AReadOnlyFolderKeepsItsIndex)
+{
+    const QString dir = copyFixture("funcs", "funcs");
+    const std::string before = bytesOf(indexPath(dir));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    // Whoever may write anyway (root) cannot show the refusal here.
+    const bool writable = mirabo::test::writeFile((dir + "/probe").toStdString(), "x");
+    QString error;
+    if (!writable)
+        error = writeIndex(dir, sample());
+    QFile::remove(dir + "/probe");
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (writable)
+        GTEST_SKIP() << "the folder's permissions do not stop this user";
+    EXPECT_TRUE(error.contains(indexPath(dir))) << error.toStdString();
+    EXPECT_EQ(bytesOf(indexPath(dir)), before);
+}
+
 TEST_F(IndexFile, AnIndexInAFolderThatIsGoneIsNotWritten)
 {
     const QString dir = path("gone");
