@@ -71,7 +71,10 @@ Choice insertFunction(const studio::ScriptText& script, const QString& dialogTex
 Choice chooseFunction(const studio::ScriptText& script, const IndexEntry& entry, const QStringList& values,
     const QString& directory);
 
-// Whether the script already holds the function's header line.
+// Whether the script already holds the function's header line: some line
+// holds it, without regard to case and to a final ";", not followed by a
+// letter, digit or "_" (so "procedure Beep;" is not held by "procedure
+// BeepTwice;"). An empty header counts as held: there is nothing to copy.
 bool holdsHeader(const QStringList& script, const QString& header);
 
 }  // namespace mirabo::mousecode

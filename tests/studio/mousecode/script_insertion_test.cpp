@@ -101,6 +101,36 @@ TEST(SendCommand, InOkModeTheBlockReplacesTheLastOkMarker)
     EXPECT_EQ(script.lines.size(), 4 - 1 + 10);
 }
 
+struct HeaderCase {
+    const char* name;
+    QString line;
+    bool held;
+};
+
+class HeaderHeld : public testing::TestWithParam<HeaderCase> { };
+
+TEST_P(HeaderHeld, TheSourceIsCopiedOnlyWhenNoLineHoldsTheHeader)
+{
+    EXPECT_EQ(
+        holdsHeader({"begin", GetParam().line, "end;"}, "procedure Beep(Times: integer);"), GetParam().held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderHeld,
+    testing::Values(HeaderCase{"AsIndexed", "procedure Beep(Times: integer);", true},
+        HeaderCase{"OtherCase", "  PROCEDURE Beep(times: INTEGER);", true},
+        HeaderCase{"WithoutSemicolon", "procedure Beep(Times: integer)", true},
+        HeaderCase{"FollowedByAComment", "procedure Beep(Times: integer); // noise", true},
+        HeaderCase{"OtherParameters", "procedure Beep(Count: integer);", false},
+        HeaderCase{"Absent", "Beep(3);", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeaderName, ALongerNameDoesNotHoldTheHeader)
+{
+    EXPECT_FALSE(holdsHeader({"procedure BeepTwice;"}, "procedure Beep;"));
+    EXPECT_TRUE(holdsHeader({"procedure BeepTwice;", "procedure Beep"}, "procedure Beep;"));
+    EXPECT_TRUE(holdsHeader({"begin"}, " ; "));
+}
+
 TEST(SendCommand, AnEmptyCommandWritesNothing)
 {
     ScriptText script = defaultAt(2);
