@@ -42,7 +42,11 @@ struct Deletion {
     // The index as written; the removed function's entry.
     FunctionIndex index;
     IndexEntry removed;
+    // Set when nothing was deleted.
     QString error;
+    // Set when the index was saved without the function but its source file
+    // could not be deleted (or is not a plain file name and was left alone).
+    QString sourceError;
 };
 // Delete Function on the index as it is on disk now: takes out the first
 // line whose title contains the title, saves the index, then deletes the
