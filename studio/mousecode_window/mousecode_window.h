@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "studio/mousecode/function_index.h"
+#include "studio/mousecode_window/command_dialog.h"
+#include "studio/mousecode_window/variable_dialog.h"
 
 class QLabel;
 class QListWidget;
@@ -29,9 +31,7 @@ class ScriptEditorWindow;
 
 namespace mirabo::mousecode_window {
 
-class CommandDialog;
 class MouseCodeActions;
-class VariableDialog;
 
 class MouseCodeWindow : public QMainWindow {
     Q_OBJECT

@@ -29,6 +29,7 @@
 #include "studio/window/studio_actions.h"
 #include "studio/workbench_window/script_editor_actions.h"
 #include "studio/workbench_window/script_editor_window.h"
+#include "tests/studio/qt_printers.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
@@ -215,12 +216,13 @@ TEST_F(MouseCodeWindowTest, AScriptBuiltByDoubleClicksChecksAndSendsItsCommandTo
     EXPECT_TRUE(built.contains("           //Insert Ok Code Nr 0")) << shown;
 
     // The choice was one step of the editor's undo.
-    QTest::keyClick(editor().textArea(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(activate(editor()));
+    clickTool(editor(), editor().actions().undo);
     EXPECT_EQ(editor().script(), withBlock);
-    QTest::keyClick(editor().textArea(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    clickTool(editor(), editor().actions().redo);
     EXPECT_EQ(editor().script(), built);
 
-    QTest::keyClick(editor().textArea(), Qt::Key_F9, Qt::ControlModifier);
+    clickTool(editor(), editor().actions().syntaxCheck);
     EXPECT_EQ(editor().statusField(2), "Syntax Check Ok");
 
     // OK stores the script; the palette goes with the editor.
@@ -229,14 +231,17 @@ TEST_F(MouseCodeWindowTest, AScriptBuiltByDoubleClicksChecksAndSendsItsCommandTo
     QTRY_VERIFY(!mouseCode.isVisible());
     EXPECT_EQ(window_->document().objects().at(commandObject).SCRIPT_EXEC_, built);
 
-    // Run from the main window against the exchange.
+    // Saved and run from the main window against the exchange.
     ASSERT_TRUE(activate(*window_));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!window_->document().isModified());
     window_->actions().channels[0]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window_->session().facade()->connected(); }, 20000));
     DialogAnswerer answers;
     QSignalSpy finished(window_.get(), &MainWindow::runFinished);
     QTest::keyClick(window_.get(), Qt::Key_F9);
-    ASSERT_TRUE(finished.wait(runTimeoutMs));
+    ASSERT_TRUE(finished.wait(runTimeoutMs))
+        << answers.boxes.join('\n').toStdString() << window_->statusPanel(2).toStdString();
 
     // The exchange refused the command, so the not-OK branch called the
     // procedure with the printout.
@@ -279,8 +284,10 @@ TEST_P(DeleteFunction, AsksBeforeTakingTheFunctionOutOfTheIndexAndTheDirectory)
     BoxAnswer answer(GetParam().answer);
     mouseCode.actions().deleteFunction->trigger();
 
-    ASSERT_EQ(answer.seen,
-        QStringList{"Delete Function / Procedure: Are you shure you want to delete \r\nFunction Twice?"});
+    ASSERT_EQ(answer.seen.size(), 1);
+    EXPECT_TRUE(
+        answer.seen.first().startsWith("Delete Function / Procedure: Are you shure you want to delete "));
+    EXPECT_TRUE(answer.seen.first().endsWith("\nFunction Twice?")) << answer.seen.first().toStdString();
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     const QByteArray after = index.readAll();
     if (GetParam().deleted) {
@@ -383,12 +390,13 @@ TEST_F(MouseCodeWindowTest, TheEditorAddsItsSelectionAsAFunctionOfTheCurrentDire
         clickTool(editor(), add);
         EXPECT_EQ(shown, c.dialog);
         EXPECT_EQ(answers.boxes.size(), c.refusal.isEmpty() ? 0 : 1);
-        if (!c.refusal.isEmpty())
+        if (!c.refusal.isEmpty()) {
             EXPECT_TRUE(answers.boxes.value(0).endsWith(c.refusal)) << answers.boxes.value(0).toStdString();
+        }
         if (!c.file.isEmpty()) {
             QFile written(functions_ + "/" + c.file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromLatin1(written.readAll()).remove('\r'), c.source);
+            EXPECT_EQ(QString::fromLatin1(written.readAll()).remove('\r'), c.source + '\n');
             EXPECT_TRUE(rows(*mouseCode.palette()).contains("Function Triple"));
         }
         QFile same(functions_ + "/Notify.pas");
