@@ -214,7 +214,9 @@ void MouseCodeWindow::openCommandDialog()
         showMode();
     });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // The operator types the command right after the double-click.
     dialog->show();
+    dialog->activateWindow();
     dialog->commandEdit()->setFocus();
 }
 
@@ -229,6 +231,7 @@ void MouseCodeWindow::openVariableDialog(const mousecode::IndexEntry& entry)
         [this, dialog, entry] { insertCall(entry, dialog->result(editor_.script())); });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->show();
+    dialog->activateWindow();
 }
 
 void MouseCodeWindow::insertCall(const mousecode::IndexEntry& entry, const QString& text)

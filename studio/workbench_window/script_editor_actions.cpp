@@ -1,7 +1,9 @@
 #include "studio/workbench_window/script_editor_actions.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace mirabo::studio {
@@ -41,6 +43,9 @@ ScriptEditorActions::ScriptEditorActions(QObject* parent)
     addFunction = make(QStringLiteral("Add New Function/Procedure for MouseCode"), {},
         QStringLiteral("Add New Function/Procedure for MouseCode"));
     addFunction->setEnabled(false);
+    // Pictures keep the two buttons small enough for the toolbar's one row.
+    mouseCode->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    addFunction->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     helpIndex = make(QStringLiteral("Index"));
     functionHelp = make(QStringLiteral("Help on Function"), QKeySequence(Qt::Key_F1),
         QStringLiteral("The manual's entry of the function at the caret"));
