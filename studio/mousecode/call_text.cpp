@@ -40,6 +40,44 @@ QString cutAfterCall(const QString& call)
     return cut + u';';
 }
 
+// The words after which a var section has ended.
+const QStringList sectionEnds{QStringLiteral("begin"), QStringLiteral("const"), QStringLiteral("type"),
+    QStringLiteral("function"), QStringLiteral("procedure")};
+
+// The line's first word in lower case, letters only.
+QString firstWord(const QString& line)
+{
+    const QString text = line.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end).isLetter())
+        ++end;
+    return text.left(end).toLower();
+}
+
+QString afterFirstWord(const QString& line)
+{
+    const QString text = line.trimmed();
+    return text.mid(firstWord(text).size());
+}
+
+// The names of the declarations on a line of a var section: "a, b: integer;
+// c: string;" gives a, b and c; a comment ends the line.
+QStringList declaredNames(const QString& text)
+{
+    QStringList names;
+    const QString code = text.left(text.indexOf(QLatin1String("//")));
+    for (const QString& declaration : code.split(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0)
+            continue;
+        for (const QString& name : declaration.left(colon).split(u',')) {
+            if (!name.trimmed().isEmpty())
+                names.append(name.trimmed());
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 QString callText(const QString& header)
@@ -112,7 +150,21 @@ QString fillParameters(const QString& call, const QStringList& values)
 QStringList scriptVariables(const QStringList& script)
 {
     QStringList variables;
+    bool inVarSection = false;
     for (const QString& line : script) {
+        const QString word = firstWord(line);
+        if (word == QLatin1String("var"))
+            inVarSection = true;
+        else if (!word.isEmpty() && sectionEnds.contains(word))
+            inVarSection = false;
+        if (inVarSection && !line.contains(QLatin1String(":="))) {
+            for (const QString& name :
+                declaredNames(word == QLatin1String("var") ? afterFirstWord(line) : line)) {
+                if (!variables.contains(name))
+                    variables.append(name);
+            }
+            continue;
+        }
         const qsizetype assignment = line.indexOf(QLatin1String(":="));
         if (assignment < 0)
             continue;

@@ -44,10 +44,14 @@ QString replaceParameter(const QString& call, int i, const QString& value);
 // parameter as it was.
 QString fillParameters(const QString& call, const QStringList& values);
 
-// The variables the dialog offers: the distinct names assigned in the script,
-// in the order they first appear: of every line holding ":=", the trimmed
-// text before it, taken after " then " or " for " where the line holds them
-// (compared in lower case).
+// The variables the dialog offers: the distinct names the script assigns or
+// declares, in the order they first appear. Assigned: of every line holding
+// ":=", the trimmed text before it, taken after " then " or " for " where the
+// line holds them (compared in lower case). Declared: the names of a var
+// section ("var a, b: integer;" and the declarations on the lines after a
+// line that starts with the word var, up to a line starting with begin,
+// const, type, function or procedure); a header's "var" parameters are no
+// var section.
 QStringList scriptVariables(const QStringList& script);
 
 // The names of the values given in the edit field that are not variables of

@@ -42,6 +42,8 @@ QString plainNameText(const QString& name)
 // The index as it is on disk now; a directory without one starts empty.
 IndexRead currentIndex(const QString& directory)
 {
+    if (directory.isEmpty())
+        return {{}, noDirectoryText};
     if (!QFileInfo(indexPath(directory)).isSymLink() && !QFileInfo::exists(indexPath(directory)))
         return {};
     return readIndex(directory);

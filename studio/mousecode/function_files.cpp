@@ -17,6 +17,10 @@ QString indexPath(const QString& directory)
 IndexRead readIndex(const QString& directory)
 {
     IndexRead read;
+    if (directory.isEmpty()) {
+        read.error = noDirectoryText;
+        return read;
+    }
     try {
         read.index.lines = studio::loadLines(indexPath(directory));
     } catch (const studio::SequenceError& e) {
@@ -27,6 +31,8 @@ IndexRead readIndex(const QString& directory)
 
 QString writeIndex(const QString& directory, const FunctionIndex& index)
 {
+    if (directory.isEmpty())
+        return noDirectoryText;
     try {
         studio::saveBytes(indexPath(directory), studio::bytesFromLines(index.lines));
     } catch (const studio::SequenceError& e) {
@@ -38,6 +44,10 @@ QString writeIndex(const QString& directory, const FunctionIndex& index)
 SourceRead readSource(const QString& directory, const IndexEntry& entry)
 {
     SourceRead read;
+    if (directory.isEmpty()) {
+        read.error = noDirectoryText;
+        return read;
+    }
     if (!isPlainFileName(entry.file)) {
         read.error = QStringLiteral("%1: \"%2\" is not a file name of the function directory")
                          .arg(indexPath(directory), entry.file);

@@ -15,6 +15,11 @@ namespace mirabo::mousecode {
 // The path of the index of a directory.
 QString indexPath(const QString& directory);
 
+// What every call that needs a function directory says when it is given
+// none (an empty path): nothing is looked up relative to the working
+// directory.
+inline const QString noDirectoryText = QStringLiteral("No function directory is chosen");
+
 struct IndexRead {
     FunctionIndex index;
     // Empty when the index was read; else names the file and the reason.

@@ -53,7 +53,7 @@ QString titleOf(const QString& header)
 ImportedIndex indexOfSources(const QString& directory)
 {
     ImportedIndex imported;
-    imported.error = enterError(directory);
+    imported.error = directory.isEmpty() ? noDirectoryText : enterError(directory);
     if (!imported.error.isEmpty())
         return imported;
     const QFileInfoList files = QDir(directory).entryInfoList(

@@ -53,25 +53,38 @@ std::optional<IndexEntry> findFunction(const FunctionIndex& index, const QString
 {
     if (title.isEmpty())
         return std::nullopt;
+    std::optional<IndexEntry> holding;
     for (auto line = index.lines.crbegin(); line != index.lines.crend(); ++line) {
-        if (line->contains(title))
-            return entryOf(*line);
+        if (!line->contains(title))
+            continue;
+        IndexEntry entry = entryOf(*line);
+        if (entry.title == title.trimmed())
+            return entry;
+        if (!holding)
+            holding = std::move(entry);
     }
-    return std::nullopt;
+    return holding;
 }
 
 std::optional<IndexEntry> takeFunction(FunctionIndex& index, const QString& title)
 {
     if (title.isEmpty())
         return std::nullopt;
+    qsizetype holding = -1;
     for (qsizetype i = 0; i < index.lines.size(); ++i) {
-        const IndexEntry entry = entryOf(index.lines.at(i));
-        if (entry.title.contains(title)) {
-            index.lines.removeAt(i);
-            return entry;
+        const QString lineTitle = entryOf(index.lines.at(i)).title;
+        if (lineTitle == title.trimmed()) {
+            holding = i;
+            break;
         }
+        if (holding < 0 && lineTitle.contains(title))
+            holding = i;
     }
-    return std::nullopt;
+    if (holding < 0)
+        return std::nullopt;
+    const IndexEntry entry = entryOf(index.lines.at(holding));
+    index.lines.removeAt(holding);
+    return entry;
 }
 
 bool isPlainFileName(const QString& name)

@@ -54,12 +54,16 @@ bool isBuiltInTitle(const QString& title);
 bool isSendCommand(const QString& title);
 
 // The entry a palette row with that title chooses: the last index line whose
-// text contains the title. None when no line does.
+// text contains the title. A line whose title is exactly the one chosen
+// comes first, so "Procedure Show" never picks a later "Procedure ShowAll".
+// None when no line holds the title.
 std::optional<IndexEntry> findFunction(const FunctionIndex& index, const QString& title);
 
 // Delete Function: takes out the first line whose title contains the given
-// title and gives its entry; none, and the index unchanged, when no title
-// does (the built-in entries are in no line).
+// title and gives its entry, a line titled exactly so before any other (so
+// deleting "Procedure Show" never deletes "Procedure ShowAll"); none, and the
+// index unchanged, when no title holds it (the built-in entries are in no
+// line).
 std::optional<IndexEntry> takeFunction(FunctionIndex& index, const QString& title);
 
 // A name that may become a file of the function directory as it stands: not

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "studio/mousecode/call_text.h"
 #include "studio/mousecode/function_files.h"
 
 namespace mirabo::mousecode {
@@ -150,11 +151,25 @@ bool insertCommand(studio::ScriptText& script, const QString& command)
 
 bool holdsHeader(const QStringList& script, const QString& header)
 {
-    const QString wanted = header.trimmed();
+    // The index ends every header with ";", a source need not: a header
+    // saved from a selection without it is still found once copied in.
+    QString wanted = header.trimmed();
+    while (wanted.endsWith(u';'))
+        wanted.chop(1);
+    wanted = wanted.trimmed();
     if (wanted.isEmpty())
         return true;
-    return std::any_of(script.begin(), script.end(),
-        [&wanted](const QString& line) { return line.contains(wanted, Qt::CaseInsensitive); });
+    const auto holds = [&wanted](const QString& line) {
+        for (qsizetype at = line.indexOf(wanted, 0, Qt::CaseInsensitive); at >= 0;
+             at = line.indexOf(wanted, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype after = at + wanted.size();
+            // "procedure Beep" is not the header of "procedure BeepTwice".
+            if (after >= line.size() || !(line.at(after).isLetterOrNumber() || line.at(after) == u'_'))
+                return true;
+        }
+        return false;
+    };
+    return std::any_of(script.begin(), script.end(), holds);
 }
 
 Choice insertFunction(const studio::ScriptText& script, const QString& dialogText, const IndexEntry& entry,
@@ -182,6 +197,14 @@ Choice insertFunction(const studio::ScriptText& script, const QString& dialogTex
         text.lines.insert(i, source.lines.at(i));
     text.line += static_cast<int>(source.lines.size());
     return choice;
+}
+
+Choice chooseFunction(const studio::ScriptText& script, const IndexEntry& entry, const QStringList& values,
+    const QString& directory)
+{
+    const QString call = fillParameters(callText(entry.header), values);
+    const QStringList added = newVariables(values, scriptVariables(script.lines));
+    return insertFunction(script, dialogResult(call, added, script.lines), entry, directory);
 }
 
 }  // namespace mirabo::mousecode

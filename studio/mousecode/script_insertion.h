@@ -63,7 +63,18 @@ struct Choice {
 Choice insertFunction(const studio::ScriptText& script, const QString& dialogText, const IndexEntry& entry,
     const QString& directory);
 
-// Whether the script already holds the function's header line.
+// A function row chosen and its dialog answered in one call: the entry's call
+// text with the values given for its parameters in order (values the script
+// neither assigns nor declares become new variable lines), then as
+// insertFunction(). What a double-click writes, from the script, its caret,
+// the function and the chosen variables.
+Choice chooseFunction(const studio::ScriptText& script, const IndexEntry& entry, const QStringList& values,
+    const QString& directory);
+
+// Whether the script already holds the function's header line: some line
+// holds it, without regard to case and to a final ";", not followed by a
+// letter, digit or "_" (so "procedure Beep;" is not held by "procedure
+// BeepTwice;"). An empty header counts as held: there is nothing to copy.
 bool holdsHeader(const QStringList& script, const QString& header);
 
 }  // namespace mirabo::mousecode
