@@ -26,6 +26,7 @@
 #include "studio/mousecode_window/variable_dialog.h"
 #include "studio/window/canvas_view.h"
 #include "studio/window/main_window.h"
+#include "studio/window/sequence_path_dialog.h"
 #include "studio/window/studio_actions.h"
 #include "studio/workbench_window/script_editor_actions.h"
 #include "studio/workbench_window/script_editor_window.h"
@@ -109,6 +110,8 @@ protected:
         functions_ = QString::fromStdString(dir_.path().string()) + QStringLiteral("/Operator");
         copyDirectory(QStringLiteral(MIRABO_SOURCE_DIR "/examples/demo"), sequences_);
         copyDirectory(fixtures + QStringLiteral("/Operator"), functions_);
+        // Settings of the test's own, whichever test ran before it.
+        qputenv("MIRABO_CONFIG_DIR", QFile::encodeName(QString::fromStdString(dir_.file("config"))));
         // The palette opens the directory FunctionPath names when the
         // studio starts.
         ASSERT_TRUE(mirabo::mousecode::registerFunctionDirectory({QStringLiteral("Operator"), functions_}));
@@ -342,6 +345,47 @@ TEST_F(MouseCodeWindowTest, ADirectoryWithoutItsIndexLeavesThePaletteAsItWasAndN
         answers.boxes.last().contains("Operator is selected (default) FuncDir which can not deleted."))
         << answers.boxes.last().toStdString();
     EXPECT_EQ(rows(*mouseCode.directoryList()), QStringList({"Empty", "Operator"}));
+}
+
+// FuncDir, "Add FuncDir": a folder of Pascal files chosen in the main
+// window's directory dialog becomes a function directory of the list, and a
+// double-click on it makes it the palette's.
+TEST_F(MouseCodeWindowTest, AnImportedFolderOfPascalFilesBecomesAFunctionDirectory)
+{
+    const QString library = QString::fromStdString(dir_.path().string()) + "/Library";
+    copyDirectory(fixtures + "/Library", library);
+    ASSERT_NO_FATAL_FAILURE(openEditorAndPalette());
+    MouseCodeWindow& mouseCode = palette();
+    EXPECT_FALSE(mouseCode.actions().addDirectory->isEnabled());
+    clickTool(mouseCode, mouseCode.actions().showDirectories);
+    QTRY_VERIFY(mouseCode.directoryList()->isVisible());
+    ASSERT_TRUE(mouseCode.actions().addDirectory->isEnabled());
+
+    QString title;
+    DialogAnswerer answers;
+    answers.handler = [&](QWidget* dialog) {
+        if (auto* chooser = qobject_cast<SequencePathDialog*>(dialog)) {
+            title = chooser->windowTitle();
+            chooser->setPath(library);
+            chooser->accept();
+        }
+    };
+    mouseCode.actions().addDirectory->trigger();
+    EXPECT_EQ(title, "Import Favourite Directory");
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('\n').toStdString();
+    EXPECT_EQ(rows(*mouseCode.directoryList()), QStringList({"Library", "Operator"}));
+    EXPECT_TRUE(QFile::exists(library + "/FuncProp.txt"));
+    // The palette stays on the current directory until the new one is chosen.
+    EXPECT_EQ(
+        rows(*mouseCode.palette()), QStringList({"*Send Command", "Procedure Notify", "Function Twice"}));
+
+    clickRow(*mouseCode.directoryList(), "Library", true);
+    QTRY_VERIFY(mouseCode.palette()->isVisible());
+    EXPECT_EQ(
+        rows(*mouseCode.palette()), QStringList({"*Send Command", "procedure Greet", "function Square"}));
+    EXPECT_EQ(mouseCode.statusField(1), "Library");
+    EXPECT_EQ(mirabo::mousecode::currentFunctionAlias(), "Library");
+    EXPECT_FALSE(mouseCode.actions().addDirectory->isEnabled());
 }
 
 // The editor's "Add New Function/Procedure for MouseCode" on a selection:
