@@ -266,6 +266,25 @@ TEST_F(MouseCodeWindowTest, AScriptBuiltByDoubleClicksChecksAndSendsItsCommandTo
         10000));
 }
 
+// The editor's MouseCode button hides a shown palette; closing the editor
+// takes the palette and an open dialog with it.
+TEST_F(MouseCodeWindowTest, ThePaletteGoesWithTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditorAndPalette());
+    MouseCodeWindow& mouseCode = palette();
+    clickTool(editor(), editor().actions().mouseCode);
+    QTRY_VERIFY(!mouseCode.isVisible());
+    clickTool(editor(), editor().actions().mouseCode);
+    QTRY_VERIFY(mouseCode.isVisible());
+
+    clickRow(*mouseCode.palette(), "*Send Command", true);
+    QTRY_VERIFY(mouseCode.commandDialog() && mouseCode.commandDialog()->isVisible());
+    editor().close();
+    QTRY_VERIFY(window_->isVisible());
+    EXPECT_FALSE(mouseCode.isVisible());
+    EXPECT_EQ(mouseCode.commandDialog(), nullptr);
+}
+
 struct DeleteCase {
     const char* name;
     QMessageBox::StandardButton answer;
