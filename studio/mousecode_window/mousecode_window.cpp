@@ -261,6 +261,10 @@ void MouseCodeWindow::deleteSelectedFunction()
         return;
     }
     setIndex(deletion.index);
+    // The function is gone from the palette; a source file left behind is
+    // the operator's to remove.
+    if (!deletion.sourceError.isEmpty())
+        report(deletion.sourceError);
 }
 
 void MouseCodeWindow::addSelection()
