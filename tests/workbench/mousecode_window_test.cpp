@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -405,6 +407,38 @@ TEST_F(MouseCodeWindowTest, AnImportedFolderOfPascalFilesBecomesAFunctionDirecto
     EXPECT_EQ(mouseCode.statusField(1), "Library");
     EXPECT_EQ(mirabo::mousecode::currentFunctionAlias(), "Library");
     EXPECT_FALSE(mouseCode.actions().addDirectory->isEnabled());
+}
+
+// FuncDir, "Create a New FuncDir": the folder chosen in the directory
+// dialog gets a subdirectory of the given name; a name taken is refused.
+TEST_F(MouseCodeWindowTest, CreateANewFuncDirMakesTheFolderOnce)
+{
+    const QString parent = QString::fromStdString(dir_.path().string());
+    ASSERT_NO_FATAL_FAILURE(openEditorAndPalette());
+    MouseCodeWindow& mouseCode = palette();
+    clickTool(mouseCode, mouseCode.actions().showDirectories);
+    QTRY_VERIFY(mouseCode.directoryList()->isVisible());
+
+    QStringList titles;
+    DialogAnswerer answers;
+    answers.handler = [&](QWidget* dialog) {
+        titles << dialog->windowTitle();
+        if (auto* chooser = qobject_cast<SequencePathDialog*>(dialog)) {
+            chooser->setPath(parent);
+            chooser->accept();
+        } else if (auto* name = qobject_cast<QInputDialog*>(dialog)) {
+            EXPECT_EQ(name->labelText(), "Give new directory:");
+            name->setTextValue("Fresh");
+            name->accept();
+        }
+    };
+    mouseCode.actions().createDirectory->trigger();
+    EXPECT_EQ(titles, QStringList({"Create New Favourite Directory", "AliasName"}));
+    EXPECT_TRUE(QFileInfo(parent + "/Fresh").isDir());
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('\n').toStdString();
+
+    mouseCode.actions().createDirectory->trigger();
+    EXPECT_EQ(answers.boxes, QStringList{"I/O Error: Directory exists"});
 }
 
 // The editor's "Add New Function/Procedure for MouseCode" on a selection:
