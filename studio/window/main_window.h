@@ -33,6 +33,10 @@ class QSplitter;
 class QStackedWidget;
 class QTextEdit;
 
+namespace mirabo::mousecode_window {
+class MouseCodeWindow;
+}
+
 namespace mirabo::studio {
 
 class CanvasView;
@@ -91,6 +95,7 @@ public:
     DebuggerWindow* debuggerWindow() const { return debuggerWindow_; }
     WidgetHostUi& hostUi() { return hostUi_; }
     ScriptEditorWindow* scriptEditor() const { return scriptEditor_; }
+    mousecode_window::MouseCodeWindow* mouseCodeWindow() const { return mouseCode_; }
     // A run ended with a script error in the object the walk reached last;
     // the script editor shows it when it opens on that object.
     void rememberScriptError(const QString& message, int line, int column);
@@ -257,6 +262,7 @@ private:
     std::unique_ptr<WindowRemoteHost> remoteHost_;
     HttpServerWindow* httpWindow_ = nullptr;
     ScriptEditorWindow* scriptEditor_ = nullptr;
+    mousecode_window::MouseCodeWindow* mouseCode_ = nullptr;
     // Tells one opening of the script editor from the next: the stores of
     // one opening are one undo step.
     int scriptEditorOpening_ = 0;

@@ -1,12 +1,15 @@
 // The main window's side of the script editor: opening it from the canvas,
 // storing what it hands back as undo steps of the sequence, Record to
-// Object's timer ticks, and the last run's script error.
+// Object's timer ticks, the last run's script error, and the MouseCode
+// palette that works on the editor's text.
 
 #include <QPlainTextEdit>
 
 #include "studio/debugger/script_breakpoints.h"
 #include "studio/debugger_window/debugger_window.h"
+#include "studio/mousecode_window/mousecode_window.h"
 #include "studio/window/main_window.h"
+#include "studio/window/sequence_path_dialog.h"
 #include "studio/window/studio_actions.h"
 #include "studio/workbench/command_generators.h"
 #include "studio/workbench/script_store_command.h"
@@ -37,6 +40,17 @@ void MainWindow::connectScriptEditor()
     connect(scriptEditor_, &ScriptEditorWindow::recordTick, this, &MainWindow::recordToObject);
     connect(scriptEditor_, &ScriptEditorWindow::helpRequested, this, &MainWindow::openManual);
     connectScriptEditorToDebugger();
+
+    mouseCode_ = new mousecode_window::MouseCodeWindow(*scriptEditor_);
+    // Import and creation of a function directory choose it with the
+    // window's own directory dialog.
+    mouseCode_->setDirectoryChooser([this](const QString& title, const QString& start) {
+        SequencePathDialog dialog(mouseCode_);
+        dialog.setWindowTitle(title);
+        dialog.setScanVisible(false);
+        dialog.setPath(start);
+        return dialog.exec() == QDialog::Accepted ? dialog.path() : QString();
+    });
 }
 
 // The editor shows and sets the breakpoints the debugger stops runs at, and

@@ -1,7 +1,9 @@
 #include "studio/workbench_window/script_editor_actions.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace mirabo::studio {
@@ -37,6 +39,13 @@ ScriptEditorActions::ScriptEditorActions(QObject* parent)
     createVar = make(QStringLiteral("CreateVar"));
     scriptDescription = make(QStringLiteral("Create Script Description"));
     resultHandling = make(QStringLiteral("Command with selectable result handling"));
+    mouseCode = make(QStringLiteral("MouseCode"), {}, QStringLiteral("MouseCode"));
+    addFunction = make(QStringLiteral("Add New Function/Procedure for MouseCode"), {},
+        QStringLiteral("Add New Function/Procedure for MouseCode"));
+    addFunction->setEnabled(false);
+    // Pictures keep the two buttons small enough for the toolbar's one row.
+    mouseCode->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    addFunction->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     helpIndex = make(QStringLiteral("Index"));
     functionHelp = make(QStringLiteral("Help on Function"), QKeySequence(Qt::Key_F1),
         QStringLiteral("The manual's entry of the function at the caret"));
@@ -75,6 +84,8 @@ void ScriptEditorActions::buildMenus(QMenuBar* bar)
     bar->addMenu(QStringLiteral("Project"))->addActions({syntaxCheck, debug, toggleBreakpoint});
     bar->addMenu(QStringLiteral("Execute"))->addActions({recordToObject, fromLogFile, fromClipboard});
     toolsMenu = bar->addMenu(QStringLiteral("Tools"));
+    toolsMenu->addActions({mouseCode, addFunction});
+    toolsMenu->addSeparator();
     toolsMenu->addActions({createVar, scriptDescription, resultHandling});
     bar->addMenu(QStringLiteral("Popupmenus"))->addActions({pascalPopup, filePopup, terminalPopup});
     bar->addMenu(QStringLiteral("Help"))->addActions({helpIndex, functionHelp});
@@ -84,7 +95,7 @@ void ScriptEditorActions::buildToolBar(QToolBar* bar) const
 {
     bar->addActions({undo, redo, cut, copy, paste, deleteSelection, selectAll, uppercase, lowercase});
     bar->addSeparator();
-    bar->addActions({recordToObject, syntaxCheck, find, replace});
+    bar->addActions({recordToObject, syntaxCheck, find, replace, mouseCode, addFunction});
 }
 
 }  // namespace mirabo::studio

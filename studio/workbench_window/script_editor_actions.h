@@ -44,6 +44,10 @@ public:
     QAction* createVar;
     QAction* scriptDescription;
     QAction* resultHandling;
+    // MouseCode: shows or hides the palette; adds the selection to the
+    // current function directory (enabled only while text is selected).
+    QAction* mouseCode;
+    QAction* addFunction;
     // Popupmenus: which template menu the text area's context menu shows.
     QActionGroup* popupChoice;
     QAction* pascalPopup;

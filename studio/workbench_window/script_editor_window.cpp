@@ -148,6 +148,8 @@ void ScriptEditorWindow::buildTextArea()
     connect(text_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int index) {
         fields_[0]->setText(QStringLiteral("%1:%2").arg(line).arg(index + 1));
     });
+    connect(text_, &QsciScintilla::selectionChanged, this,
+        [this] { actions_->addFunction->setEnabled(text_->hasSelectedText()); });
     connect(text_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
         if (margin == symbolMargin)
             toggleBreakpoint(line + 1);
@@ -353,6 +355,11 @@ QStringList ScriptEditorWindow::script() const
     if (text.isEmpty())
         return {};
     return text.split(u'\n');
+}
+
+QString ScriptEditorWindow::selectedText() const
+{
+    return text_->selectedText().remove(u'\r');
 }
 
 ScriptText ScriptEditorWindow::current() const

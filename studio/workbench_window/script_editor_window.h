@@ -78,6 +78,14 @@ public:
     void insertCommandBlock(const QString& command);
     void insertCodeTemplate(const CodeTemplate& entry);
     bool find(const QString& text);
+
+    // The text and the caret as the rules see them.
+    ScriptText current() const;
+    // Applies a rule to the text as one step of the text area's undo; only
+    // the lines that changed are written.
+    void edit(const std::function<void(ScriptText&)>& rule);
+    // The selected text, lines joined by line breaks; empty without one.
+    QString selectedText() const;
     int replaceAll(const QString& text, const QString& with);
 
     // "Created by:" of the description dialog (the DefUser setting).
@@ -119,11 +127,9 @@ private:
     void buildLayout();
     void connectActions();
     void setScriptText(const QStringList& lines);
-    ScriptText current() const;
     // Writes the lines that differ as one undo step; the caret goes where
     // the rule left it.
     void apply(const ScriptText& before, const ScriptText& after);
-    void edit(const std::function<void(ScriptText&)>& rule);
     void loadObject(int position, bool defaultWhenBlank);
     void rebuildProcedureTree();
     void fillObjectTree();
