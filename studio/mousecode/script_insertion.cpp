@@ -124,9 +124,12 @@ QStringList commandBlock(const QString& command, int number)
     static const int widths[] = {0, 5, 10, 14, 20, 25};
     const QString indent(number >= 0 && number <= 5 ? widths[number] : 0, u' ');
     const QString nr = QString::number(number);
+    // A quote inside a Pascal string is written twice, or the script the
+    // block lands in no longer compiles.
+    const QString pascalText = QString(command).replace(u'\'', QStringLiteral("''"));
     QStringList block;
     for (const QString& line :
-        {QStringLiteral("     Result:=SendCommand('") + command + QStringLiteral("');"),
+        {QStringLiteral("     Result:=SendCommand('") + pascalText + QStringLiteral("');"),
             QStringLiteral("     if pos('NOT ACCEPTED',Result)=0 then"), QStringLiteral("     begin"),
             QStringLiteral("           ") + okMarker + nr, QStringLiteral("     end"),
             QStringLiteral("     else"), QStringLiteral("     begin"),

@@ -47,6 +47,11 @@ TEST(CommandBlock, LinesOfBlockZero)
             "           //Insert NotOk Code Nr 0", "     end;", ""}));
 }
 
+TEST(CommandBlock, AQuoteInTheCommandIsWrittenTwice)
+{
+    EXPECT_EQ(commandBlock("ZRXN:TEXT='A B';", 0).first(), "     Result:=SendCommand('ZRXN:TEXT=''A B'';');");
+}
+
 TEST(CommandBlock, IndentationByNestingNumber)
 {
     const int widths[] = {0, 5, 10, 14, 20, 25, 0, 0};
