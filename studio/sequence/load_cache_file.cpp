@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
+#include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,23 +121,9 @@ private:
     bool ok_ = true;
 };
 
-bool readAll(int fd, char* data, std::size_t size)
+std::optional<LoadCacheFile> parse(std::shared_ptr<const char> contents, std::size_t size, const QString& key)
 {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-std::optional<LoadCacheFile> parse(std::vector<char> contents, const QString& key)
-{
-    const char* const begin = contents.data();
+    const char* const begin = contents.get();
     Reader header(begin, begin + headerSize);
     char fileMagic[8];
     std::uint64_t payloadSize = 0, checksum = 0;
@@ -145,14 +132,14 @@ std::optional<LoadCacheFile> parse(std::vector<char> contents, const QString& ke
         || !header.take(payloadSize) || !header.take(checksum))
         return std::nullopt;
     if (std::memcmp(fileMagic, magic, sizeof magic) != 0 || fileFormat != format
-        || payloadSize != contents.size() - headerSize)
+        || payloadSize != size - headerSize)
         return std::nullopt;
     BlockChecksum sum;
     sum.add(begin + headerSize, payloadSize);
     if (sum.value() != checksum)
         return std::nullopt;
 
-    Reader payload(begin + headerSize, begin + contents.size());
+    Reader payload(begin + headerSize, begin + size);
     std::uint32_t keySize = 0;
     std::string_view fileKey;
     LoadCacheFile load;
@@ -219,12 +206,16 @@ std::optional<LoadCacheFile> readLoadCache(const QString& path, const QString& k
     // the sequences: they end up as commands sent to exchanges.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0
         && std::uint64_t(st.st_size) >= headerSize) {
-        try {
-            std::vector<char> contents(std::size_t(st.st_size));
-            if (readAll(fd, contents.data(), contents.size()))
-                load = parse(std::move(contents), key);
-        } catch (const std::bad_alloc&) {
-            load.reset();
+        // Mapped rather than read: the bytes are copied once, straight from
+        // the page cache into the sequences, and a buffer of the file's size
+        // would cost as many page faults again. Cache files are only ever
+        // replaced by a rename, never cut short under a reader.
+        const auto size = std::size_t(st.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            std::shared_ptr<const char> contents(static_cast<const char*>(mapped),
+                [size](const char* p) { ::munmap(const_cast<char*>(p), size); });
+            load = parse(std::move(contents), size, key);
         }
     }
     ::close(fd);

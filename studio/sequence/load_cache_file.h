@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ struct LoadCacheEntry {
 struct LoadCacheFile {
     std::int64_t startedNs = 0;  // the file clock when the recording load began
     std::vector<LoadCacheEntry> entries;
-    std::vector<char> contents;  // what the entries' bytes point into
+    std::shared_ptr<const char> contents;  // the mapped file the entries' bytes point into
 };
 
 // $XDG_CACHE_HOME/mirabo, else ~/.cache/mirabo.
