@@ -33,8 +33,9 @@ Workspace::Workspace()
     if (!mkdtemp(pattern))
         throw std::runtime_error("no temporary folder");
     dir_ = pattern;
-    // Never the user's own configuration or channel table.
+    // Never the user's own configuration, channel table or load cache.
     setenv("MIRABO_CONFIG_DIR", file("config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", file("cache").c_str(), 1);
     std::string prefix = "/mml-bench-" + std::to_string(getpid());
     setenv("MIRABO_SHM_PREFIX", prefix.c_str(), 1);
 }
@@ -45,7 +46,7 @@ Workspace::~Workspace()
     std::filesystem::remove_all(dir_, ec);
 }
 
-Child::Child(const std::vector<std::string>& argv)
+Child::Child(const std::vector<std::string>& argv, bool mergeErrors)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -53,6 +54,8 @@ Child::Child(const std::vector<std::string>& argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (mergeErrors)
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::vector<char*> args;
     for (const std::string& a : argv)

@@ -29,10 +29,11 @@ private:
     std::string dir_;
 };
 
-// A program started with its standard output read; SIGTERM at the end.
+// A program started with its standard output (and, when asked, its standard
+// error) read; SIGTERM at the end.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& argv);
+    explicit Child(const std::vector<std::string>& argv, bool mergeErrors = false);
     ~Child();
     std::string readLine();
     // Everything it writes until it ends; its exit status.

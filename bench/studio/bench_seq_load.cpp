@@ -4,6 +4,8 @@
 // floor that reading the bytes alone costs. Both are timed warm (files in the
 // page cache) and cold (page cache dropped before every run, which needs
 // root; without it the cold figures are left out and the reason printed).
+// loadAll is timed without a load cache file, with a current one (a second
+// start on an unchanged directory) and writing it afresh (the first start).
 //
 // Usage: bench_seq_load [files=10000] [repetitions=3]
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "studio/sequence/file_lines.h"
@@ -118,9 +121,17 @@ int main(int argc, char** argv)
     // The start-up pays the load; a sequence is split into lines and parsed
     // only when it is read, so "+ parse" reads every file of the cache.
     long long parsed = 0;
-    auto load = [&](bool parse) {
+    const QString cacheFolder = QString::fromStdString((dir / "cache").string());
+    enum class Kept { None, Current, Written };
+    auto load = [&](bool parse, Kept kept = Kept::None) {
         SequenceCache cache;
+        cache.LoadCacheFolder = kept == Kept::None ? QString() : cacheFolder;
+        if (kept == Kept::Written)
+            std::filesystem::remove_all(dir / "cache");
         cache.loadAll(directory, QStringLiteral("*.SEQ"), false);
+        if (kept == Kept::Current && cache.LastLoad.fromLoadCache != files)
+            std::fprintf(stderr, "the load cache file held %lld of %d files\n",
+                static_cast<long long>(cache.LastLoad.fromLoadCache), files);
         if (!parse)
             return;
         parsed = 0;
@@ -134,10 +145,18 @@ int main(int argc, char** argv)
     const double megabytes = static_cast<double>(bytes) / (1 << 20);
     std::printf("%d files, %lld objects, %.1f MB, best of %d runs\n", files, objects, megabytes, repetitions);
 
+    // The files must be older than the load that writes the cache file by
+    // more than the file clock's step, or it would not vouch for them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    load(false, Kept::Written);
     if (dropCaches()) {
         const double loadCold = bestSeconds(repetitions, [&] {
             dropCaches();
             load(false);
+        });
+        const double keptCold = bestSeconds(repetitions, [&] {
+            dropCaches();
+            load(false, Kept::Current);
         });
         const double parseCold = bestSeconds(repetitions, [&] {
             dropCaches();
@@ -148,23 +167,29 @@ int main(int argc, char** argv)
             runCat();
         });
         report("cold loadAll", files, megabytes, loadCold);
+        report("cold loadAll, cache file", files, megabytes, keptCold);
         report("cold loadAll + parse", files, megabytes, parseCold);
         report("cold cat > /dev/null", files, megabytes, catCold);
-        std::printf("cold ratio to cat: loadAll %.2f, loadAll + parse %.2f\n", loadCold / catCold,
-            parseCold / catCold);
+        std::printf("cold ratio to cat: loadAll %.2f, with the cache file %.2f, loadAll + parse %.2f\n",
+            loadCold / catCold, keptCold / catCold, parseCold / catCold);
     } else {
         std::printf("cold: not measured, cannot write /proc/sys/vm/drop_caches (needs root)\n");
     }
 
     runCat();  // every side reads from a warm page cache
     const double loadWarm = bestSeconds(repetitions, [&] { load(false); });
+    const double writtenWarm = bestSeconds(repetitions, [&] { load(false, Kept::Written); });
+    const double keptWarm = bestSeconds(repetitions, [&] { load(false, Kept::Current); });
     const double parseWarm = bestSeconds(repetitions, [&] { load(true); });
     const double catWarm = bestSeconds(repetitions, runCat);
     report("warm loadAll", files, megabytes, loadWarm);
+    report("warm loadAll, cache file", files, megabytes, keptWarm);
+    report("warm loadAll, writing it", files, megabytes, writtenWarm);
     report("warm loadAll + parse", files, megabytes, parseWarm);
     report("warm cat > /dev/null", files, megabytes, catWarm);
-    std::printf(
-        "warm ratio to cat: loadAll %.2f, loadAll + parse %.2f\n", loadWarm / catWarm, parseWarm / catWarm);
+    std::printf("warm ratio to cat: loadAll %.2f, with the cache file %.2f, writing it %.2f, "
+                "loadAll + parse %.2f\n",
+        loadWarm / catWarm, keptWarm / catWarm, writtenWarm / catWarm, parseWarm / catWarm);
     if (parsed != objects)
         std::printf("OBJECT COUNT MISMATCH: %lld parsed, %lld written\n", parsed, objects);
     std::filesystem::remove_all(dir);

@@ -79,8 +79,10 @@ int main(int argc, char** argv)
     if (!mkdtemp(pattern.data()))
         return 1;
     const std::filesystem::path dir = pattern;
-    // The window's settings go to a folder of the run's own.
+    // The window's settings and the load cache file go to folders of the
+    // run's own.
     qputenv("MIRABO_CONFIG_DIR", QByteArray::fromStdString((dir / "config").string()));
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((dir / "cache").string()));
     const std::filesystem::path sequences = dir / "seqs";
     std::filesystem::create_directories(sequences);
     // The demo's main sequence under many names: a real file of seven objects.

@@ -8,7 +8,7 @@ namespace mirabo::bench {
 
 using namespace mirabo::studio;
 
-std::string chainOfCommands(int count)
+std::string chainOfCommands(int count, const std::function<QString(int)>& command)
 {
     ObjectList list = ObjectList::newSequence();
     for (int i = 1; i <= count + 1; ++i) {
@@ -22,11 +22,16 @@ std::string chainOfCommands(int count)
         o.CONNFROM_ = QString::number(i - 1);
         list.at(i - 1).CONNTO_ = o.FOBJECT_NUMBER_;
         if (i <= count)
-            o.GIVEN_COMMAND_ = {QStringLiteral("PING:N=%1;").arg(i)};
+            o.GIVEN_COMMAND_ = {command(i)};
     }
     SequenceHeader header;
     header.description = QStringLiteral("%1 command objects").arg(count);
     return bytesFromLines(sequenceLines(list, header));
+}
+
+std::string chainOfCommands(int count)
+{
+    return chainOfCommands(count, [](int i) { return QStringLiteral("PING:N=%1;").arg(i); });
 }
 
 }  // namespace mirabo::bench

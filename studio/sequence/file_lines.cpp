@@ -101,7 +101,7 @@ std::string bytesFromLines(const QStringList& lines)
     return bytes;
 }
 
-std::string loadBytes(const QString& path)
+std::string loadBytes(const QString& path, FileStamp* stamp)
 {
     const QByteArray name = QFile::encodeName(path);
     Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -112,6 +112,8 @@ std::string loadBytes(const QString& path)
         fail(path, "read", errno);
     if (!S_ISREG(st.st_mode))
         fail(path, "read", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (stamp)
+        *stamp = stampOf(st);
     // Read straight into the result, sized by the file with one byte more
     // so that the end is seen in the same pass; a file that grows meanwhile
     // still reads whole.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "studio/sequence/file_stamp.h"
+
 namespace mirabo::studio {
 
 // Splits at CR LF, and at a CR or LF alone as well, so that a file whose line
@@ -19,7 +21,8 @@ std::string bytesFromLines(const QStringList& lines);
 
 // Throw SequenceError naming the file and the system's reason.
 QStringList loadLines(const QString& path);
-std::string loadBytes(const QString& path);
+// `stamp`, when given, receives the stamp of the file as it was opened.
+std::string loadBytes(const QString& path, FileStamp* stamp = nullptr);
 // Writes a temporary file beside the target, flushes it to disk and renames
 // it over the target: a failed write leaves any existing file untouched. A
 // link is written through to its file; a replaced file keeps its mode and,

@@ -2,17 +2,73 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 #include "studio/sequence/file_lines.h"
+#include "studio/sequence/load_cache_file.h"
 #include "studio/sequence/parallel_load.h"
 #include "studio/sequence/sequence_error.h"
 
 namespace mirabo::studio {
 
+namespace {
+
+// The files' bytes, from the load cache file where it still holds them and
+// read from disk otherwise. True when the load cache file held exactly these
+// files, all unchanged.
+bool loadThroughCache(const QString& cachePath, const QString& key, const QStringList& files,
+    std::vector<LoadedFile>& loaded, LoadCounts& counts)
+{
+    loaded.assign(static_cast<size_t>(files.size()), {});
+    std::vector<char> taken(static_cast<size_t>(files.size()), 0);
+    const std::optional<LoadCacheFile> kept = readLoadCache(cachePath, key);
+    if (kept) {
+        QHash<QString, qsizetype> byPath;
+        byPath.reserve(static_cast<qsizetype>(kept->entries.size()));
+        for (qsizetype i = 0; i < qsizetype(kept->entries.size()); ++i)
+            byPath.insert(kept->entries[static_cast<size_t>(i)].path, i);
+        forEachOnAllCores(files.size(), [&](qsizetype i) {
+            const auto found = byPath.constFind(files[i]);
+            if (found == byPath.constEnd())
+                return;
+            const LoadCacheEntry& entry = kept->entries[static_cast<size_t>(*found)];
+            const std::optional<FileStamp> now = stampOf(files[i]);
+            if (!now || !settled(entry.stamp, *now, kept->startedNs))
+                return;
+            LoadedFile& file = loaded[static_cast<size_t>(i)];
+            file.bytes.assign(entry.bytes);
+            file.stamp = *now;
+            taken[static_cast<size_t>(i)] = 1;
+        });
+    }
+    QStringList rest;
+    std::vector<size_t> restAt;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!taken[static_cast<size_t>(i)]) {
+            rest.append(files[i]);
+            restAt.push_back(static_cast<size_t>(i));
+        }
+    }
+    std::vector<LoadedFile> read = loadFiles(rest);
+    for (size_t i = 0; i < read.size(); ++i)
+        loaded[restAt[i]] = std::move(read[i]);
+    counts.read = rest.size();
+    counts.fromLoadCache = files.size() - rest.size();
+    return kept && rest.isEmpty() && kept->entries.size() == static_cast<size_t>(files.size());
+}
+
+}  // namespace
+
 QStringList CachedSequence::lines() const
 {
     return linesFromBytes(Bytes);
+}
+
+SequenceCache::SequenceCache()
+    : LoadCacheFolder(defaultLoadCacheFolder())
+{
 }
 
 void SequenceCache::scanFiles(
@@ -37,9 +93,22 @@ void SequenceCache::loadAll(
     const QString& directory, const QString& mask, bool recursive, QStringList* failures)
 {
     freeAll();
+    LastLoad = {};
+    // Before any file is examined: a change after this has a later time.
+    const std::int64_t started = fileClockNs();
     QStringList files;
     scanFiles(directory, mask, recursive, files);
-    std::vector<LoadedFile> loaded = loadFiles(files);
+    const QString key = loadCacheKey(directory, mask, recursive);
+    const QString cachePath = LoadCacheFolder.isEmpty() ? QString() : loadCachePath(LoadCacheFolder, key);
+    std::vector<LoadedFile> loaded;
+    bool cacheCurrent = false;
+    if (cachePath.isEmpty()) {
+        loaded = loadFiles(files);
+        LastLoad.read = files.size();
+    } else {
+        cacheCurrent = loadThroughCache(cachePath, key, files, loaded, LastLoad);
+    }
+    std::vector<LoadCacheEntry> kept;
     Sequences.reserve(loaded.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         LoadedFile& file = loaded[static_cast<size_t>(i)];
@@ -58,7 +127,12 @@ void SequenceCache::loadAll(
         auto sequence = std::make_unique<CachedSequence>();
         sequence->Filename = files[i];
         sequence->Bytes = std::move(file.bytes);
+        if (!cachePath.isEmpty())
+            kept.push_back({files[i], file.stamp, sequence->Bytes});
         Sequences.emplace_back(sequenceKey(files[i]), std::move(sequence));
+    }
+    if (!cachePath.isEmpty() && !cacheCurrent) {
+        LastLoad.loadCacheWritten = writeLoadCache(cachePath, key, started, kept);
     }
 }
 

@@ -23,6 +23,13 @@ public:
     QStringList lines() const;
 };
 
+// How the last load came by its files.
+struct LoadCounts {
+    qsizetype fromLoadCache = 0;  // taken from the load cache file
+    qsizetype read = 0;           // read from their files
+    bool loadCacheWritten = false;
+};
+
 class SequenceCache {
 public:
     // Not sorted; a key may appear twice (files of one name in different
@@ -35,10 +42,18 @@ public:
     // directories are not followed, so a link loop cannot trap the scan.
     static void scanFiles(const QString& directory, const QString& mask, bool recursive, QStringList& files);
 
+    // Where loadAll keeps what it read for the next load of the same
+    // directory (load_cache_file.h); empty: nowhere.
+    QString LoadCacheFolder;
+    LoadCounts LastLoad;
+
+    SequenceCache();
+
     // Replaces the cache with the files found. Without `failures`, a file
     // that cannot be read stops the load with a SequenceError and the files
     // read before it stay; with it, the file's error is added there and the
-    // others load.
+    // others load. Files unchanged since the load cache file was written
+    // are taken from it, with the same result.
     void loadAll(
         const QString& directory, const QString& mask, bool recursive, QStringList* failures = nullptr);
 

@@ -62,9 +62,11 @@ void usePrivateFolders(const TempDir& home)
 {
     const std::string config = home.file("config");
     const std::string data = home.file("data");
+    const std::string cache = home.file("cache");
     setenv("MIRABO_CONFIG_DIR", config.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     const std::string shm = "mirabo-test-" + std::to_string(getpid()) + "-";
     setenv("MIRABO_SHM_PREFIX", shm.c_str(), 0);
 }

@@ -25,7 +25,7 @@ private:
 std::string readFile(const std::string& name);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool writeFile(const std::string& name, const std::string& bytes);
-// Points the program's configuration and data folders into `home` and gives
+// Points the program's configuration, data and cache folders into `home` and gives
 // it private names for shared memory, so that tests never touch the user's
 // own settings and can run side by side. Every test main calls it first.
 void usePrivateFolders(const TempDir& home);

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/channel_file.h"
 #include "tests/support/loopback.h"
@@ -140,6 +144,107 @@ TEST(MiraboRunJobs, MoreJobsThanChannelsRunsEachOnce)
     EXPECT_TRUE(r.line("channel b: ").starts_with("channel b: OK, 5 commands sent, ")) << r.output;
     EXPECT_TRUE(r.line("total: ").starts_with("total: 2 channels, 2 OK, 0 not OK, ")) << r.output;
     EXPECT_EQ(r.lines.size(), 3u) << r.output;
+}
+
+// The first and last time a run's own transcript records: within its
+// process's life, so a run started after another ended begins no earlier
+// than that one's last record.
+struct Span {
+    std::string first, last;
+};
+
+std::optional<Span> spanOf(const std::string& transcript)
+{
+    std::istringstream in(mirabo::test::readFile(transcript));
+    Span span;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string direction, connection, time;
+        if (line.starts_with('#') || !(fields >> direction >> connection >> time))
+            continue;
+        if (span.first.empty())
+            span.first = time;
+        span.last = time;
+    }
+    return span.first.empty() ? std::nullopt : std::optional<Span>(span);
+}
+
+// The most spans that share an instant; one ending when another begins (in
+// the same millisecond) does not count as sharing it.
+int mostAtOnce(const std::vector<Span>& spans)
+{
+    std::vector<std::pair<std::string, int>> edges;
+    for (const Span& s : spans) {
+        edges.emplace_back(s.first, 1);
+        edges.emplace_back(s.last, -1);
+    }
+    std::sort(edges.begin(), edges.end());  // at one time, an end (-1) before a start
+    int now = 0, most = 0;
+    for (const auto& edge : edges)
+        most = std::max(most, now += edge.second);
+    return most;
+}
+
+// Five exchanges that hold every answer until the test lets each go (SIGUSR1
+// to its mml-sim). With --jobs 2 two runs are soon waiting on their exchanges;
+// no third starts until one of them is let go and has ended, and then one
+// more does. The transcripts the runs write show the same: never three at
+// once.
+TEST(MiraboRunJobs, AtMostNRunsAtATime)
+{
+    mirabo::test::TempDir dir;
+    std::filesystem::create_directory(dir.file("chn"));
+    const std::vector<std::string> names{"a", "b", "c", "d", "e"};
+    std::vector<std::unique_ptr<Simulator>> sims;
+    for (const std::string& name : names) {
+        sims.push_back(
+            std::make_unique<Simulator>(std::vector<std::string>{"--table", fixtures + "/held.tbl"}));
+        writeLoopbackChannelFile(dir.file("chn/" + name + ".chn"), sims.back()->port());
+    }
+    const std::string out = dir.file("out");
+    Process jobs({binary("mirabo-run"), "--jobs", "2", "--channels", dir.file("chn"), "--out", out,
+                     "--seqdir", seqDir, "--prompt-delay", "0", "MAIN.SEQ"},
+        true);
+    jobs.closeInput();
+
+    // A run waits on its exchange once its first command is in its transcript.
+    const auto waiting = [&](const std::string& name) {
+        const std::string text = mirabo::test::readFile(out + "/" + name + ".transcript");
+        return text.starts_with("C ") || text.find("\nC ") != std::string::npos;
+    };
+    std::set<size_t> released;
+    while (released.size() < names.size()) {
+        const size_t expected = std::min(released.size() + 2, names.size());
+        std::vector<size_t> started;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            started.clear();
+            for (size_t i = 0; i < names.size(); ++i)
+                if (waiting(names[i]))
+                    started.push_back(i);
+            if (started.size() >= expected || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(started.size(), expected) << "released " << released.size();
+        // The runs start in the list's order, each as soon as a place is free.
+        for (size_t i = 0; i < expected; ++i)
+            EXPECT_EQ(started[i], i);
+        const size_t next
+            = *std::find_if(started.begin(), started.end(), [&](size_t i) { return !released.contains(i); });
+        ASSERT_EQ(::kill(sims[next]->process().pid(), SIGUSR1), 0);
+        released.insert(next);
+    }
+    const std::string output = jobs.readAll(std::chrono::seconds(60));
+    EXPECT_NE(jobs.wait(std::chrono::seconds(30)), -1) << output;
+    std::vector<Span> spans;
+    for (const std::string& name : names) {
+        EXPECT_NE(output.find("channel " + name + ": "), std::string::npos) << output;
+        const std::optional<Span> span = spanOf(out + "/" + name + ".transcript");
+        ASSERT_TRUE(span) << name;
+        spans.push_back(*span);
+    }
+    EXPECT_LE(mostAtOnce(spans), 2);
 }
 
 TEST(MiraboRunJobs, BadCommandLinesAndListsAreErrors)
