@@ -241,7 +241,7 @@ void ChannelFacade::bindEvents()
     c.OnReceived = [this](MmlLink& channel, const MMLSINKMSG&) {
         setStatus(QStringLiteral("Received"));
         if (!ended_.isEmpty() && collect_ && !printoutReady_)
-            printout_.append(channel.LastReceived);
+            printoutLimit_.append(printout_, {channel.LastReceived});
     };
     c.OnInComplete
         = [this](MmlLink&, const MMLSINKMSG&) { setStatus(QStringLiteral("Line is incomplete."), false); };
@@ -343,6 +343,15 @@ void ChannelFacade::sendCommand(const QString& terminalCommand)
     notifySent(command);
     if (!mmlLink_->send(command))
         fail(QString::fromLatin1(kSendFailed));
+}
+
+QString ChannelFacade::printoutCut() const
+{
+    if (terminalKind())
+        return terminal_->printoutCut();
+    if (printoutCut_.isEmpty() && printoutLimit_.cut(printout_))
+        return printoutCutText();
+    return printoutCut_;
 }
 
 QString ChannelFacade::connectionEnded() const
