@@ -62,8 +62,10 @@ TEST(ReceivedLimit, LinesAfterAReleaseJoinThePrintoutUpToTheLimit)
     mirabo::test::writeFile(
         dir.file("release.tbl"), "set closed " + after + "\ncommand FLOOD\n  header\n  release\n");
     mirabo::test::Simulator sim({"--table", dir.file("release.tbl")});
-    ChannelFacade facade(
-        QString::fromStdString(mirabo::test::writeLoopbackChannelFile(dir.file("sim.chn"), sim.port())));
+    // No connect character: the reconnect after the release reaches no
+    // prompt, so no printout ends the answer.
+    ChannelFacade facade(QString::fromStdString(mirabo::test::writeLoopbackChannelFile(
+        dir.file("sim.chn"), sim.port(), "itumml.trg:0", "ctrl-connect off")));
     facade.setCollectPrintout(true);
     facade.openChannel(1);
     facade.sendCommand(QStringLiteral("[Send(FLOOD;)]"));
