@@ -1,6 +1,7 @@
 // Opening and closing channels, the module's start and stop, errors and the
 // poll timer.
 
+#include <algorithm>
 #include <cstring>
 
 #include "mml.h"
@@ -13,9 +14,13 @@
 namespace mirabo::mml {
 namespace {
 
+// The window knows its channel by identifier: a record reached through the
+// table is held for the call, whoever closes it meanwhile.
 intptr_t ownWindowProc(MsgWnd*, uint32_t msg, uintptr_t wParam, intptr_t, void* user)
 {
-    Channel* channel = static_cast<Channel*>(user);
+    const ChannelCall channel(reinterpret_cast<NCCHANNEL>(user));
+    if (!channel)
+        return 0;
     if (msg == PROTOCOL_EVENT_MESSAGE)
         channel->portEvent(wParam);
     else if (msg == MSGWND_TIMER && wParam == kWaitTimerId)
@@ -48,10 +53,16 @@ struct ModuleLifetime {
 
 const ModuleLifetime lifetime;
 
-// Tears the record down; the caller has unlinked nothing yet.
-void destroyChannel(Channel* channel)
+// Tears the record down once no other thread's call uses it; the caller has
+// unlinked nothing yet. The record is freed when the last call holding it
+// ends, here or in a call further up this thread's stack.
+void destroyChannel(NCCHANNEL id)
 {
     ModuleState& module = state();
+    const ChannelCall channel(id);
+    if (!channel)
+        return;
+    retireChannel(channel);
     if (channel->driver)
         channel->driver.reset();
     if (channel->commState == kCommOpen) {
@@ -68,22 +79,15 @@ void destroyChannel(Channel* channel)
     bool lastOfTimer = false;
     {
         std::lock_guard guard(module.lock);
-        int sharing = 0;
-        for (const Channel* record : module.channels)
-            sharing += record->pollTimer == channel->pollTimer;
-        lastOfTimer = sharing <= 1;
-        std::erase(module.channels, channel);
+        lastOfTimer = std::none_of(module.channels.begin(), module.channels.end(),
+            [&](const Channel* record) { return record->pollTimer == channel->pollTimer; });
     }
     if (lastOfTimer)
-        stopThreadPollTimer();
+        stopThreadPollTimer(channel->pollTimer);
     NCSetHandleToLocalData(channel->id, module.recordIndex, 0);
     msgwnd_destroy(channel->window);
     channel->window = nullptr;
     channel->waitFlag = 0;
-    if (channel->busy > 0)
-        channel->closed = true;
-    else
-        delete channel;
 }
 
 bool channelListEmpty()
@@ -130,7 +134,7 @@ MML_API int32_t MML_IMaster_OpenChannel(NCCHANNEL channel, uintptr_t openValue, 
     record->openValue = openValue;
     record->owner = owner;
     NCSetHandleToLocalData(channel, module.recordIndex, reinterpret_cast<uintptr_t>(record));
-    record->window = msgwnd_create(ownWindowProc, record);
+    record->window = msgwnd_create(ownWindowProc, reinterpret_cast<void*>(channel));
     record->pollTimer = threadPollTimer();
     {
         std::lock_guard guard(module.lock);
@@ -173,7 +177,7 @@ MML_API int32_t MML_IMaster_OpenChannel(NCCHANNEL channel, uintptr_t openValue, 
     COMMError(channel, &category, text, sizeof text - 1);
     threadCommError() = text;
     NCSetHandleToLocalData(channel, module.openErrorIndex, record->lastError);
-    destroyChannel(record);
+    destroyChannel(channel);
     if (channelListEmpty())
         COMMFinale(0);
     return 0;
@@ -181,22 +185,18 @@ MML_API int32_t MML_IMaster_OpenChannel(NCCHANNEL channel, uintptr_t openValue, 
 
 MML_API int32_t MML_IMaster_CloseChannel(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (record->transmission) {
         // The client's source outlives the channel and would otherwise wait
         // for the end of a transmission that is gone.
-        bool closedMeanwhile = false;
-        {
-            BusyGuard guard(record);
-            record->endTransmission();
-            closedMeanwhile = record->closed;
-        }
-        if (closedMeanwhile)
+        BusyGuard guard(record);
+        record->endTransmission();
+        if (record->closed)
             return 1;
     }
-    destroyChannel(record);
+    destroyChannel(channel);
     if (channelListEmpty())
         COMMFinale(0);
     return 1;
@@ -205,7 +205,7 @@ MML_API int32_t MML_IMaster_CloseChannel(NCCHANNEL channel)
 MML_API int32_t MML_IMaster_VerifyConnection(
     NCCHANNEL channel, const char* connectText1, const char* connectText2, uint32_t timeoutMs)
 {
-    Channel* record = findChannelWithDriver(channel);
+    const ChannelCall record = findChannelWithDriver(channel);
     if (!record || !record->hasHandle())
         return 0;
     if (record->waitFlag) {
@@ -238,7 +238,7 @@ MML_API int32_t MML_IMaster_VerifyConnection(
 
 MML_API uint32_t MML_IMaster_GetLastError(NCCHANNEL channel)
 {
-    if (const Channel* record = findChannel(channel))
+    if (const ChannelCall record = findChannel(channel))
         return record->lastError;
     if (NCIsChannelSelected(channel)) {
         const uintptr_t error = NCGetHandleToLocalData(channel, state().openErrorIndex);

@@ -14,14 +14,14 @@ using namespace mirabo::mml;
 namespace {
 
 // The channel, when it has a driver and `result` is a valid record.
-Channel* checked(NCCHANNEL channel, const MMLSENDRESULT* result)
+ChannelCall checked(NCCHANNEL channel, const MMLSENDRESULT* result)
 {
-    Channel* record = findChannelWithDriver(channel);
+    ChannelCall record = findChannelWithDriver(channel);
     if (!record)
-        return nullptr;
+        return {};
     if (!result || result->size != sizeof(MMLSENDRESULT)) {
         record->lastError = kErrSendResult;
-        return nullptr;
+        return {};
     }
     return record;
 }
@@ -58,7 +58,7 @@ extern "C" {
 MML_API int32_t MML_ISimple_SendCommand(
     NCCHANNEL channel, const char* text, uint32_t timeoutMs, MMLSENDRESULT* result)
 {
-    Channel* record = checked(channel, result);
+    const ChannelCall record = checked(channel, result);
     if (!record || !record->hasHandle())
         return 0;
     BusyGuard guard(record);
@@ -77,7 +77,7 @@ MML_API int32_t MML_ISimple_SendCommand(
 
 MML_API int32_t MML_ISimple_GetResult(NCCHANNEL channel, uint32_t timeoutMs, MMLSENDRESULT* result)
 {
-    Channel* record = checked(channel, result);
+    const ChannelCall record = checked(channel, result);
     if (!record)
         return 0;
     if (result->sequence == 0)
@@ -95,7 +95,7 @@ MML_API int32_t MML_ISimple_GetResult(NCCHANNEL channel, uint32_t timeoutMs, MML
 
 MML_API int32_t MML_ISimple_FreeResult(NCCHANNEL channel, MMLSENDRESULT* result)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (!result || result->size != sizeof(MMLSENDRESULT))

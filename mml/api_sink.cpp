@@ -21,7 +21,7 @@ extern "C" {
 
 MML_API MMLSINKHANDLE MML_ISink_Init(NCCHANNEL channel, const MMLSINK* sink)
 {
-    Channel* record = findChannelWithDriver(channel);
+    const ChannelCall record = findChannelWithDriver(channel);
     if (!record || !record->hasHandle())
         return 0;
     uint32_t error = kErrSuccess;
@@ -52,7 +52,7 @@ MML_API MMLSINKHANDLE MML_ISink_Init(NCCHANNEL channel, const MMLSINK* sink)
 
 MML_API int32_t MML_ISink_Done(NCCHANNEL channel, MMLSINKHANDLE sink)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     for (auto& slot : record->sinks) {
@@ -70,7 +70,7 @@ MML_API int32_t MML_ISink_Done(NCCHANNEL channel, MMLSINKHANDLE sink)
 
 MML_API int32_t MML_ISink_TakePrintout(NCCHANNEL channel, MMLSINKHANDLE sink, const char* buffer)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     Sink* found = record->findSink(sink);
@@ -86,7 +86,7 @@ MML_API int32_t MML_ISink_TakePrintout(NCCHANNEL channel, MMLSINKHANDLE sink, co
 
 MML_API int32_t MML_ISink_FreePrintout(NCCHANNEL channel, MMLSINKHANDLE sink, const char* buffer)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (!record->findSink(sink)) {
@@ -110,7 +110,7 @@ MML_API const char* MML_ISink_GetNextLine(const char* line)
 
 MML_API uintptr_t MML_ISink_GetUserData(NCCHANNEL channel, MMLSINKHANDLE sink)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     const Sink* found = record->findSink(sink);

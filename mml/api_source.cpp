@@ -14,10 +14,12 @@ namespace {
 
 // The channel, if it has a working target driver; else nullptr (code 19
 // when the driver is missing).
-Channel* withDriver(NCCHANNEL channel)
+ChannelCall withDriver(NCCHANNEL channel)
 {
-    Channel* record = findChannelWithDriver(channel);
-    return record && record->hasHandle() ? record : nullptr;
+    ChannelCall record = findChannelWithDriver(channel);
+    if (record && !record->hasHandle())
+        return {};
+    return record;
 }
 
 }  // namespace
@@ -26,7 +28,7 @@ extern "C" {
 
 MML_API int32_t MML_ISource_Init(NCCHANNEL channel, const MMLSOURCE* source)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     if (!source || source->size != sizeof(MMLSOURCE))
@@ -57,7 +59,7 @@ MML_API int32_t MML_ISource_Init(NCCHANNEL channel, const MMLSOURCE* source)
 
 MML_API int32_t MML_ISource_Done(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -70,7 +72,7 @@ MML_API int32_t MML_ISource_Done(NCCHANNEL channel)
 
 MML_API uintptr_t MML_ISource_GetUserData(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (!record->source)
@@ -81,7 +83,7 @@ MML_API uintptr_t MML_ISource_GetUserData(NCCHANNEL channel)
 
 MML_API int32_t MML_ISource_Status(NCCHANNEL channel, uint32_t* status)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     if (!record->source)
@@ -95,7 +97,7 @@ MML_API int32_t MML_ISource_Status(NCCHANNEL channel, uint32_t* status)
 
 MML_API int32_t MML_ISource_GetTrafficSettings(NCCHANNEL channel, MMLTRAFFIC* settings)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (!settings)
@@ -110,7 +112,7 @@ MML_API int32_t MML_ISource_GetTrafficSettings(NCCHANNEL channel, MMLTRAFFIC* se
 
 MML_API int32_t MML_ISource_SetTrafficSettings(NCCHANNEL channel, const MMLTRAFFIC* settings)
 {
-    Channel* record = findChannel(channel);
+    const ChannelCall record = findChannel(channel);
     if (!record)
         return 0;
     if (!settings)
@@ -125,7 +127,7 @@ MML_API int32_t MML_ISource_SetTrafficSettings(NCCHANNEL channel, const MMLTRAFF
 
 MML_API int32_t MML_ISource_Connect(NCCHANNEL channel, uint32_t value)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -135,7 +137,7 @@ MML_API int32_t MML_ISource_Connect(NCCHANNEL channel, uint32_t value)
 
 MML_API int32_t MML_ISource_Release(NCCHANNEL channel, uint32_t value)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -145,7 +147,7 @@ MML_API int32_t MML_ISource_Release(NCCHANNEL channel, uint32_t value)
 
 MML_API int32_t MML_ISource_Break(NCCHANNEL channel)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -156,7 +158,7 @@ MML_API int32_t MML_ISource_Break(NCCHANNEL channel)
 MML_API int32_t MML_ISource_SendCommand(
     NCCHANNEL channel, const char* text, const MMLTRAFFIC* settings, uint32_t* sequence)
 {
-    Channel* record = withDriver(channel);
+    const ChannelCall record = withDriver(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);

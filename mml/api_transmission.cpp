@@ -11,26 +11,26 @@ namespace {
 
 // The channel with a working driver and a source, else nullptr (code 10
 // without a source).
-Channel* withSource(NCCHANNEL channel)
+ChannelCall withSource(NCCHANNEL channel)
 {
-    Channel* record = findChannelWithDriver(channel);
+    ChannelCall record = findChannelWithDriver(channel);
     if (!record)
-        return nullptr;
+        return {};
     if (!record->hasHandle())
-        return nullptr;
+        return {};
     if (!record->source) {
         record->lastError = kErrNoSource;
-        return nullptr;
+        return {};
     }
     return record;
 }
 
-Channel* withActiveTransmission(NCCHANNEL channel)
+ChannelCall withActiveTransmission(NCCHANNEL channel)
 {
-    Channel* record = withSource(channel);
+    ChannelCall record = withSource(channel);
     if (record && !record->transmissionActive()) {
         record->lastError = kErrTransmissionInactive;
-        return nullptr;
+        return {};
     }
     return record;
 }
@@ -41,7 +41,7 @@ extern "C" {
 
 MML_API int32_t MML_ISource_Start(NCCHANNEL channel)
 {
-    Channel* record = withSource(channel);
+    const ChannelCall record = withSource(channel);
     if (!record)
         return 0;
     if (record->transmissionActive())
@@ -55,7 +55,7 @@ MML_API int32_t MML_ISource_Start(NCCHANNEL channel)
 
 MML_API int32_t MML_ISource_Stop(NCCHANNEL channel)
 {
-    Channel* record = withActiveTransmission(channel);
+    const ChannelCall record = withActiveTransmission(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -65,7 +65,7 @@ MML_API int32_t MML_ISource_Stop(NCCHANNEL channel)
 
 MML_API int32_t MML_ISource_Pause(NCCHANNEL channel, const char* reason)
 {
-    Channel* record = withActiveTransmission(channel);
+    const ChannelCall record = withActiveTransmission(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -76,7 +76,7 @@ MML_API int32_t MML_ISource_Pause(NCCHANNEL channel, const char* reason)
 
 MML_API int32_t MML_ISource_Resume(NCCHANNEL channel, int32_t mode)
 {
-    Channel* record = withActiveTransmission(channel);
+    const ChannelCall record = withActiveTransmission(channel);
     if (!record)
         return 0;
     BusyGuard guard(record);
@@ -87,7 +87,7 @@ MML_API int32_t MML_ISource_Resume(NCCHANNEL channel, int32_t mode)
 
 MML_API int32_t MML_ISimple_TransmitFile(NCCHANNEL channel, const char* fileName, int32_t startLine)
 {
-    Channel* record = findChannelWithDriver(channel);
+    const ChannelCall record = findChannelWithDriver(channel);
     if (!record || !record->hasHandle())
         return 0;
     if (record->source)

@@ -54,11 +54,8 @@ Channel::~Channel() = default;
 
 BusyGuard::~BusyGuard()
 {
-    if (--channel_->busy == 0) {
+    if (--channel_->busy == 0)
         channel_->retiredSinks.clear();
-        if (channel_->closed)
-            delete channel_;
-    }
 }
 
 void Channel::useBlock(bool simple)

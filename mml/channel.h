@@ -4,6 +4,7 @@
 // and sinks, and the operations the exports run on it.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,13 @@ public:
     // step polls again on that thread); under the module's lock.
     std::thread::id receiver;
     int receiveDepth = 0;
-    // Set once the channel is closed while one of its calls is still running.
-    bool closed = false;
-    int busy = 0;
+    // The thread of each call holding the record, once per call (calls
+    // nest); under the module's lock.
+    std::vector<std::thread::id> callers;
+    // Set once the channel is closed while one of its calls is still
+    // running; read by calls on other threads.
+    std::atomic<bool> closed{false};
+    std::atomic<int> busy{0};
     std::vector<std::unique_ptr<Sink>> retiredSinks;
 
     // The printout that answers the last simple command.
@@ -179,8 +184,8 @@ private:
     int lastReported_ = 0;
 };
 
-// Keeps a channel alive while one of its calls runs: a close from inside a
-// notification only marks it, and the last guard frees it.
+// Marks a call of the channel's own thread as running: sinks retired by a
+// notification inside it are freed once the outermost such call ends.
 class BusyGuard {
 public:
     explicit BusyGuard(Channel* channel)

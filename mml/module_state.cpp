@@ -1,6 +1,8 @@
 #include "mml/module_state.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "mml/errors.h"
 #include "platform/msgwnd.h"
@@ -22,35 +24,23 @@ intptr_t pollProc(MsgWnd* wnd, uint32_t msg, uintptr_t wParam, intptr_t, void*)
     return 0;
 }
 
-// JavaTimerTick polls the last poll timer from whatever thread calls it,
-// while the timer's own thread polls the same channels: a channel whose
-// receive step runs on another thread is skipped until that step ends.
-Channel* claimReceive(NCCHANNEL id)
+// How often a close waiting for another thread's call serves its own
+// thread's messages: that call may be sending to one of its windows.
+constexpr std::chrono::milliseconds kCloseServePeriod{5};
+
+Channel* linked(ModuleState& module, NCCHANNEL id)
 {
-    ModuleState& module = state();
-    std::lock_guard guard(module.lock);
-    for (Channel* record : module.channels) {
-        if (record->id != id)
-            continue;
-        const auto self = std::this_thread::get_id();
-        if (record->receiveDepth > 0 && record->receiver != self)
-            return nullptr;
-        record->receiver = self;
-        ++record->receiveDepth;
-        return record;
-    }
+    for (Channel* record : module.channels)
+        if (record->id == id)
+            return record;
     return nullptr;
 }
 
-// By identifier: the step may have closed the channel and freed its record.
-void releaseReceive(NCCHANNEL id)
+bool heldElsewhere(const Channel& record)
 {
-    ModuleState& module = state();
-    std::lock_guard guard(module.lock);
-    for (Channel* record : module.channels) {
-        if (record->id == id && record->receiveDepth > 0 && --record->receiveDepth == 0)
-            record->receiver = {};
-    }
+    const auto self = std::this_thread::get_id();
+    return std::any_of(
+        record.callers.begin(), record.callers.end(), [&](std::thread::id caller) { return caller != self; });
 }
 
 }  // namespace
@@ -61,24 +51,90 @@ ModuleState& state()
     return *module;
 }
 
-Channel* findChannel(NCCHANNEL channel)
+ChannelCall::ChannelCall(NCCHANNEL channel)
 {
     ModuleState& module = state();
     std::lock_guard guard(module.lock);
-    for (Channel* record : module.channels)
-        if (record->id == channel)
-            return record;
-    return nullptr;
+    record_ = linked(module, channel);
+    if (record_)
+        record_->callers.push_back(std::this_thread::get_id());
 }
 
-Channel* findChannelWithDriver(NCCHANNEL channel)
+// JavaTimerTick polls the last poll timer from whatever thread calls it,
+// while the timer's own thread polls the same channels: a channel whose
+// receive step runs on another thread is skipped until that step ends.
+ChannelCall ChannelCall::receiving(NCCHANNEL channel)
 {
-    Channel* record = findChannel(channel);
+    ModuleState& module = state();
+    std::lock_guard guard(module.lock);
+    ChannelCall call;
+    Channel* record = linked(module, channel);
+    const auto self = std::this_thread::get_id();
+    if (!record || (record->receiveDepth > 0 && record->receiver != self))
+        return call;
+    record->receiver = self;
+    ++record->receiveDepth;
+    record->callers.push_back(self);
+    call.record_ = record;
+    call.receiving_ = true;
+    return call;
+}
+
+ChannelCall::ChannelCall(ChannelCall&& other) noexcept
+    : record_(std::exchange(other.record_, nullptr))
+    , receiving_(other.receiving_)
+{
+}
+
+ChannelCall::~ChannelCall()
+{
+    if (!record_)
+        return;
+    ModuleState& module = state();
+    bool last = false;
+    {
+        std::lock_guard guard(module.lock);
+        if (receiving_ && --record_->receiveDepth == 0)
+            record_->receiver = {};
+        const auto self
+            = std::find(record_->callers.begin(), record_->callers.end(), std::this_thread::get_id());
+        record_->callers.erase(self);
+        // Unlinked and held by nobody: no call can reach it any more.
+        last = record_->closed && record_->callers.empty() && record_->busy == 0;
+    }
+    module.callEnded.notify_all();
+    if (last)
+        delete record_;
+}
+
+ChannelCall findChannel(NCCHANNEL channel)
+{
+    return ChannelCall(channel);
+}
+
+ChannelCall findChannelWithDriver(NCCHANNEL channel)
+{
+    ChannelCall record(channel);
     if (record && !record->driver) {
         record->lastError = kErrDriverLoad;
-        return nullptr;
+        return {};
     }
     return record;
+}
+
+void retireChannel(Channel* record)
+{
+    ModuleState& module = state();
+    std::unique_lock guard(module.lock);
+    std::erase(module.channels, record);
+    record->closed = true;
+    record->waitFlag = 0;
+    while (heldElsewhere(*record)) {
+        module.callEnded.wait_for(guard, kCloseServePeriod);
+        guard.unlock();
+        msgwnd_process_pending();
+        guard.lock();
+    }
 }
 
 uintptr_t threadPollTimer()
@@ -94,9 +150,9 @@ uintptr_t threadPollTimer()
     return reinterpret_cast<uintptr_t>(pollWindow);
 }
 
-void stopThreadPollTimer()
+void stopThreadPollTimer(uintptr_t timer)
 {
-    if (pollWindow) {
+    if (pollWindow && reinterpret_cast<uintptr_t>(pollWindow) == timer) {
         msgwnd_destroy(pollWindow);
         pollWindow = nullptr;
     }
@@ -112,12 +168,9 @@ void pollPass(uintptr_t timer)
             if (record->pollTimer == timer)
                 due.push_back(record->id);
     }
-    for (const NCCHANNEL id : due) {
-        if (Channel* record = claimReceive(id)) {
+    for (const NCCHANNEL id : due)
+        if (const ChannelCall record = ChannelCall::receiving(id))
             record->receiveStep();
-            releaseReceive(id);
-        }
-    }
 }
 
 std::string& threadCommError()

@@ -194,8 +194,10 @@ void ChannelFacade::bindEvents()
         // lines so far, and the release lines that follow, are its printout.
         if (commandSent_ && !printoutReady_ && ended_.isEmpty()) {
             ended_ = QString::fromLatin1(kExchangeReleased);
-            if (collect_)
+            if (collect_) {
                 printout_ = channel.receivedLines();
+                printoutCut_ = channel.receivedCut() ? printoutCutText() : QString();
+            }
         }
         promptSeen_ = false;
         open_ = true;
@@ -240,8 +242,10 @@ void ChannelFacade::bindEvents()
     };
     c.OnReceived = [this](MmlLink& channel, const MMLSINKMSG&) {
         setStatus(QStringLiteral("Received"));
-        if (!ended_.isEmpty() && collect_ && !printoutReady_)
-            printout_.append(channel.LastReceived);
+        // Once lines were dropped no later one joins, or the printout
+        // would have a gap.
+        if (!ended_.isEmpty() && collect_ && !printoutReady_ && printoutCut_.isEmpty())
+            printoutLimit_.append(printout_, {channel.LastReceived});
     };
     c.OnInComplete
         = [this](MmlLink&, const MMLSINKMSG&) { setStatus(QStringLiteral("Line is incomplete."), false); };
@@ -343,6 +347,15 @@ void ChannelFacade::sendCommand(const QString& terminalCommand)
     notifySent(command);
     if (!mmlLink_->send(command))
         fail(QString::fromLatin1(kSendFailed));
+}
+
+QString ChannelFacade::printoutCut() const
+{
+    if (terminalKind())
+        return terminal_->printoutCut();
+    if (printoutCut_.isEmpty() && printoutLimit_.cut(printout_))
+        return printoutCutText();
+    return printoutCut_;
 }
 
 QString ChannelFacade::connectionEnded() const

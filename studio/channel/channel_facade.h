@@ -14,6 +14,7 @@
 
 #include "studio/channel/link_error.h"
 #include "studio/channel/mml_link.h"
+#include "studio/channel/printout_limit.h"
 #include "studio/channel/terminal_link.h"
 #include "studio/runner/runner_channel.h"
 
@@ -62,7 +63,7 @@ public:
     // Why the last open failed beneath the system's own message (module
     // kind; the terminal link keeps its own).
     QString openFailure() const { return openFailure_; }
-    QString printoutCut() const override { return terminalKind() ? terminal_->printoutCut() : printoutCut_; }
+    QString printoutCut() const override;
     // The tool button's click (module kind): open when closed, close when open.
     void toggle();
     // An item of the tool button's channel menu (terminal kind; on the module kind the button
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<MmlLink> mmlLink_;
     std::unique_ptr<TerminalLink> terminal_;
     QStringList printout_;
+    // The lines that follow a release mid-answer join the printout up to
+    // the printout limit.
+    PrintoutLimit printoutLimit_;
     QString statusText_;
     QString panelText_;
     // Why the exchange ended the connection during the last command's answer.

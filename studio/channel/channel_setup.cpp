@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "platform/settings.h"
 #include "studio/channel/channel_facade.h"
 #include "studio/channel/mml_link.h"
+#include "studio/channel/terminal_link.h"
 
 namespace mirabo::studio {
 
@@ -56,43 +58,57 @@ void setUpChannel(ChannelFacade& facade, int number, std::chrono::milliseconds s
         facade.closeChannel();
     if (facade.connected())
         return;
+    const LogonLines lines = logonLines();
+    const QStringList userWords{
+        QStringLiteral("USERNAME"), QStringLiteral("USER NAME"), QStringLiteral("LOGIN")};
+    const QStringList passwordWords{QStringLiteral("PASSWORD")};
+    if (facade.linkKind() == LinkKind::Terminal) {
+        // The terminal passes the exchange's log-on questions to its log-on
+        // dialog; during the set-up the stored lines answer them instead,
+        // each only once its own question is shown.
+        TerminalLink& terminal = facade.terminal();
+        const auto lastLine = [&] { return terminal.lastLine(); };
+        struct Answerer {
+            TerminalLink& terminal;
+            decltype(TerminalLink::AskText) dialog;
+            ~Answerer() { terminal.AskText = std::move(dialog); }
+        } answerer{terminal, std::exchange(terminal.AskText, [&](const QString&, const QString& caption) {
+                       const bool user = caption == QLatin1String("Usr");
+                       return waitForQuestion(lastLine, user ? userWords : passwordWords)
+                           ? std::optional<QString>(user ? lines.user : lines.password)
+                           : std::nullopt;
+                   })};
+        facade.openChannel(number);
+        std::this_thread::sleep_for(settle);
+        if (facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
+            facade.connectExchange();
+        return;
+    }
     facade.openChannel(number);
     std::this_thread::sleep_for(settle);
     if (!facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
         return;
-    const LogonLines lines = logonLines();
     // Whoever watches or records the commands sent or the lines received
     // must not see the log-on lines.
     struct Unwatched {
         ChannelFacade& facade;
-        // Only the MML channel records traffic; the terminal keeps its own.
-        bool module = facade.linkKind() == LinkKind::Module;
         std::function<void(const QString&)> watcher = std::exchange(facade.OnCommandSent, nullptr);
-        LinkTrafficEvent recorder = module ? std::exchange(facade.mmlLink().OnTraffic, nullptr) : nullptr;
+        LinkTrafficEvent recorder = std::exchange(facade.mmlLink().OnTraffic, nullptr);
         ~Unwatched()
         {
             facade.OnCommandSent = std::move(watcher);
-            if (module)
-                facade.mmlLink().OnTraffic = std::move(recorder);
+            facade.mmlLink().OnTraffic = std::move(recorder);
         }
     } unwatched{facade};
     facade.connectExchange();
-    // The terminal program runs its own log-on dialogue and shows no
-    // question here: it gets the lines as it always did.
-    if (!unwatched.module) {
-        facade.sendCommand(lines.user + QStringLiteral("\r\n"));
-        facade.sendCommand(lines.password + QStringLiteral("\r\n"));
-        return;
-    }
-    // Over the MML channel each line goes only as the answer to its question
-    // (a line still waiting for its answer): sent unasked, the password would
-    // be taken as a command and echoed into the printout.
+    // Each line goes only as the answer to its question (a line still
+    // waiting for its answer): sent unasked, the password would be taken as
+    // a command and echoed into the printout.
     const auto lastLine = [&] { return facade.mmlLink().lastLine(); };
-    if (!waitForQuestion(
-            lastLine, {QStringLiteral("USERNAME"), QStringLiteral("USER NAME"), QStringLiteral("LOGIN")}))
+    if (!waitForQuestion(lastLine, userWords))
         return;
     facade.sendCommand(lines.user + QStringLiteral("\r\n"));
-    if (!waitForQuestion(lastLine, {QStringLiteral("PASSWORD")}))
+    if (!waitForQuestion(lastLine, passwordWords))
         return;
     facade.sendCommand(lines.password + QStringLiteral("\r\n"));
 }

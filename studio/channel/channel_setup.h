@@ -4,7 +4,8 @@
 // use, opens number n and, when the exchange is still trying, logs on with
 // the log-on lines kept in the settings, each sent only as the answer to its
 // question (a last line ending in ":" or "<" naming the user name, login, or
-// the password).
+// the password). On the terminal the lines answer the log-on questions it
+// shows during the set-up, in place of its log-on dialog.
 
 #include <QString>
 #include <array>

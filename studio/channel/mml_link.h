@@ -73,6 +73,8 @@ public:
     // text, later lines are dropped (LastPrintoutCut tells of a printout
     // made from them).
     const QStringList& receivedLines() const { return received_; }
+    // True when receivedLines() lost lines.
+    bool receivedCut() const { return receivedLimit_.cut(received_); }
 
     bool Active = false;
     NCCHANNEL ChannelID = 0;

@@ -103,6 +103,7 @@ void TerminalLink::openChannel(int number)
     }
     loginAsked_ = false;
     sessionUp_ = false;
+    lastLine_.clear();
     connected_ = false;
     execute(QStringLiteral("[Status]"));
     connect();
@@ -239,6 +240,8 @@ void TerminalLink::statusChanged(const QString& text)
 
 void TerminalLink::outputChanged(const QString& text)
 {
+    if (const QStringList lines = linesOf(text); !lines.isEmpty())
+        lastLine_ = lines.last();
     // The exchange asks for the log-on only while the channel connects,
     // before its first prompt: later a "USERNAME" is printout text (a user
     // listing) and goes to the printout like any other.

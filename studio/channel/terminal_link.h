@@ -63,6 +63,9 @@ public:
     // Why the last open failed beneath the system's own message.
     QString openError() const { return openError_; }
     QString printoutCut() const;
+    // The last line of the terminal's output, a question still waiting for
+    // its answer included.
+    QString lastLine() const { return lastLine_; }
 
     // The list the printout lines go to; null: nowhere. It holds at most
     // 1 MB of text: printoutCut() then says why later lines are missing.
@@ -111,6 +114,7 @@ private:
     QString statusPrefix_;
     QString ended_;
     QString openError_;
+    QString lastLine_;
     PrintoutLimit printoutLimit_;
 };
 

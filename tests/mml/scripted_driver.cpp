@@ -109,12 +109,12 @@ TRG_API void ScriptedTrg_HoldRead(NCCHANNEL channel, int32_t hold)
     if (found == scripts().end())
         return;
     Script& script = *found->second;
-    {
-        std::lock_guard lock(script.holdLock);
-        script.holdNext = hold != 0;
-        if (!hold)
-            script.holding = false;
-    }
+    // Notified under the lock: the read it lets go may end the channel's
+    // last call, and a close then frees the script.
+    std::lock_guard lock(script.holdLock);
+    script.holdNext = hold != 0;
+    if (!hold)
+        script.holding = false;
     script.holdChanged.notify_all();
 }
 

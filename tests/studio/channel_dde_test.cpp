@@ -535,32 +535,60 @@ TEST(TerminalChannelLogin, TheUserNameIsAskedOncePerOpenedChannel)
     }
 }
 
-// The channel menu on the terminal: a terminal still trying gets the log-on
-// lines, and nobody watching the commands sees them.
-TEST(TerminalChannelFlags, TheChannelSetUpLogsOnWithoutShowingTheLines)
+// The channel menu on the terminal: the stored log-on lines answer the
+// questions the terminal shows, each only its own question, and nobody
+// watching the commands or reading the printout sees them.
+TEST(TerminalChannelFlags, TheChannelSetUpAnswersOnlyTheQuestionsAsked)
 {
     PrivateBus bus;
     mirabo::test::TempDir dir;
-    std::unique_ptr<Process> terminal = scriptTerminal(dir,
-        "[Connect]\tOutput\tTrying\r\n"
-        "[Connect]\tStatus\tConnected\n"
-        "[Connect]\tEvent\tPrompt found\n");
-    ChannelFacade facade(QString(), LinkKind::Terminal);
-    QStringList watched;
-    facade.OnCommandSent = [&](const QString& command) { watched.append(command); };
-    mirabo::studio::ChannelMenu menu(facade);
-    menu.choose(2, std::chrono::milliseconds(0));
-    EXPECT_TRUE(menu.isChecked(2));
-    EXPECT_TRUE(facade.connected());
-    EXPECT_TRUE(watched.isEmpty()) << watched.join(u',').toStdString();
-    std::vector<std::string> executed;
-    while (executed.size() < 2) {
-        const std::optional<std::string> line = terminal->readLine();
-        ASSERT_TRUE(line.has_value());
-        if (line->starts_with("exec: ") && !line->starts_with("exec: ["))
-            executed.push_back(line->substr(0, line->find('\r')));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> sent;
+    };
+    const std::string trying = "[Connect]\tOutput\tTrying\r\n";
+    const std::string atPrompt = "\tStatus\tConnected\n";
+    const Case cases[] = {
+        {"no question", trying + "[Connect]" + atPrompt + "[Connect]\tEvent\tPrompt found\n", {}},
+        {"user and password",
+            trying
+                + "[Connect]\tOutput\tUSERNAME:\r\n[Send(qlem)]\tOutput\tENTER PASSWORD <\r\n[Send(3vimbet)]"
+                + atPrompt + "[Send(3vimbet)]\tEvent\tPrompt found\n",
+            {"exec: [Send(qlem)]", "exec: [Send(3vimbet)]"}},
+        {"user only",
+            trying + "[Connect]\tOutput\tUSERNAME:\r\n[Send(qlem)]" + atPrompt
+                + "[Send(qlem)]\tEvent\tPrompt found\n",
+            {"exec: [Send(qlem)]"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Process> terminal = scriptTerminal(dir, c.script);
+        ChannelFacade facade(QString(), LinkKind::Terminal);
+        QStringList watched;
+        facade.OnCommandSent = [&](const QString& command) { watched.append(command); };
+        mirabo::studio::ChannelMenu menu(facade);
+        menu.choose(2, std::chrono::milliseconds(0));
+        EXPECT_TRUE(menu.isChecked(2)) << c.name;
+        EXPECT_TRUE(facade.connected()) << c.name;
+        EXPECT_TRUE(watched.isEmpty()) << c.name << ": " << watched.join(u',').toStdString();
+        EXPECT_FALSE(facade.printout().join(u'\n').contains(QLatin1String("3vimbet"))) << c.name;
+        // The terminal prints each command it executes; a status query of
+        // our own after the connect marks the end of what it was sent.
+        facade.terminal().statusQuery();
+        std::vector<std::string> sent;
+        bool connecting = false;
+        for (;;) {
+            const std::optional<std::string> line = terminal->readLine();
+            ASSERT_TRUE(line.has_value()) << c.name;
+            if (*line == "exec: [Status]" && connecting)
+                break;
+            connecting = connecting || *line == "exec: [Connect]";
+            if (line->starts_with("exec: ") && *line != "exec: [Connect]" && *line != "exec: [Status]")
+                sent.push_back(line->substr(0, line->find('\r')));
+        }
+        EXPECT_EQ(sent, c.sent) << c.name;
+        facade.closeChannel();
     }
-    EXPECT_EQ(executed, (std::vector<std::string>{"exec: qlem", "exec: 3vimbet"}));
 }
 
 // The demo run through the terminal is the run over the channel file: the
