@@ -166,6 +166,8 @@ struct HttpServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     HttpSettings settings;
+    // Found once on the host's thread; the connection threads only read it.
+    QString manualFolder;
     int port = 0;
     HttpSessions sessions;
     std::atomic<bool> runActive{false};
@@ -394,7 +396,7 @@ void HttpServer::Impl::sessionPage(
 void HttpServer::Impl::helpFile(const QString& path, httplib::Response& res)
 {
     // The manual needs nothing of the host: it is read on this thread.
-    const auto file = manualFile(path, manualDirectory());
+    const auto file = manualFile(path, manualFolder);
     QFile content(file ? file->path : QString());
     if (!file || !content.open(QIODevice::ReadOnly)) {
         answer(res, 404, notFoundPage(QStringLiteral("Help page \"%1\"").arg(path)));
@@ -424,6 +426,7 @@ bool HttpServer::start(const HttpSettings& settings)
         d->log(QStringLiteral("Web root folder (%1) not found.").arg(settings.root), true);
         return false;
     }
+    d->manualFolder = manualDirectory();
     d->sessions.clear();
     d->sessionsChanged();
     auto server = std::make_unique<httplib::Server>();
