@@ -5,9 +5,15 @@
 
 namespace mirabo::studio {
 
+QString manualDirectory()
+{
+    return QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mirabo/manual"));
+}
+
 QUrl manualPage(const QString& page, const QString& anchor)
 {
-    const QDir manual(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mirabo/manual"));
+    const QDir manual(manualDirectory());
     QUrl url = QUrl::fromLocalFile(QDir::cleanPath(manual.filePath(page)));
     if (!anchor.isEmpty())
         url.setFragment(anchor);

@@ -9,6 +9,9 @@
 
 namespace mirabo::studio {
 
+// The manual's folder (whether or not it is there).
+QString manualDirectory();
+
 // A page of the manual (its file name, index.html by default), at the
 // anchor when one is given, as a file URL for the desktop's browser.
 QUrl manualPage(const QString& page = QStringLiteral("index.html"), const QString& anchor = {});

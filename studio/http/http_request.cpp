@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
+#include "studio/http/manual_files.h"
+
 namespace mirabo::studio {
 
 namespace {
@@ -89,6 +91,8 @@ HttpPage pageOf(const QString& path)
         return HttpPage::Execute;
     if (path.startsWith(QLatin1String("/session"), Qt::CaseInsensitive))
         return HttpPage::Session;
+    if (path.startsWith(QLatin1String(manualPrefix)))
+        return HttpPage::Manual;
     return HttpPage::None;
 }
 

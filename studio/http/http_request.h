@@ -13,10 +13,11 @@
 
 namespace mirabo::studio {
 
-enum class HttpPage { Frames, Left, Sequences, ChangeDirectory, Execute, Session, None };
+enum class HttpPage { Frames, Left, Sequences, ChangeDirectory, Execute, Session, Manual, None };
 
 // The left and sequence pages are named in exactly this case; the session
-// pages by any path that begins with "/session" in any case.
+// pages by any path that begins with "/session" in any case; the manual's
+// files by a path below "/htmlhelp/", in exactly this case.
 HttpPage pageOf(const QString& path);
 
 // A path or query longer than these is refused with 414, more parameters

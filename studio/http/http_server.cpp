@@ -1,6 +1,7 @@
 #include "studio/http/http_server.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
@@ -12,10 +13,12 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "studio/help/manual.h"
 #include "studio/http/accepted_connections.h"
 #include "studio/http/http_pages.h"
 #include "studio/http/http_request.h"
 #include "studio/http/http_sessions.h"
+#include "studio/http/manual_files.h"
 #include "studio/settings/favourites.h"
 
 namespace mirabo::studio {
@@ -154,6 +157,7 @@ struct HttpServer::Impl {
     void execute(const QueryParameters& parameters, httplib::Response& res);
     void sessionPage(
         const QString& path, const QString& id, const QueryParameters& parameters, httplib::Response& res);
+    void helpFile(const QString& path, httplib::Response& res);
 
     HttpServer& outer;
     RemoteHost* host;
@@ -162,6 +166,8 @@ struct HttpServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     HttpSettings settings;
+    // Found once on the host's thread; the connection threads only read it.
+    QString manualFolder;
     int port = 0;
     HttpSessions sessions;
     std::atomic<bool> runActive{false};
@@ -263,6 +269,9 @@ void HttpServer::Impl::handle(const httplib::Request& req, httplib::Response& re
         return;
     case HttpPage::Session:
         sessionPage(parsed.path, sessionId, parsed.parameters, res);
+        return;
+    case HttpPage::Manual:
+        helpFile(parsed.path, res);
         return;
     case HttpPage::None:
         res.status = 404;
@@ -384,6 +393,20 @@ void HttpServer::Impl::sessionPage(
     answer(res, 200, view ? studio::sessionPage(path, *view) : noSessionPage());
 }
 
+void HttpServer::Impl::helpFile(const QString& path, httplib::Response& res)
+{
+    // The manual needs nothing of the host: it is read on this thread.
+    const auto file = manualFile(path, manualFolder);
+    QFile content(file ? file->path : QString());
+    if (!file || !content.open(QIODevice::ReadOnly)) {
+        answer(res, 404, notFoundPage(QStringLiteral("Help page \"%1\"").arg(path)));
+        return;
+    }
+    const QByteArray bytes = content.readAll();
+    res.status = 200;
+    res.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()), file->contentType.constData());
+}
+
 HttpServer::HttpServer(RemoteHost& host)
     : d(std::make_unique<Impl>(*this, host))
 {
@@ -403,6 +426,7 @@ bool HttpServer::start(const HttpSettings& settings)
         d->log(QStringLiteral("Web root folder (%1) not found.").arg(settings.root), true);
         return false;
     }
+    d->manualFolder = manualDirectory();
     d->sessions.clear();
     d->sessionsChanged();
     auto server = std::make_unique<httplib::Server>();

@@ -47,6 +47,7 @@ Reply fetchBlocking(
     }
     reply.status = result->status;
     reply.body = result->body;
+    reply.contentType = result->get_header_value("Content-Type");
     reply.cookie = result->get_header_value("Set-Cookie");
     reply.authenticate = result->get_header_value("WWW-Authenticate");
     return reply;

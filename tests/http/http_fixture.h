@@ -27,6 +27,7 @@ struct Reply {
     // 0: no answer (refused, reset or timed out).
     int status = 0;
     std::string body;
+    std::string contentType;
     std::string cookie;
     std::string authenticate;
     // The client's httplib::Error when there was no answer.

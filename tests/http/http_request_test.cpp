@@ -30,6 +30,10 @@ TEST(HttpRequest, PagesAreNamedInExactCaseButTheSessionPathInAnyCase)
         {"/SESSIONS", HttpPage::Session},
         {"/SessionData/any", HttpPage::Session},
         {"/sessio", HttpPage::None},
+        {"/htmlhelp/helpindex.html", HttpPage::Manual},
+        {"/htmlhelp/anything", HttpPage::Manual},
+        {"/HTMLHELP/helpindex.html", HttpPage::None},
+        {"/htmlhelp", HttpPage::None},
         {"/index.html", HttpPage::None},
         {"", HttpPage::None},
     };

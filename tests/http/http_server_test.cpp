@@ -5,10 +5,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUrl>
 #include <future>
 #include <httplib.h>
 
+#include "studio/help/manual.h"
 #include "tests/http/http_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ using mirabo::http::test::fetch;
 using mirabo::http::test::RemoteControl;
 using mirabo::http::test::Reply;
 using mirabo::studio::HttpSettings;
+using mirabo::test::readFile;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -65,6 +70,50 @@ TEST(HttpServer, EveryPathOfTheTableAnswersItsPage)
         rc.log.filter(QStringLiteral("Command GET /MiraboLeftpage.html received from 127.0.0.1:")).size()
         >= 1)
         << rc.log.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(HttpServer, TheLeftPagesHelpLinkLeadsToTheUserManual)
+{
+    RemoteControl rc;
+    ASSERT_TRUE(rc.start());
+    const std::string left = fetch(rc.port(), "/MiraboLeftpage.html").body;
+    static const QRegularExpression helpLink(
+        QStringLiteral("<a href=\"([^\"]+)\">Mirabo Studio HTML Help</a>"));
+    const QRegularExpressionMatch link = helpLink.match(QString::fromStdString(left));
+    ASSERT_TRUE(link.hasMatch()) << left;
+    // Where a browser goes from the left page's address.
+    const QUrl base(QStringLiteral("http://127.0.0.1/MiraboLeftpage.html"));
+    const std::string index = base.resolved(QUrl(link.captured(1))).path().toStdString();
+
+    const QString manual = mirabo::studio::manualDirectory();
+    Reply r = fetch(rc.port(), index);
+    ASSERT_EQ(r.status, 200) << index;
+    EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(r.body, readFile((manual + QStringLiteral("/index.html")).toStdString()));
+
+    // Every page and the style sheet the contents page links to come from
+    // the manual's folder too.
+    static const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)"));
+    const QUrl indexUrl = base.resolved(QUrl(QString::fromStdString(index)));
+    int linked = 0;
+    for (const QRegularExpressionMatch& m : reference.globalMatch(QString::fromStdString(r.body))) {
+        const std::string target = indexUrl.resolved(QUrl(m.captured(1))).path().toStdString();
+        const Reply page = fetch(rc.port(), target);
+        EXPECT_EQ(page.status, 200) << target;
+        EXPECT_EQ(page.body, readFile((manual + QLatin1Char('/') + m.captured(1)).toStdString())) << target;
+        ++linked;
+    }
+    EXPECT_GT(linked, 2);
+    r = fetch(rc.port(), "/htmlhelp/style.css");
+    EXPECT_EQ(r.contentType, "text/css; charset=utf-8");
+
+    // Only the manual's own files, by their names.
+    for (const char* target : {"/htmlhelp/nothing.html", "/htmlhelp/", "/HTMLHELP/helpindex.html",
+             "/htmlhelp/..%2Fmanual%2Findex.html", "/htmlhelp/%2E%2E%2F%2E%2E%2Fbin%2Fmirabo-run"}) {
+        r = fetch(rc.port(), target);
+        EXPECT_EQ(r.status, 404) << target;
+        EXPECT_FALSE(contains(r.body, "<title>Mirabo Studio")) << target;
+    }
 }
 
 TEST(HttpServer, ChangeFavDirSwitchesToAListedFavouriteOrABuiltInSet)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "studio/help/studio_icon.h"
 #include "studio/window/main_window.h"
 #include "studio/window/splash_screen.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirabo Studio"));
+    // The desktop entry's name lets a Wayland compositor show its icon too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirabo-studio"));
+    QApplication::setWindowIcon(mirabo::studio::studioIcon());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws, edits and runs MML sequences."));
     parser.addHelpOption();

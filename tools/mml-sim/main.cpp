@@ -159,7 +159,9 @@ Exit parseOptions(int argc, char** argv, Settings& settings)
         } else if (arg == "--listen") {
             const auto v = value();
             const std::size_t colon = v ? v->rfind(':') : std::string::npos;
-            const auto port = colon != std::string::npos ? parseCount(v->substr(colon + 1)) : std::nullopt;
+            if (colon == std::string::npos)
+                return fail("--listen needs HOST:PORT");
+            const auto port = parseCount(v->substr(colon + 1));
             if (!port || *port > 65535)
                 return fail("--listen needs HOST:PORT");
             options.host = v->substr(0, colon);
