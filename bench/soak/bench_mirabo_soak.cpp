@@ -28,18 +28,12 @@
 #include <vector>
 
 #include "bench/mml/sim_channel.h"
+#include "bench/soak/soak_table.h"
 #include "bench/tools/command_chain.h"
 
 using namespace mirabo::bench;
 
 namespace {
-
-// Plain answers, answers with bytes no printout should hold, and busy ones.
-const char kTable[]
-    = "command PING*\n  start\n  line PONG\n  executed\n"
-      "command NOISE*\n  start\n  line \\x01\\x02\\x7f\\xff\\x80\\x1b[0m NOISE \\x08\\x08\\x00\n"
-      "  text \\x1b[2J\n  line\n  executed\n"
-      "command BUSY*\n  busy\n";
 
 const char* const kCommands[] = {"PING:N=%1;", "NOISE:N=%1;", "PING:N=%1;", "BUSY:N=%1;"};
 
@@ -146,7 +140,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     Workspace ws;
     std::filesystem::create_directories(ws.file("seq"));
-    std::ofstream(ws.file("soak.tbl")) << kTable;
+    std::ofstream(ws.file("soak.tbl")) << kSoakTable;
     Simulator sim({"--table", ws.file("soak.tbl"), "--drop-after", std::to_string(dropAfter)});
     const std::string channel = writeChannelFile(ws, sim.port());
 

@@ -22,17 +22,11 @@
 #include <unistd.h>
 
 #include "bench/mml/sim_channel.h"
+#include "bench/soak/soak_table.h"
 
 using namespace mirabo::bench;
 
 namespace {
-
-// Plain answers, answers with bytes no printout should hold, and busy ones.
-const char kTable[]
-    = "command PING*\n  start\n  line PONG\n  executed\n"
-      "command NOISE*\n  start\n  line \\x01\\x02\\x7f\\xff\\x80\\x1b[0m NOISE \\x08\\x08\\x00\n"
-      "  text \\x1b[2J\n  line\n  executed\n"
-      "command BUSY*\n  busy\n";
 
 const char* const kCommands[] = {"PING;", "NOISE;", "PING;", "BUSY;"};
 
@@ -122,7 +116,7 @@ int main(int argc, char** argv)
     const int perRun = std::max(1, argc > 2 ? std::atoi(argv[2]) : 200);
     std::signal(SIGPIPE, SIG_IGN);
     Workspace ws;
-    std::ofstream(ws.file("soak.tbl")) << kTable;
+    std::ofstream(ws.file("soak.tbl")) << kSoakTable;
     std::vector<Exchange> exchanges;
     const auto add = [&](const char* kind, std::vector<std::string> options, int killEvery) {
         Exchange& e = exchanges.emplace_back();
