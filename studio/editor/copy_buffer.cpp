@@ -20,6 +20,7 @@ constexpr int shape = 6;
 constexpr int colour = 7;
 constexpr int connections = 8;  // twelve lines, always empty
 constexpr int command = 20;
+static_assert(connections + 12 == command);
 constexpr int commandFile = 21;
 constexpr int analyzeResult = 22;
 constexpr int description = 23;
