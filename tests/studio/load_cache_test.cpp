@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
+#include <time.h>
 
 #include "studio/sequence/file_stamp.h"
 #include "studio/sequence/load_cache_file.h"
@@ -96,9 +96,19 @@ struct Library {
             if (stamp && stamp->changedNs > newest.changedNs)
                 newest = *stamp;
         }
+        // The file clock moves in ticks: wait for each next tick until the
+        // tree's newest change lies far enough behind it.
+        timespec tick;
+        ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!settled(newest, newest, fileClockNs()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!settled(newest, newest, fileClockNs()) && std::chrono::steady_clock::now() < deadline) {
+            timespec next;
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &next);
+            next.tv_nsec += tick.tv_nsec;
+            next.tv_sec += tick.tv_sec + next.tv_nsec / 1'000'000'000;
+            next.tv_nsec %= 1'000'000'000;
+            ::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &next, nullptr);
+        }
         ASSERT_TRUE(settled(newest, newest, fileClockNs()));
     }
 };

@@ -9,9 +9,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/channel_file.h"
+#include "tests/support/folder_watch.h"
 #include "tests/support/loopback.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -202,6 +202,8 @@ TEST(MiraboRunJobs, AtMostNRunsAtATime)
         writeLoopbackChannelFile(dir.file("chn/" + name + ".chn"), sims.back()->port());
     }
     const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
+    mirabo::test::FolderWatch outWatch(out);
     Process jobs({binary("mirabo-run"), "--jobs", "2", "--channels", dir.file("chn"), "--out", out,
                      "--seqdir", seqDir, "--prompt-delay", "0", "MAIN.SEQ"},
         true);
@@ -222,9 +224,8 @@ TEST(MiraboRunJobs, AtMostNRunsAtATime)
             for (size_t i = 0; i < names.size(); ++i)
                 if (waiting(names[i]))
                     started.push_back(i);
-            if (started.size() >= expected || std::chrono::steady_clock::now() > deadline)
+            if (started.size() >= expected || !outWatch.waitForChange(deadline))
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(started.size(), expected) << "released " << released.size();
         // The runs start in the list's order, each as soon as a place is free.
