@@ -20,6 +20,7 @@
 #include "studio/window/studio_actions.h"
 #include "tests/http/http_fixture.h"
 #include "tests/support/channel_file.h"
+#include "tests/support/qt_checks.h"
 
 namespace {
 

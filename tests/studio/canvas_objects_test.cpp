@@ -5,9 +5,9 @@
 
 #include "studio/canvas/sequence_drawing.h"
 #include "studio/sequence/sequence_error.h"
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/recording_canvas.h"
 #include "tests/studio/sequence_builder.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio;
 using namespace mirabo::studio::test;

@@ -20,6 +20,7 @@
 #include "studio/window/main_window.h"
 #include "studio/window/studio_actions.h"
 #include "tests/studio/window_helpers.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
@@ -167,9 +168,16 @@ TEST_F(Drawing, ANewSequenceIsDrawnEditedSavedAndReopenedAsDrawn)
     const QList<QListWidgetItem*> rows = list->findItems("DRAWN.SEQ", Qt::MatchExactly);
     ASSERT_EQ(rows.size(), 1);
     const QRect cell = list->visualItemRect(rows[0]);
+    // A double-click is a click and a second press: the view opens the row
+    // only when the first press chose it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE(window.windowTitle(), QString("DRAWN.SEQ"));
-    EXPECT_EQ(objects(), saved);
+    // The selection mark is not stored: a read object has none.
+    ObjectList expected = saved;
+    for (int i = 0; i < expected.count(); ++i)
+        expected.at(i).SELECTED__.clear();
+    EXPECT_EQ(objects(), expected);
     // Saved again unchanged, the bytes are the same.
     const QString again = QString::fromStdString(dir_.file("AGAIN.SEQ"));
     ASSERT_TRUE(window.saveSequenceAs(again));

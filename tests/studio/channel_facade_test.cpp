@@ -9,10 +9,10 @@
 #include "studio/channel/channel_facade.h"
 #include "studio/channel/channel_setup.h"
 #include "tests/studio/channel_helpers.h"
-#include "tests/studio/qt_printers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/loopback.h"
 #include "tests/support/process.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

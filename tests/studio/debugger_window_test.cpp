@@ -21,6 +21,7 @@
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

@@ -5,7 +5,7 @@
 
 #include "studio/runner/script_error.h"
 #include "studio/script/list_functions.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

@@ -2,7 +2,7 @@
 
 #include "studio/runner/script_error.h"
 #include "studio/script/list_functions.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio;
 using namespace mirabo::studio::scriptlists;

@@ -18,6 +18,7 @@
 #include "studio/window/splash_screen.h"
 #include "studio/window/studio_actions.h"
 #include "tests/studio/window_helpers.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

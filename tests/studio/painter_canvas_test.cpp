@@ -9,7 +9,7 @@
 #include <array>
 
 #include "studio/canvas/painter_canvas.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio;
 

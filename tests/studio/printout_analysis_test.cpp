@@ -3,7 +3,7 @@
 #include "studio/runner/printout_analysis.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_file.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "studio/canvas/canvas_ops.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace mirabo::studio::test {
 

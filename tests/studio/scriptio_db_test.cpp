@@ -3,8 +3,8 @@
 // column names, and failing statements ending the script.
 #include <gtest/gtest.h>
 
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_script.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::TempDir;

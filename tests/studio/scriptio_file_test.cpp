@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_script.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::readFile;

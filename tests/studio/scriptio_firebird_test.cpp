@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "tests/studio/firebird_server.h"
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_script.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::TempDir;

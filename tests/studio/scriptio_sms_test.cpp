@@ -5,10 +5,10 @@
 
 #include <QProcess>
 
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/scriptio_ftp_server.h"
 #include "tests/studio/scriptio_script.h"
 #include "tests/support/loopback.h"
+#include "tests/support/qt_printers.h"
 
 using namespace mirabo::studio::test;
 using mirabo::test::TempDir;

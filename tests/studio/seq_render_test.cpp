@@ -10,7 +10,7 @@
 #include "studio/runner/run_state.h"
 #include "studio/sequence/file_lines.h"
 #include "studio/sequence/sequence_file.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

@@ -48,7 +48,11 @@ void DialogAnswerer::answer()
 bool activate(QWidget& window)
 {
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    // The platform window may report itself active before the application
+    // has made the widget its active window, and key events and shortcuts
+    // go to the latter.
+    return QTest::qWaitForWindowActive(&window)
+        && QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
 }
 
 QWidget* buttonOf(MainWindow& window, QAction* action)

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QTest>
+#include <cstdint>
 
 #include "studio/workbench_window/script_editor_actions.h"
+#include "tests/support/qt_checks.h"
 #include "tests/workbench/editor_window_fixture.h"
 
 namespace mirabo::studio::test {
@@ -99,7 +101,7 @@ TEST_F(EditorInputTest, ALargeBinaryClipboardIsInsertedAsText)
     QString binary;
     binary.reserve(2 << 20);
     for (int i = 0; i < (2 << 20); ++i)
-        binary += QChar(static_cast<char16_t>(1 + (i * 7919) % 254));
+        binary += QChar(static_cast<char16_t>(1 + (std::int64_t{i} * 7919) % 254));
     QApplication::clipboard()->setText(binary);
     editor().actions().paste->trigger();
     QTRY_VERIFY(editor().textArea()->length() > (2 << 20));

@@ -16,6 +16,7 @@
 
 #include "studio/workbench_window/script_editor_actions.h"
 #include "studio/workbench_window/script_editor_dialogs.h"
+#include "tests/support/qt_checks.h"
 #include "tests/workbench/editor_window_fixture.h"
 
 namespace mirabo::studio::test {

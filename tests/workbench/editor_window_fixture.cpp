@@ -10,6 +10,8 @@
 
 #include "studio/window/canvas_view.h"
 #include "studio/window/studio_actions.h"
+#include "tests/studio/window_helpers.h"
+#include "tests/support/qt_checks.h"
 
 namespace mirabo::studio::test {
 
@@ -40,8 +42,7 @@ void EditorWindowTest::SetUp()
     options.sequenceDirectory = directory;
     window_ = std::make_unique<MainWindow>(options);
     window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(activate(*window_));
     ASSERT_TRUE(window_->openSequence(QStringLiteral("MAIN.SEQ")));
 }
 
@@ -61,8 +62,7 @@ void EditorWindowTest::openEditorOn(int position)
     CanvasView& canvas = *window_->canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.toWidget(centre));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
-    editor().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    ASSERT_TRUE(activate(editor()));
     QTRY_VERIFY(!window_->isVisible());
 }
 

@@ -19,6 +19,7 @@
 #include "studio/window/studio_actions.h"
 #include "studio/workbench/script_text.h"
 #include "studio/workbench_window/script_editor_actions.h"
+#include "tests/support/qt_checks.h"
 #include "tests/workbench/editor_window_fixture.h"
 
 namespace mirabo::studio::test {

@@ -32,10 +32,11 @@
 #include "studio/window/studio_actions.h"
 #include "studio/workbench_window/script_editor_actions.h"
 #include "studio/workbench_window/script_editor_window.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

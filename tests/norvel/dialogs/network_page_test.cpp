@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "tests/norvel/dialogs/dialog_driver.h"
 #include "tests/norvel/slapd_server.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::norvel::test;

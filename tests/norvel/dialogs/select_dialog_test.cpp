@@ -19,6 +19,7 @@
 #include "norvel.h"
 #include "platform/settings.h"
 #include "tests/norvel/dialogs/dialog_driver.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 #include "vireo.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "studio/mousecode/call_text.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace mirabo::mousecode {
 namespace {

@@ -7,7 +7,7 @@
 #include "studio/mousecode/function_addition.h"
 #include "studio/mousecode/function_files.h"
 #include "tests/studio/mousecode/mousecode_fixture.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace mirabo::mousecode {
 namespace {

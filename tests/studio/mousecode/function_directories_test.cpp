@@ -11,7 +11,7 @@
 #include "studio/mousecode/function_import.h"
 #include "studio/mousecode/script_insertion.h"
 #include "tests/studio/mousecode/mousecode_fixture.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace mirabo::mousecode {
 namespace {

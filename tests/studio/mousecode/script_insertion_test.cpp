@@ -8,7 +8,7 @@
 #include "studio/mousecode/script_insertion.h"
 #include "studio/workbench/script_text.h"
 #include "tests/studio/mousecode/mousecode_fixture.h"
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace mirabo::mousecode {
 namespace {

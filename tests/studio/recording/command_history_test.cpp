@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tools/mirabo-terminal/command_history.h"
 
 using mirabo::terminal::CommandHistory;

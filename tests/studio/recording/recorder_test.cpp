@@ -2,7 +2,7 @@
 // would: printout lines collected, a status text, connected or not.
 #include <gtest/gtest.h>
 
-#include "tests/studio/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

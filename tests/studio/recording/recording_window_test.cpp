@@ -20,10 +20,10 @@
 #include "studio/window/main_window.h"
 #include "studio/window/studio_actions.h"
 #include "tests/studio/dde_bus.h"
-#include "tests/studio/qt_printers.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;

@@ -21,6 +21,7 @@
 #include "platform/msgwnd.h"
 #include "platform/settings.h"
 #include "tests/norvel/dialogs/dialog_driver.h"
+#include "tests/support/qt_checks.h"
 #include "tests/support/temp_dir.h"
 #include "trelan.h"
 #include "vireo.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tests/support/qt_checks.h"
 #include "vireo/app.h"
 #include "vireo/dialog.h"
 #include "vireo/spin_data.h"

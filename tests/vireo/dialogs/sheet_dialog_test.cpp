@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_checks.h"
 #include "vireo/app.h"
 #include "vireo/sheet_dialog.h"
 
