@@ -107,6 +107,7 @@ void MouseCodeWindow::connectActions()
         [this](QListWidgetItem* item) { openDirectory(item->text()); });
 
     studio::ScriptEditorActions& editorActions = editor_.actions();
+    connect(editorActions.createProgram, &QAction::triggered, this, &MouseCodeWindow::present);
     connect(editorActions.mouseCode, &QAction::triggered, this, &MouseCodeWindow::toggle);
     connect(editorActions.addFunction, &QAction::triggered, this, &MouseCodeWindow::addSelection);
     // The palette works on the editor's text; it goes when the editor goes.
@@ -125,10 +126,14 @@ QString MouseCodeWindow::statusField(int field) const
 
 void MouseCodeWindow::toggle()
 {
-    if (isVisible()) {
+    if (isVisible())
         hide();
-        return;
-    }
+    else
+        present();
+}
+
+void MouseCodeWindow::present()
+{
     const QRect frame = editor_.frameGeometry();
     move(frame.right() + 1 + editorGap, frame.top());
     show();

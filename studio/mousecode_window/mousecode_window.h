@@ -47,8 +47,9 @@ public:
     // dialog until one is given.
     void setDirectoryChooser(DirectoryChooser chooser) { chooser_ = std::move(chooser); }
 
-    // Shows the palette at the editor's top, 5 pixels right of it, or hides
-    // it when it is shown.
+    // Shows the palette at the editor's top, 5 pixels right of it, in front.
+    void present();
+    // Hides the palette when it is shown, else presents it.
     void toggle();
 
     // A double-click on the palette row with the title.

@@ -39,6 +39,7 @@ ScriptEditorActions::ScriptEditorActions(QObject* parent)
     createVar = make(QStringLiteral("CreateVar"));
     scriptDescription = make(QStringLiteral("Create Script Description"));
     resultHandling = make(QStringLiteral("Command with selectable result handling"));
+    createProgram = make(QStringLiteral("Create Program"));
     mouseCode = make(QStringLiteral("MouseCode"), {}, QStringLiteral("MouseCode"));
     addFunction = make(QStringLiteral("Add New Function/Procedure for MouseCode"), {},
         QStringLiteral("Add New Function/Procedure for MouseCode"));
@@ -84,7 +85,7 @@ void ScriptEditorActions::buildMenus(QMenuBar* bar)
     bar->addMenu(QStringLiteral("Project"))->addActions({syntaxCheck, debug, toggleBreakpoint});
     bar->addMenu(QStringLiteral("Execute"))->addActions({recordToObject, fromLogFile, fromClipboard});
     toolsMenu = bar->addMenu(QStringLiteral("Tools"));
-    toolsMenu->addActions({mouseCode, addFunction});
+    toolsMenu->addActions({createProgram, mouseCode, addFunction});
     toolsMenu->addSeparator();
     toolsMenu->addActions({createVar, scriptDescription, resultHandling});
     bar->addMenu(QStringLiteral("Popupmenus"))->addActions({pascalPopup, filePopup, terminalPopup});

@@ -44,8 +44,10 @@ public:
     QAction* createVar;
     QAction* scriptDescription;
     QAction* resultHandling;
-    // MouseCode: shows or hides the palette; adds the selection to the
-    // current function directory (enabled only while text is selected).
+    // MouseCode: Create Program shows the palette (and brings it to the
+    // front), MouseCode shows or hides it; addFunction adds the selection to
+    // the current function directory (enabled only while text is selected).
+    QAction* createProgram;
     QAction* mouseCode;
     QAction* addFunction;
     // Popupmenus: which template menu the text area's context menu shows.

@@ -12,6 +12,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,11 +34,11 @@
 #include "studio/window/studio_actions.h"
 #include "studio/workbench_window/script_editor_actions.h"
 #include "studio/workbench_window/script_editor_window.h"
-#include "tests/support/qt_printers.h"
 #include "tests/studio/window_helpers.h"
 #include "tests/support/channel_file.h"
 #include "tests/support/process.h"
 #include "tests/support/qt_checks.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace mirabo::studio;
@@ -82,6 +84,30 @@ void clickTool(QMainWindow& window, QAction* action)
             return;
         }
     ADD_FAILURE() << "no button for " << action->text().toStdString();
+}
+
+// Opens the menu of the window's menu bar and clicks its item, as the
+// operator does with the mouse.
+void chooseMenuItem(QMainWindow& window, const char* menuTitle, const char* itemText)
+{
+    QMenuBar* bar = window.menuBar();
+    for (QAction* top : bar->actions()) {
+        if (top->text() != QLatin1String(menuTitle))
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu* menu = top->menu();
+        QTRY_VERIFY(menu->isVisible());
+        for (QAction* item : menu->actions())
+            if (item->text() == QLatin1String(itemText)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                QTRY_VERIFY(!menu->isVisible());
+                return;
+            }
+        menu->hide();
+        ADD_FAILURE() << "no item " << itemText << " in " << menuTitle;
+        return;
+    }
+    ADD_FAILURE() << "no menu " << menuTitle;
 }
 
 // Answers the next message box with the button and records it as
@@ -269,7 +295,8 @@ TEST_F(MouseCodeWindowTest, AScriptBuiltByDoubleClicksChecksAndSendsItsCommandTo
         10000));
 }
 
-// The editor's MouseCode button hides a shown palette; closing the editor
+// The editor's MouseCode button hides a shown palette and Tools, "Create
+// Program" shows it again, however often it is chosen; closing the editor
 // takes the palette and an open dialog with it.
 TEST_F(MouseCodeWindowTest, ThePaletteGoesWithTheEditor)
 {
@@ -279,6 +306,13 @@ TEST_F(MouseCodeWindowTest, ThePaletteGoesWithTheEditor)
     QTRY_VERIFY(!mouseCode.isVisible());
     clickTool(editor(), editor().actions().mouseCode);
     QTRY_VERIFY(mouseCode.isVisible());
+    clickTool(editor(), editor().actions().mouseCode);
+    QTRY_VERIFY(!mouseCode.isVisible());
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_NO_FATAL_FAILURE(chooseMenuItem(editor(), "Tools", "Create Program"));
+        QTRY_VERIFY(mouseCode.isVisible());
+        EXPECT_EQ(mouseCode.frameGeometry().top(), editor().frameGeometry().top());
+    }
 
     clickRow(*mouseCode.palette(), "*Send Command", true);
     QTRY_VERIFY(mouseCode.commandDialog() && mouseCode.commandDialog()->isVisible());
