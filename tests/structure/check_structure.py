@@ -14,6 +14,10 @@
     check_structure.py --source DIR studio-cycles
         The folders directly under studio/ do not include each other in a
         cycle.
+    check_structure.py --source DIR qt-checks
+        A test file that uses QTest's checks (QVERIFY, QCOMPARE, QTRY_*)
+        includes tests/support/qt_checks.h, without which a failed check
+        ends a GoogleTest test early and the test passes.
 
 Each finding is one line on standard output; the exit status is 1 when there
 is any, else 0.
@@ -267,11 +271,39 @@ def check_studio_cycles(source):
     return findings
 
 
+# --- QTest's checks in GoogleTest programs ---------------------------------
+
+QT_CHECK = re.compile(r"\b(QVERIFY|QCOMPARE|QTRY_VERIFY|QTRY_COMPARE)\w*\s*\(")
+QT_CHECKS_HEADER = "tests/support/qt_checks.h"
+
+
+def check_qt_checks(source):
+    def wanted(path):
+        return path.startswith("tests" + os.sep) and path.endswith(SOURCE_SUFFIXES)
+
+    findings = []
+    for path in tree_files(source, wanted):
+        if path == os.path.normpath(QT_CHECKS_HEADER):
+            continue
+        if any(name == QT_CHECKS_HEADER for _, name in includes(source, path)):
+            continue
+        with open(os.path.join(source, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                match = QT_CHECK.search(line.split("//", 1)[0])
+                if match:
+                    findings.append(
+                        f"{path}:{number}: uses {match.group(1)} without including {QT_CHECKS_HEADER}; "
+                        "a failed check would end the test early and count as a pass"
+                    )
+                    break
+    return findings
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--source", required=True, help="the repository root")
     parser.add_argument("--modules", help="mirabo_modules.tsv of a configured build tree")
-    parser.add_argument("check", choices=["helpers", "boundaries", "studio-cycles"])
+    parser.add_argument("check", choices=["helpers", "boundaries", "studio-cycles", "qt-checks"])
     args = parser.parse_args()
     source = os.path.abspath(args.source)
     if args.check == "helpers":
@@ -280,6 +312,8 @@ def main():
         if not args.modules:
             parser.error("boundaries needs --modules")
         findings = check_boundaries(source, Modules.read(args.modules))
+    elif args.check == "qt-checks":
+        findings = check_qt_checks(source)
     else:
         findings = check_studio_cycles(source)
     for finding in findings:

@@ -71,6 +71,16 @@ CASES = [
      {"studio/a/a.h": '#include "studio/b/b.h"\n', "studio/b/b.h": '#include "studio/c/c.h"\n',
       "studio/c/c.h": '#include "studio/a/a.h"\n', "studio/d/d.h": '#include "studio/a/a.h"\n'},
      1, "cycle: studio/a -> studio/b -> studio/c -> studio/a"),
+    ("QTest's checks with the header pass", "qt-checks",
+     {"tests/lib/w_test.cpp": '#include "tests/support/qt_checks.h"\nvoid f() { QTRY_COMPARE(a, b); }\n'}, 0,
+     "qt-checks: ok"),
+    ("QTest's checks without the header fail", "qt-checks",
+     {"tests/lib/w_test.cpp": '#include <QTest>\n\nvoid f() { QVERIFY(ok); }\n'}, 1,
+     "tests/lib/w_test.cpp:3: uses QVERIFY without including tests/support/qt_checks.h"),
+    ("a check named in a comment is no use", "qt-checks",
+     {"tests/lib/w_test.cpp": "// QTRY_COMPARE waits\nvoid f();\n"}, 0, "qt-checks: ok"),
+    ("code outside the tests is not looked at", "qt-checks",
+     {"lib/thing.cpp": "void f() { QVERIFY(ok); }\n"}, 0, "qt-checks: ok"),
 ]
 
 
