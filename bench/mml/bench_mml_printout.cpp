@@ -1,6 +1,7 @@
 // Throughput of printout assembly: mml-sim streams a 1 MB printout; libmml's
-// channel is timed from the first line event to the finished printout (event
-// 53), and pexpect, in the same run against the same mml-sim, from the first
+// channel is timed from the first line event to the last (the prompt: the
+// text has reached the client) and to the finished printout (event 53, one
+// silent poll tick later), and pexpect, in the same run against the same mml-sim, from the first
 // byte of the answer to the prompt after it. The CPU time this process spends
 // per printout (port reads, telnet decoding, assembly, classing, sink calls)
 // shows how much of libmml's time is work rather than waiting for ticks.
@@ -20,6 +21,8 @@ using namespace mirabo::bench;
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
+// libmml's poll period.
+constexpr double kTickMs = 10.0;
 
 const char kTable[] = "command MEG\n  header\n  start\n  bytes 1M\n  end\n";
 
@@ -34,7 +37,8 @@ int main(int argc, char** argv)
     Simulator sim(ws, kTable);
 
     std::vector<double> ours;
-    std::vector<double> cpu;  // seconds of this process's CPU per round trip
+    std::vector<double> delivered;  // MB/s from the first line to the last (the prompt)
+    std::vector<double> cpu;        // seconds of this process's CPU per round trip
     uint32_t stored = 0;
     {
         Channel channel(ws, sim.port());
@@ -52,6 +56,7 @@ int main(int argc, char** argv)
             using Seconds = std::chrono::duration<double>;
             // One MB of data each time.
             ours.push_back(1.0 / Seconds(channel.printoutDone() - channel.firstLine()).count());
+            delivered.push_back(1.0 / Seconds(channel.lastLine() - channel.firstLine()).count());
             stored = channel.lastLength();
         }
     }
@@ -70,11 +75,19 @@ int main(int argc, char** argv)
         theirs.push_back(bytes / seconds / kMegabyte);
 
     Stats a = statsOf(ours);
+    Stats d = statsOf(delivered);
     Stats b = statsOf(theirs);
     std::printf(
         "1 MB printout (%d runs; MB = 2^20 bytes of generated lines, 72 characters each)\n", repetitions);
+    std::printf("  libmml, first line to the prompt:  median %7.1f MB/s  best %7.1f MB/s\n", d.median, d.max);
     std::printf("  libmml, first line to event 53:   median %7.1f MB/s  best %7.1f MB/s  (%u bytes stored)\n",
         a.median, a.max, stored);
+    // A printout is finished only when a whole poll tick passes without a
+    // byte after its prompt, so no printout, however fast its text arrives,
+    // finishes sooner than one tick after its first line was read.
+    const double floorRate = 1000.0 / kTickMs;
+    std::printf("  bound, one silent poll tick (%.0f ms): %7.1f MB/s; event 53 median / bound: %.2f\n",
+        kTickMs, floorRate, a.median / floorRate);
     Stats c = statsOf(cpu);
     // The least CPU time is the one other programs on the machine disturbed
     // least: their work evicts the client's caches and costs it time too.
@@ -83,7 +96,8 @@ int main(int argc, char** argv)
         "  libmml, CPU time of the client:   median %7.2f ms per MB (%.0f MB/s of CPU)  least %.2f ms\n",
         c.median * 1000, c.median > 0 ? 1.0 / c.median : 0.0, leastCpu * 1000);
     std::printf("  pexpect, first byte to prompt:    median %7.1f MB/s  best %7.1f MB/s\n", b.median, b.max);
-    std::printf("  ratio libmml / pexpect (median):  %.2f\n", b.median > 0 ? a.median / b.median : 0.0);
+    std::printf("  ratio libmml / pexpect (median):  %.2f to the prompt, %.2f to event 53\n",
+        b.median > 0 ? d.median / b.median : 0.0, b.median > 0 ? a.median / b.median : 0.0);
     std::printf("  libmml CPU / libmml time (median): %.2f\n", c.median * a.median);
     return 0;
 }

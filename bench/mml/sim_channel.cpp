@@ -203,6 +203,7 @@ int32_t Channel::sinkProc(uint32_t event, MMLSINKMSG* msg)
             self->sawLine_ = true;
             self->firstLine_ = Clock::now();
         }
+        self->lastLine_ = Clock::now();
         break;
     case MMLEV_PRINTOUT:
         self->printoutDone_ = Clock::now();

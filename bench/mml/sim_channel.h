@@ -75,6 +75,7 @@ public:
     bool roundTrip(const std::string& command);
     // When the last round trip saw its first line and its printout.
     Clock::time_point firstLine() const { return firstLine_; }
+    Clock::time_point lastLine() const { return lastLine_; }
     Clock::time_point printoutDone() const { return printoutDone_; }
     uint32_t lastLength() const { return lastLength_; }
 
@@ -94,6 +95,7 @@ private:
     bool broken_ = false;
     bool sawLine_ = false;
     Clock::time_point firstLine_;
+    Clock::time_point lastLine_;
     Clock::time_point printoutDone_;
     uint32_t lastLength_ = 0;
 };
