@@ -16,6 +16,7 @@
 # QT_TESTCASE_BUILDDIR, which differ between test programs. Any test program
 # may thus use either header; the choice only weighs the load of the bigger
 # one against the parsing it spares.
+# Those rules are GCC's: with another compiler the tests build without.
 # CMake adds -Winvalid-pch, which -Werror turns into an error: a header GCC
 # would quietly refuse fails the build instead of making it slow.
 
@@ -86,6 +87,9 @@ endfunction()
 # Makes the two precompiled headers; the tests' folder does, before its
 # programs.
 function(mirabo_test_pch_owners)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
   _mirabo_test_pch_owner(mirabo_test_pch_core "${MIRABO_TEST_PCH_CORE}")
   _mirabo_test_pch_owner(mirabo_test_pch_widgets "${MIRABO_TEST_PCH_WIDGETS}"
     Qt6::Gui Qt6::Widgets)
@@ -93,6 +97,9 @@ endfunction()
 
 # Gives a test program the precompiled header that suits it.
 function(mirabo_test_pch target)
+  if(NOT TARGET mirabo_test_pch_core)
+    return()
+  endif()
   _mirabo_compiles_against_widgets(widgets ${target})
   if(widgets)
     target_precompile_headers(${target} REUSE_FROM mirabo_test_pch_widgets)
