@@ -58,11 +58,27 @@ function(mirabo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${MIRABO_WERROR}>:-Werror>)
 endfunction()
 
+# The linker the compiler runs (-fuse-ld=<name>) for every target; empty
+# keeps the compiler's own. The presets name lld: it links a test program
+# several times faster than ld.bfd, and a build links some seventy of them.
+set(MIRABO_LINKER "" CACHE STRING
+  "Linker the compiler runs (-fuse-ld=NAME, e.g. lld or gold); empty for the compiler's default")
+if(MIRABO_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=${MIRABO_LINKER} MIRABO_LINKER_${MIRABO_LINKER}_WORKS)
+  if(NOT MIRABO_LINKER_${MIRABO_LINKER}_WORKS)
+    message(FATAL_ERROR "MIRABO_LINKER=${MIRABO_LINKER}: the compiler cannot link with it "
+      "(scripts/install-deps.sh installs lld)")
+  endif()
+  add_link_options(-fuse-ld=${MIRABO_LINKER})
+endif()
+
 include(MiraboFolders)
 include(MiraboTargets)
 include(MiraboLibrary)
 include(MiraboDriver)
 include(MiraboTool)
 include(MiraboTest)
+include(MiraboTestPch)
 include(MiraboBench)
 include(MiraboFuzz)

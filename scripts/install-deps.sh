@@ -5,9 +5,9 @@
 set -euo pipefail
 
 packages=(
-  # build (clang and its runtime for the fuzz preset; Qt's CMake files run
-  # pkg-config)
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  # build (clang and its runtime for the fuzz preset; lld, the presets'
+  # linker; Qt's CMake files run pkg-config)
+  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # Qt and the libraries the modules use
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-dejavu-core
