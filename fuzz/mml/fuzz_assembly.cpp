@@ -56,6 +56,7 @@ public:
     void autoRelease() override { }
     void sendText(const char* text) override { assembler.lastCommand = text; }
     void transmissionPrompt() override { }
+    void answerPage() override { }
     void sendQueued() override
     {
         assembler.flags = mirabo::mml::kCmdEchoArmed | mirabo::mml::kCmdReleaseArmed;
