@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "studio/settings/file_names.h"
+
 namespace mirabo::studio {
 
 namespace {
@@ -32,8 +34,7 @@ std::optional<ManualFile> manualFile(const QString& requestPath, const QString& 
     QString name = requestPath.mid(prefix.size());
     if (name == QLatin1String("helpindex.html"))
         name = QStringLiteral("index.html");
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')))
+    if (!isPlainFileName(name))
         return std::nullopt;
     const QFileInfo file(QDir(folder), name);
     const QByteArray type = contentTypeOf(file.suffix().toLower());

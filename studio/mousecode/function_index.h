@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "studio/settings/file_names.h"
+
 namespace mirabo::mousecode {
 
 inline const QString indexFileName = QStringLiteral("FuncProp.txt");
@@ -66,11 +68,8 @@ std::optional<IndexEntry> findFunction(const FunctionIndex& index, const QString
 // line).
 std::optional<IndexEntry> takeFunction(FunctionIndex& index, const QString& title);
 
-// A name that may become a file of the function directory as it stands: not
-// empty, no "/" or "\", no "..", no leading "." and no control character.
-// Names taken from the index or from a script pass here before any file is
-// read, written or deleted, so no index line or function name reaches a file
-// outside its directory.
-bool isPlainFileName(const QString& name);
+// Names taken from the index or from a script pass this check before any
+// file of the function directory is read, written or deleted.
+using studio::isPlainFileName;
 
 }  // namespace mirabo::mousecode
