@@ -37,6 +37,15 @@ bool waitForQuestion(const std::function<QString()>& lastLine, const QStringList
     return asked;
 }
 
+// Opens the channel and gives the exchange the settle time; true when the
+// connection's "Trying" shows in the printout by then.
+bool openAndSettle(ChannelFacade& facade, int number, std::chrono::milliseconds settle)
+{
+    facade.openChannel(number);
+    std::this_thread::sleep_for(settle);
+    return facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying"));
+}
+
 }  // namespace
 
 LogonLines logonLines()
@@ -78,15 +87,11 @@ void setUpChannel(ChannelFacade& facade, int number, std::chrono::milliseconds s
                            ? std::optional<QString>(user ? lines.user : lines.password)
                            : std::nullopt;
                    })};
-        facade.openChannel(number);
-        std::this_thread::sleep_for(settle);
-        if (facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
+        if (openAndSettle(facade, number, settle))
             facade.connectExchange();
         return;
     }
-    facade.openChannel(number);
-    std::this_thread::sleep_for(settle);
-    if (!facade.printout().join(QLatin1Char('\n')).contains(QLatin1String("Trying")))
+    if (!openAndSettle(facade, number, settle))
         return;
     // Whoever watches or records the commands sent or the lines received
     // must not see the log-on lines.
